@@ -1,0 +1,31 @@
+#include "platform/FontMap.h"
+
+#include <QFont>
+
+#include <array>
+#include <utility>
+
+namespace vrm {
+namespace {
+
+const std::array<std::pair<QStringView, QStringView>, 5> kFonts = {{
+    {u"細明體", u"AR PL UMing TW"},
+    {u"新細明體", u"AR PL UMing TW"},
+    {u"標楷體", u"AR PL UKai TW"},
+    {u"Times New Roman", u"Liberation Serif"},
+    {u"Tahoma", u"DejaVu Sans"},
+}};
+
+}  // namespace
+
+QString mappedFamily(const QString& programFont) {
+    for (const auto& [name, face] : kFonts)
+        if (programFont.compare(name, Qt::CaseInsensitive) == 0) return face.toString();
+    return programFont;
+}
+
+void installFontSubstitutions() {
+    for (const auto& [name, face] : kFonts) QFont::insertSubstitution(name.toString(), face.toString());
+}
+
+}  // namespace vrm

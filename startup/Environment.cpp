@@ -1,0 +1,45 @@
+#include "startup/Environment.h"
+
+#include "startup/Failure.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <chrono>
+#include <thread>
+
+namespace vrm {
+
+bool FileExists(const QString& path) {
+    if (path.isEmpty()) return false;
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+void WaitSec(float seconds) {
+    const long ms = static_cast<long>(seconds * 1000.0f);
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool isDevelopmentRun(const QString& exePath, const QString& buildTree, bool debugBuild) {
+    if (!debugBuild || exePath.isEmpty() || buildTree.isEmpty()) return false;
+    const QString exe = QFileInfo(exePath).canonicalFilePath();
+    const QString tree = QFileInfo(buildTree).canonicalFilePath();
+    if (exe.isEmpty() || tree.isEmpty()) return false;
+    return exe.startsWith(tree + u'/');
+}
+
+bool ChkDevEnv() {
+    bool result = false;
+    Guard(QStringLiteral("ChkDevEnv"), [&] {
+        const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+        result = isDevelopmentRun(exe, QStringLiteral(VRM_BUILD_TREE), VRM_DEBUG_BUILD != 0);
+    });
+    return result;
+}
+
+QPoint bottomRightPlacement(QSize screenTwips, QSize windowTwips) {
+    return {screenTwips.width() - windowTwips.width(), screenTwips.height() - windowTwips.height() - 375};
+}
+
+}  // namespace vrm

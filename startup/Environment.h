@@ -1,0 +1,26 @@
+#pragma once
+// Small environment operations shared by the whole program.
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+namespace vrm {
+
+// True when the path names an existing entry that is not a folder; never fails.
+bool FileExists(const QString& path);
+
+// Blocks the calling thread for the integer part of seconds × 1000 ms; no events run.
+void WaitSec(float seconds);
+
+// True when this is a developer's run: a debug build started from its own build tree.
+bool ChkDevEnv();
+
+// Whether an executable at exePath is a developer's run of a build made in buildTree.
+bool isDevelopmentRun(const QString& exePath, const QString& buildTree, bool debugBuild);
+
+// The top-left corner, in twips, that puts a window at the bottom right of the screen,
+// leaving 375 twips above the bottom edge for the task bar.
+QPoint bottomRightPlacement(QSize screenTwips, QSize windowTwips);
+
+}  // namespace vrm

@@ -1,0 +1,98 @@
+#pragma once
+// The program's one failure mechanism: a Failure is thrown by the platform layer and by the
+// program's own checks, and a labelled procedure catches it with Guard, logs it under its
+// label and ends with the result it had at that moment. Nothing throws across a labelled
+// procedure.
+
+#include "startup/EndProgram.h"
+
+#include <QString>
+
+#include <exception>
+#include <utility>
+
+namespace vrm {
+
+// Error codes of the program's own failures (the generic texts are in Failure.cpp).
+namespace ErrCode {
+inline constexpr long InvalidCall = 5;
+inline constexpr long OutOfMemory = 7;
+inline constexpr long TypeMismatch = 13;
+inline constexpr long Internal = 51;
+inline constexpr long FileNotFound = 53;
+inline constexpr long DeviceIO = 57;
+inline constexpr long PermissionDenied = 70;
+inline constexpr long PathFileAccess = 75;
+inline constexpr long PathNotFound = 76;
+inline constexpr long ObjectNotSet = 91;
+inline constexpr long ObjectDefined = 1004;  // application-defined or object-defined
+}  // namespace ErrCode
+
+class Failure : public std::exception {
+public:
+    // A failure with its own description (for database failures, the driver's text).
+    Failure(long code, QString description) : m_code(code), m_description(std::move(description)) {}
+    // A failure whose description is the generic text of its code.
+    explicit Failure(long code) : Failure(code, genericText(code)) {}
+
+    long code() const { return m_code; }
+    // The failure's own description.
+    const QString& description() const { return m_description; }
+    // The generic message text that belongs to the code.
+    QString genericText() const { return genericText(m_code); }
+
+    // The generic message text of any code.
+    static QString genericText(long code);
+
+    const char* what() const noexcept override;
+
+private:
+    long m_code;
+    QString m_description;
+    mutable QByteArray m_what;
+};
+
+// How a labelled procedure reports a caught failure.
+enum class OnFailure {
+    Box,    // WriteErr: error-log entry and a warning box
+    Quiet,  // WriteErrQuiet: error-log entry only
+};
+
+// The failure that a foreign exception stands for.
+Failure failureOf(const std::exception& e);
+
+// Hands a caught failure to the log under the label.
+void reportFailure(const QString& label, const Failure& failure, OnFailure how);
+
+// Runs a procedure body under its label: a failure ends the body, is logged as `how` says,
+// and does not pass on. Answers whether the body ran to its end. The procedure returns its
+// result as it stood when the body ended.
+template <class Body>
+bool Guard(const QString& label, Body&& body, OnFailure how = OnFailure::Box) {
+    try {
+        std::forward<Body>(body)();
+        return true;
+    } catch (const ProgramEnded&) {
+        throw;  // ending the program is not a failure of the procedure
+    } catch (const Failure& f) {
+        reportFailure(label, f, how);
+    } catch (const std::exception& e) {
+        reportFailure(label, failureOf(e), how);
+    } catch (...) {
+        reportFailure(label, Failure(ErrCode::Internal), how);
+    }
+    return false;
+}
+
+// Runs a small utility step whose failure is skipped: no effect, nothing logged.
+template <class Step>
+void SkipOnFailure(Step&& step) {
+    try {
+        std::forward<Step>(step)();
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (...) {
+    }
+}
+
+}  // namespace vrm

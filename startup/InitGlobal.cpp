@@ -1,0 +1,86 @@
+#include "startup/InitGlobal.h"
+
+#include "db/Dialect.h"
+#include "platform/ProfileReader.h"
+#include "startup/Failure.h"
+#include "startup/Globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace vrm {
+namespace {
+
+QString readParam(const QString& key) { return ReadIni(gINIFile, QStringLiteral("PARAM"), key); }
+
+QString orDefault(const QString& value, const QString& fallback) { return value.isEmpty() ? fallback : value; }
+
+// Text up to the first NUL of a fixed buffer, as the system reports it.
+QString fromBuffer(const char* buffer, size_t size) { return QString::fromLocal8Bit(buffer, qsizetype(strnlen(buffer, size))); }
+
+}  // namespace
+
+void InitGlobal(const QString& settingsFileName) {
+    const QString name = settingsFileName.isEmpty() ? QStringLiteral("ZKPARAM.INI") : settingsFileName;
+    Guard(QStringLiteral("InitGlobal"), [&] {
+        // The log paths come first, so that every later failure, this one's included, is logged.
+        gINIFile = gAppPath + QStringLiteral("/../DAT/") + name;
+        gLogFile = gAppPath + QStringLiteral("/../LOG/") + gExeName + QStringLiteral(".LOG");
+        gErrFile = gAppPath + QStringLiteral("/../LOG/") + gExeName + QStringLiteral(".ERR");
+        if (!QDir::setCurrent(gAppPath)) throw Failure(ErrCode::PathNotFound);
+
+        // 1000 KB: a log of exactly 1,024,000 bytes stays.
+        ChkLogSize(gLogFile, 1000);
+        ChkLogSize(gErrFile, 1000);
+
+        gCustName = readParam(QStringLiteral("CustName"));
+        gCalendar = orDefault(readParam(QStringLiteral("Calendar")), QStringLiteral("YYYY/MM/DD"));
+        gDateSep = orDefault(readParam(QStringLiteral("DateSep")), QStringLiteral("/"));
+        gLogoFile = readParam(QStringLiteral("LogoFile"));
+        const QString defUser = readParam(QStringLiteral("DefUserID"));
+        gUserID = defUser.isEmpty() ? GetLoginUser().left(20) : defUser;
+        gComputerName = GetComputerName();
+        gAmtFmt = orDefault(readParam(QStringLiteral("AmtFmt")), QStringLiteral("#,##0"));
+        gDateQuot = QStringLiteral("'");
+    });
+}
+
+QString ReadIni(const QString& path, const QString& section, const QString& key) {
+    QString value;
+    SkipOnFailure([&] { value = readProfileString(path, section, key, 256); });
+    return value;
+}
+
+void ChkLogSize(const QString& path, double limitKB) {
+    SkipOnFailure([&] {
+        const QFileInfo info(path);
+        if (info.isFile() && double(info.size()) > limitKB * 1024) QFile::remove(path);
+    });
+}
+
+QString GetLoginUser() {
+    char buffer[255] = {};
+    passwd entry{};
+    passwd* found = nullptr;
+    char scratch[1024];
+    if (getpwuid_r(geteuid(), &entry, scratch, sizeof scratch, &found) == 0 && found && found->pw_name) {
+        strncpy(buffer, found->pw_name, sizeof buffer - 1);
+    } else if (const char* env = getenv("LOGNAME"); env && *env) {
+        strncpy(buffer, env, sizeof buffer - 1);
+    } else if (const char* user = getenv("USER"); user) {
+        strncpy(buffer, user, sizeof buffer - 1);
+    }
+    return fromBuffer(buffer, sizeof buffer);
+}
+
+QString GetComputerName() {
+    char buffer[255] = {};
+    if (gethostname(buffer, sizeof buffer - 1) != 0) return {};
+    return fromBuffer(buffer, sizeof buffer);
+}
+
+}  // namespace vrm

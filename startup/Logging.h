@@ -1,0 +1,33 @@
+#pragma once
+// The error log (<exe>.ERR) and the activity log (<exe>.LOG): appended to in code page 950
+// with CR LF, each write opening and closing the file, so other programs may read them.
+
+#include "startup/Failure.h"
+
+#include <QDateTime>
+
+namespace vrm {
+
+// Error-log entry with a warning box showing the failure's own description.
+void WriteErr(const QString& label, const Failure& failure);
+
+// Error-log entry and a Yes/No warning box with the code's generic text; answers vbYes,
+// vbNo, or 0 when the box could not be shown.
+int WriteErrRet(const QString& label, const Failure& failure);
+
+// Error-log entry only, with the code's generic text.
+void WriteErrQuiet(const QString& label, const Failure& failure);
+
+// One time-stamped line in the activity log.
+void WriteLog(const QString& text);
+
+// The box text of an entry: label, code, message lines and the empty sixth line.
+QString errorBoxText(const QString& label, long code, const QString& text);
+
+// The whole six-line entry, as written to the error log (CR LF line ends).
+QString errorLogEntry(const QDateTime& at, const QString& label, long code, const QString& text);
+
+// The activity-log line for the text (CR LF at its end).
+QString activityLogLine(const QDateTime& at, const QString& text);
+
+}  // namespace vrm

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace vrm {
+
+class fmVRM604;
+
+// The start-up sequence: single instance, program folder, settings, main window, placement.
+void Main();
+
+// The main window, once start-up created it.
+fmVRM604* mainForm();
+
+}  // namespace vrm

@@ -1,0 +1,19 @@
+#include "platform/FontMap.h"
+#include "startup/Main.h"
+#include "ui/criteria/fmVRM604.h"
+#include "ui/dialogs/QtDialogs.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("VRM604"));
+    // Closing the main window only asks; the program ends through its exit question.
+    app.setQuitOnLastWindowClosed(false);
+    vrm::installDialogs(std::make_unique<vrm::QtDialogs>());
+    vrm::installFontSubstitutions();
+
+    vrm::Main();
+    if (!vrm::mainForm() || !vrm::mainForm()->isVisible()) return 0;
+    return app.exec();
+}

@@ -1,0 +1,126 @@
+#include "TestSupport.h"
+
+#include "db/Dialect.h"
+#include "platform/LegacyText.h"
+#include "startup/Globals.h"
+#include "startup/InitGlobal.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+using namespace vrm;
+using vrm::test::TempInstall;
+using vrm::test::writeFile;
+
+namespace {
+
+TEST(InitGlobal, WithoutASettingsFileTakesTheDefaults) {
+    TempInstall install;
+    ScopedScriptedDialogs script;
+    gDateQuot.clear();
+
+    InitGlobal();
+
+    EXPECT_EQ(gINIFile, install.prog() + QStringLiteral("/../DAT/ZKPARAM.INI"));
+    EXPECT_EQ(gLogFile, install.prog() + QStringLiteral("/../LOG/VRM604.LOG"));
+    EXPECT_EQ(gErrFile, install.prog() + QStringLiteral("/../LOG/VRM604.ERR"));
+    EXPECT_EQ(gCalendar, QStringLiteral("YYYY/MM/DD"));
+    EXPECT_EQ(gDateSep, QStringLiteral("/"));
+    EXPECT_EQ(gAmtFmt, QStringLiteral("#,##0"));
+    EXPECT_EQ(gCustName, QString());
+    EXPECT_EQ(gLogoFile, QString());
+    EXPECT_EQ(gUserID, GetLoginUser().left(20));
+    EXPECT_EQ(gComputerName, GetComputerName());
+    EXPECT_EQ(gDateQuot, QStringLiteral("'"));
+    EXPECT_EQ(QDir::currentPath(), QDir(install.prog()).canonicalPath());
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST(InitGlobal, ReadsTheSettingsOfSectionParam) {
+    TempInstall install;
+    install.writeIni("[OTHER]\r\nCustName=Wrong\r\n[PARAM]\r\nCustName=Head Office\r\nCalendar=CC/MM/DD\r\n"
+                     "DateSep=-\r\nLogoFile=logo.bmp\r\nDefUserID=A123456789012345678901234\r\nAmtFmt=#,##0.00\r\n");
+    InitGlobal();
+    EXPECT_EQ(gCustName, QStringLiteral("Head Office"));
+    EXPECT_EQ(gCalendar, QStringLiteral("CC/MM/DD"));
+    EXPECT_EQ(gDateSep, QStringLiteral("-"));
+    EXPECT_EQ(gLogoFile, QStringLiteral("logo.bmp"));
+    EXPECT_EQ(gUserID, QStringLiteral("A123456789012345678901234"));  // a given DefUserID is not cut
+    EXPECT_EQ(gAmtFmt, QStringLiteral("#,##0.00"));
+}
+
+TEST(InitGlobal, AnEmptyDefUserIdTakesTheLoginName) {
+    TempInstall install;
+    install.writeIni("[PARAM]\nDefUserID=\n");
+    InitGlobal();
+    EXPECT_EQ(gUserID, GetLoginUser().left(20));
+    EXPECT_FALSE(gUserID.isEmpty());
+}
+
+TEST(InitGlobal, ReadsAChineseCustomerNameFromACodePage950File) {
+    TempInstall install;
+    install.writeIni("[PARAM]\r\nCustName=" + toCp950(QStringLiteral("台北總公司")) + "\r\n");
+    InitGlobal();
+    EXPECT_EQ(gCustName, QStringLiteral("台北總公司"));
+}
+
+TEST(InitGlobal, ReadsAUtf8FileWithByteOrderMark) {
+    TempInstall install;
+    install.writeIni("\xEF\xBB\xBF[PARAM]\nCustName=" + QStringLiteral("高雄分公司").toUtf8() + "\n");
+    InitGlobal();
+    EXPECT_EQ(gCustName, QStringLiteral("高雄分公司"));
+}
+
+TEST(InitGlobal, AValueOf300CharactersIsCutTo255) {
+    TempInstall install;
+    install.writeIni("[PARAM]\nCustName=" + QByteArray(300, 'x') + "\n");
+    InitGlobal();
+    EXPECT_EQ(gCustName, QString(255, u'x'));
+}
+
+struct TrimCase {
+    friend void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.size; }
+    qint64 size;
+    bool kept;
+};
+
+class LogTrim : public ::testing::TestWithParam<TrimCase> {};
+
+TEST_P(LogTrim, DeletesALogLargerThan1000KB) {
+    TempInstall install;
+    writeFile(install.errFile(), QByteArray(GetParam().size, 'e'));
+    writeFile(install.logFile(), QByteArray(GetParam().size, 'l'));
+    InitGlobal();
+    EXPECT_EQ(QFile::exists(install.errFile()), GetParam().kept);
+    EXPECT_EQ(QFile::exists(install.logFile()), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundary, LogTrim,
+                         ::testing::Values(TrimCase{1024000, true}, TrimCase{1024001, false}));
+
+TEST(InitGlobal, AMissingLogFolderDoesNotAffectStartUp) {
+    TempInstall install(/*withLogFolder=*/false);
+    ScopedScriptedDialogs script;
+    install.writeIni("[PARAM]\nAmtFmt=0.0\n");
+    InitGlobal();
+    EXPECT_EQ(gAmtFmt, QStringLiteral("0.0"));
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST(InitGlobal, AMissingProgramFolderIsLoggedUnderItsLabelAndLeavesTheLaterGlobalsEmpty) {
+    TempInstall install;
+    ScopedScriptedDialogs script;
+    gAppPath = install.root() + QStringLiteral("/missing");
+    gDateQuot.clear();
+    gCalendar.clear();
+    InitGlobal();
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_TRUE(script->boxes[0].text.startsWith(QStringLiteral("處理程序: (InitGlobal)")));
+    EXPECT_EQ(gCalendar, QString());
+    EXPECT_EQ(gDateQuot, QString());
+}
+
+}  // namespace

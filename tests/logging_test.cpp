@@ -1,0 +1,148 @@
+#include "TestSupport.h"
+
+#include "platform/LegacyText.h"
+#include "startup/Clock.h"
+#include "startup/Globals.h"
+#include "startup/InitGlobal.h"
+#include "startup/Logging.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace vrm;
+using vrm::test::readAll;
+using vrm::test::TempInstall;
+
+namespace {
+
+const QDateTime kAt(QDate(2024, 1, 31), QTime(13, 5, 9));
+
+struct EntryCase {
+    const char* name;
+    friend void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+    long code;
+    const char* text;
+    const char* expectedUtf8;
+};
+
+class ErrorLogEntry : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(ErrorLogEntry, IsWrittenByteForByteInCodePage950) {
+    const EntryCase& c = GetParam();
+    TempInstall install;
+    InitGlobal();
+    ScopedScriptedDialogs script;
+    ScopedClock clock(kAt);
+
+    WriteErrQuiet(QStringLiteral("QuotDate"), Failure(c.code, QString::fromUtf8(c.text)));
+
+    EXPECT_EQ(readAll(install.errFile()), toCp950(QString::fromUtf8(c.expectedUtf8)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ErrorLogEntry,
+    ::testing::Values(
+        // A code that is not negative gets one more blank before its digits; quiet entries
+        // carry the generic text of the code.
+        EntryCase{"TypeMismatch", 13, "ignored",
+                  "**記錄時間 - 24/01/31, 13:05:09 \r\n處理程序: (QuotDate)\r\n執行錯誤, 代碼:  13\r\n"
+                  "訊息: \r\n     型態不符合\r\n\r\n"},
+        EntryCase{"NegativeDriverCode", -2147217900, "ignored",
+                  "**記錄時間 - 24/01/31, 13:05:09 \r\n處理程序: (QuotDate)\r\n執行錯誤, 代碼: -2147217900\r\n"
+                  "訊息: \r\n     應用程式定義或物件定義錯誤\r\n\r\n"},
+        EntryCase{"Zero", 0, "ignored",
+                  "**記錄時間 - 24/01/31, 13:05:09 \r\n處理程序: (QuotDate)\r\n執行錯誤, 代碼:  0\r\n"
+                  "訊息: \r\n     應用程式定義或物件定義錯誤\r\n\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WriteErr, ShowsTheFailuresOwnDescriptionAfterABeepAndRestoresThePointer) {
+    TempInstall install;
+    InitGlobal();
+    ScopedScriptedDialogs script;
+    ScopedClock clock(kAt);
+
+    WriteErr(QStringLiteral("getParamValue"), Failure(-7, QStringLiteral("relation \"xxparam\" does not exist")));
+
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_EQ(script->beeps, 1);
+    EXPECT_EQ(script->pointerRestores, 1);
+    EXPECT_EQ(script->boxes[0].title, QStringLiteral("總部應收帳款月報表"));
+    EXPECT_EQ(script->boxes[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(script->boxes[0].buttons, MsgButtons::OK);
+    EXPECT_EQ(script->boxes[0].text, QStringLiteral("處理程序: (getParamValue)\n執行錯誤, 代碼: -7\n訊息: \n"
+                                                    "     relation \"xxparam\" does not exist\n\n"));
+    EXPECT_TRUE(fromCp950(readAll(install.errFile())).contains(QStringLiteral("relation \"xxparam\" does not exist")));
+}
+
+TEST(WriteErr, WithoutALogFolderStillShowsTheBoxAndCreatesNoFile) {
+    TempInstall install(/*withLogFolder=*/false);
+    InitGlobal();
+    ScopedScriptedDialogs script;
+
+    WriteErr(QStringLiteral("InitForm"), Failure(ErrCode::FileNotFound));
+
+    EXPECT_EQ(script->boxes.size(), 1);
+    EXPECT_FALSE(QFile::exists(install.errFile()));
+    EXPECT_FALSE(QFile::exists(install.log()));
+}
+
+TEST(WriteErr, TwoFailuresAppendTwoEntriesEachWithItsOwnTimeStamp) {
+    TempInstall install;
+    InitGlobal();
+    ScopedScriptedDialogs script;
+    {
+        ScopedClock clock(kAt);
+        WriteErrQuiet(QStringLiteral("A"), Failure(5));
+    }
+    {
+        ScopedClock clock(kAt.addSecs(61));
+        WriteErrQuiet(QStringLiteral("B"), Failure(6));
+    }
+    const QString log = fromCp950(readAll(install.errFile()));
+    EXPECT_EQ(log.count(QStringLiteral("**記錄時間 - ")), 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("24/01/31, 13:06:10 \r\n處理程序: (B)")));
+    EXPECT_TRUE(log.endsWith(QStringLiteral("     溢位\r\n\r\n")));
+    EXPECT_EQ(script->boxes.size(), 0);
+    EXPECT_EQ(script->beeps, 0);
+}
+
+struct RetCase {
+    friend void PrintTo(const RetCase& c, std::ostream* os) { *os << c.userAnswer; }
+    int userAnswer;
+    int expected;
+};
+
+class WriteErrRetAnswer : public ::testing::TestWithParam<RetCase> {};
+
+TEST_P(WriteErrRetAnswer, IsTheUsersChoice) {
+    TempInstall install;
+    InitGlobal();
+    ScopedScriptedDialogs script;
+    script->answer(GetParam().userAnswer);
+
+    EXPECT_EQ(WriteErrRet(QStringLiteral("frmPrint_cmdPrint_Click"), Failure(57, QStringLiteral("own text"))),
+              GetParam().expected);
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_EQ(script->boxes[0].buttons, MsgButtons::YesNo);
+    // The Yes/No box shows the generic text of the code, not the failure's own description.
+    EXPECT_TRUE(script->boxes[0].text.contains(QStringLiteral("     裝置 I/O 錯誤")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WriteErrRetAnswer,
+                         ::testing::Values(RetCase{vbYes, vbYes}, RetCase{vbNo, vbNo}, RetCase{0, 0}));
+
+TEST(WriteLog, AppendsOneTimeStampedLine) {
+    TempInstall install;
+    InitGlobal();
+    ScopedClock clock(kAt);
+
+    WriteLog(QStringLiteral("Retry count = 1"));
+    WriteLog(QStringLiteral("Retry count = 2"));
+
+    EXPECT_EQ(readAll(install.logFile()),
+              QByteArray("2024-01-31 13:05:09 => Retry count = 1\r\n2024-01-31 13:05:09 => Retry count = 2\r\n"));
+}
+
+}  // namespace

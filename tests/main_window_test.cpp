@@ -1,0 +1,95 @@
+#include "TestSupport.h"
+
+#include "platform/StatusPanel.h"
+#include "startup/EndProgram.h"
+#include "startup/Globals.h"
+#include "startup/InitGlobal.h"
+#include "startup/WindowPlacement.h"
+#include "ui/criteria/fmVRM604.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace vrm;
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+protected:
+    vrm::test::TempInstall install;
+    ScopedScriptedDialogs script;
+    void SetUp() override {
+        install.writeIni("[PARAM]\nDefUserID=U001\n");
+        InitGlobal();
+    }
+};
+
+TEST_F(MainWindow, HasTheDesignSizeTitleAndBands) {
+    fmVRM604 form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("fmVRM604"));
+    EXPECT_EQ(form.size(), QSize(800, 544));  // 12000 × 8160 twips
+    EXPECT_EQ(form.lblHead[1]->text(), QStringLiteral("總部應收帳款月報表"));
+    EXPECT_EQ(form.lblHead[1]->geometry(), QRect(232, 4, 360, 21));
+    EXPECT_EQ(form.tabPage->geometry(), QRect(4, 36, 789, 469));
+    EXPECT_EQ(form.cmdExit->text(), QStringLiteral("&Z結束"));
+    EXPECT_EQ(form.cmdExit->mapTo(&form, QPoint(0, 0)), QPoint(711, 507 + 4));
+    EXPECT_FALSE(form.tabPage->isTabVisible(1));
+    EXPECT_EQ(form.tabPage->currentIndex(), 0);
+}
+
+TEST_F(MainWindow, LoadShowsTheUserTheVersionAndTheWindow) {
+    fmVRM604 form;
+    form.Form_Load();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.lblStatus->text(), QStringLiteral("U001"));
+    EXPECT_EQ(form.lblMode->text(), QString());
+    EXPECT_EQ(form.elaMsg->Caption(), QStringLiteral("V.") + versionText());
+    EXPECT_EQ(form.lblHead[1]->toolTip(), QStringLiteral("V") + versionText());
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST_F(MainWindow, AClickOnTheStatusLineEmptiesIt) {
+    fmVRM604 form;
+    form.Form_Load();
+    QTest::mouseClick(form.elaMsg, Qt::LeftButton);
+    EXPECT_EQ(form.elaMsg->Caption(), QString());
+}
+
+TEST_F(MainWindow, NoToTheExitQuestionKeepsTheWindowOpenWhetherAskedByButtonOrCloseBox) {
+    fmVRM604 form;
+    form.Form_Load();
+    script->answer(vbNo).answer(vbNo);
+    QTest::mouseClick(form.cmdExit, Qt::LeftButton);
+    form.close();
+    ASSERT_EQ(script->boxes.size(), 2);
+    EXPECT_EQ(script->boxes[0].text, QStringLiteral("確定要離開嗎?"));
+    EXPECT_EQ(script->boxes[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(script->boxes[0].icon, MsgIcon::Information);
+    EXPECT_EQ(script->boxes[1].text, QStringLiteral("確定要離開嗎?"));
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(MainWindow, YesToTheExitQuestionEndsTheProgram) {
+    fmVRM604 form;
+    form.Form_Load();
+    script->answer(vbYes);
+    ScopedEndProgramCatcher catcher;
+    EXPECT_THROW(form.cmdExit_Click(), ProgramEnded);
+}
+
+TEST_F(MainWindow, IsPlacedAtTheBottomRightOfTheScreen) {
+    fmVRM604 form;
+    form.Form_Load();
+    PlaceFormBottomRight(&form);
+    const QRect screen = form.screen()->geometry();
+    EXPECT_EQ(form.frameGeometry().right(), screen.right());
+    EXPECT_EQ(form.frameGeometry().bottom(), screen.bottom() - 25);
+}
+
+}  // namespace

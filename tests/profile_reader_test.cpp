@@ -1,0 +1,63 @@
+#include "TestSupport.h"
+
+#include "platform/LegacyText.h"
+#include "startup/InitGlobal.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using namespace vrm;
+
+namespace {
+
+struct IniCase {
+    const char* name;
+    friend void PrintTo(const IniCase& c, std::ostream* os) { *os << c.name; }
+    QByteArray file;
+    const char* section;
+    const char* key;
+    const char* expected;
+};
+
+class ReadIniCases : public ::testing::TestWithParam<IniCase> {};
+
+TEST_P(ReadIniCases, ReadsLikeTheWindowsProfileReader) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/ZKPARAM.INI");
+    vrm::test::writeFile(path, GetParam().file);
+    EXPECT_EQ(ReadIni(path, QString::fromUtf8(GetParam().section), QString::fromUtf8(GetParam().key)),
+              QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadIniCases,
+    ::testing::Values(
+        IniCase{"Plain", "[PARAM]\r\nAmtFmt=#,##0\r\n", "PARAM", "AmtFmt", "#,##0"},
+        IniCase{"NamesIgnoreCase", "[param]\nAMTFMT=x\n", "PARAM", "AmtFmt", "x"},
+        IniCase{"FirstKeyWins", "[PARAM]\nA=1\nA=2\n", "PARAM", "A", "1"},
+        IniCase{"FirstSectionWins", "[PARAM]\nB=1\n[PARAM]\nA=2\n", "PARAM", "A", ""},
+        IniCase{"BlanksAroundDropped", "[ PARAM ]\n  A  =  a b \t\n", "PARAM", "A", "a b"},
+        IniCase{"EnclosingQuotesRemoved", "[PARAM]\nA=\" x \"\nB='y'\nC=\"z'\n", "PARAM", "A", " x "},
+        IniCase{"MismatchedQuotesKept", "[PARAM]\nC=\"z'\n", "PARAM", "C", "\"z'"},
+        IniCase{"KeyInOtherSection", "[OTHER]\nA=1\n[PARAM]\n", "PARAM", "A", ""},
+        IniCase{"MissingSection", "A=1\n", "PARAM", "A", ""},
+        IniCase{"EmptyValue", "[PARAM]\nA=\n", "PARAM", "A", ""},
+        IniCase{"EqualsInValue", "[PARAM]\nGCNT=Provider=SQLite;Data Source=a.db\n", "PARAM", "GCNT",
+                "Provider=SQLite;Data Source=a.db"},
+        IniCase{"CutAtNul", QByteArray("[PARAM]\nA=ab\0cd\n", 15), "PARAM", "A", "ab"},
+        IniCase{"Utf8", "[PARAM]\nA=\xE7\xB8\xBD\xE5\x85\xAC\xE5\x8F\xB8\n", "PARAM", "A", "總公司"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadIni, AMissingFileGivesEmptyText) {
+    EXPECT_EQ(ReadIni(QStringLiteral("/nonexistent/ZKPARAM.INI"), QStringLiteral("PARAM"), QStringLiteral("A")),
+              QString());
+    EXPECT_EQ(ReadIni(QString(), QStringLiteral("PARAM"), QStringLiteral("A")), QString());
+}
+
+TEST(LegacyText, RoundTripsTraditionalChineseAndReplacesWhatCodePage950Lacks) {
+    EXPECT_EQ(fromCp950(toCp950(QStringLiteral("總部應收帳款月報表"))), QStringLiteral("總部應收帳款月報表"));
+    EXPECT_EQ(toCp950(QStringLiteral("a😀b")), QByteArray("a?b"));
+}
+
+}  // namespace

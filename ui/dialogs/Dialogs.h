@@ -1,0 +1,56 @@
+#pragma once
+// The one seam for modal interaction: every message box (and later every file and printer
+// dialog) goes through the installed Dialogs. The windows install the Qt implementation;
+// tests install ScriptedDialogs; without a window system the default writes to stderr.
+
+#include <QString>
+
+#include <memory>
+
+namespace vrm {
+
+// Answers of a message box, as the suite's programs know them.
+inline constexpr int vbOK = 1;
+inline constexpr int vbCancel = 2;
+inline constexpr int vbYes = 6;
+inline constexpr int vbNo = 7;
+
+enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+enum class MsgButtons { OK, YesNo };
+
+struct MessageBoxRequest {
+    QString text;
+    QString title;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::OK;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Shows a message box and waits; answers vbOK, vbYes, vbNo, or 0 when none could be shown.
+    virtual int messageBox(const MessageBoxRequest& request) = 0;
+    // The system beep.
+    virtual void beep() = 0;
+    // Puts the mouse pointer back to the normal arrow.
+    virtual void restoreNormalPointer() = 0;
+};
+
+// The installed implementation.
+Dialogs& dialogs();
+
+// Installs an implementation (the program keeps it to the end); answers the one it replaced.
+std::unique_ptr<Dialogs> installDialogs(std::unique_ptr<Dialogs> next);
+
+// A message box with the application title.
+int MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None);
+
+// Dialogs for a run without windows: box texts go to standard error, no answer is given.
+class StderrDialogs : public Dialogs {
+public:
+    int messageBox(const MessageBoxRequest& request) override;
+    void beep() override {}
+    void restoreNormalPointer() override {}
+};
+
+}  // namespace vrm

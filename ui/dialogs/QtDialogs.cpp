@@ -1,0 +1,45 @@
+#include "ui/dialogs/QtDialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace vrm {
+namespace {
+
+QMessageBox::Icon iconOf(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+int QtDialogs::messageBox(const MessageBoxRequest& request) {
+    QMessageBox box(iconOf(request.icon), request.title, request.text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    if (request.buttons == MsgButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return vbYes;
+    case QMessageBox::No: return vbNo;
+    case QMessageBox::Ok: return vbOK;
+    default: return request.buttons == MsgButtons::YesNo ? vbNo : vbOK;
+    }
+}
+
+void QtDialogs::beep() { QApplication::beep(); }
+
+void QtDialogs::restoreNormalPointer() {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+}  // namespace vrm

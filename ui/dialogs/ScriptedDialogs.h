@@ -1,0 +1,45 @@
+#pragma once
+// Dialogs for tests: records every request and answers from a script, never waits.
+
+#include "ui/dialogs/Dialogs.h"
+
+#include <QList>
+
+#include <deque>
+
+namespace vrm {
+
+class ScriptedDialogs : public Dialogs {
+public:
+    // Queues the answer for the next message box.
+    ScriptedDialogs& answer(int vbAnswer);
+
+    int messageBox(const MessageBoxRequest& request) override;
+    void beep() override { ++beeps; }
+    void restoreNormalPointer() override { ++pointerRestores; }
+
+    QList<MessageBoxRequest> boxes;  // every box shown, in order
+    int beeps = 0;
+    int pointerRestores = 0;
+    int unscripted = 0;  // boxes shown with no answer queued (answered OK or No)
+
+private:
+    std::deque<int> m_answers;
+};
+
+// Installs a ScriptedDialogs for the lifetime of the object and restores the previous one.
+class ScopedScriptedDialogs {
+public:
+    ScopedScriptedDialogs();
+    ~ScopedScriptedDialogs();
+    ScopedScriptedDialogs(const ScopedScriptedDialogs&) = delete;
+    ScopedScriptedDialogs& operator=(const ScopedScriptedDialogs&) = delete;
+    ScriptedDialogs* operator->() { return m_script; }
+    ScriptedDialogs& operator*() { return *m_script; }
+
+private:
+    ScriptedDialogs* m_script;
+    std::unique_ptr<Dialogs> m_previous;
+};
+
+}  // namespace vrm
