@@ -1,12 +1,34 @@
 #pragma once
-// The dialect of the shared connection and how literals are written for it.
+// The dialect of the shared connection and how values are written into SQL text.
 
 #include <QString>
+#include <QVariant>
 
 namespace vrm {
+
+class AdoConnection;
 
 inline QString gDBType;    // "MS_SQL", "ORACLE", "PG_SQL", "ACCESS" or "SQL_DB"; "" until known
 inline QString gDateQuot;  // "'", "#" or the marker "TO_DATE"
 inline QString gDBNow;     // the dialect's expression for the server's current time
+inline QString gSQL;       // the SQL text that procedures assemble before running it
+
+// Sets gDBType, gDateQuot and gDBNow for the connection (the shared one when none is given).
+void SetDBType(AdoConnection& connection);
+void SetDBType();
+
+// The dialect row for a provider name and connection string: {gDBType, gDateQuot, gDBNow}.
+struct DialectRow {
+    QString dbType;
+    QString dateQuot;
+    QString dbNow;
+};
+DialectRow dialectFor(const QString& providerName, const QString& connectionString);
+
+// The value as an SQL text literal: apostrophes doubled, outer blanks removed, quoted.
+QString QuotStr(const QVariant& value);
+
+// The value as an SQL date-and-time literal of the current dialect, or "NULL".
+QString QuotDate(const QVariant& value);
 
 }  // namespace vrm

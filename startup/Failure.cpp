@@ -31,6 +31,10 @@ QString Failure::genericText(long code) {
         {76, QStringLiteral("找不到路徑")},
         {91, QStringLiteral("沒有設定物件變數或 With 區塊變數")},
         {94, QStringLiteral("不正確的使用 Null")},
+        {3021, QStringLiteral("目前的記錄已被刪除或是在檔案的開頭或結尾")},
+        {3265, QStringLiteral("在對應所要求名稱或序數的集合中，找不到項目")},
+        {-2147467259, QStringLiteral("未指定的錯誤")},
+        {-2147217900, QStringLiteral("命令文字執行錯誤")},
     };
     return texts.value(code, QStringLiteral("應用程式定義或物件定義錯誤"));
 }

@@ -1,5 +1,6 @@
 #include "startup/Main.h"
 
+#include "db/Connection.h"
 #include "startup/EndProgram.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
@@ -31,6 +32,7 @@ void Main() {
         if (!QDir::setCurrent(gAppPath)) throw Failure(ErrCode::PathNotFound);
 
         InitGlobal(QStringLiteral("ZKPARAM.INI"));
+        InitGCNT();  // ends the program itself when no connection can be made
 
         gMainForm = new fmVRM604;
         gMainForm->Form_Load();

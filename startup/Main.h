@@ -4,7 +4,8 @@ namespace vrm {
 
 class fmVRM604;
 
-// The start-up sequence: single instance, program folder, settings, main window, placement.
+// The start-up sequence: single instance, program folder, settings, shared connection, main
+// window, placement.
 void Main();
 
 // The main window, once start-up created it.

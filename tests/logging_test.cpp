@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "訊息: \r\n     型態不符合\r\n\r\n"},
         EntryCase{"NegativeDriverCode", -2147217900, "ignored",
                   "**記錄時間 - 24/01/31, 13:05:09 \r\n處理程序: (QuotDate)\r\n執行錯誤, 代碼: -2147217900\r\n"
-                  "訊息: \r\n     應用程式定義或物件定義錯誤\r\n\r\n"},
+                  "訊息: \r\n     命令文字執行錯誤\r\n\r\n"},
         EntryCase{"Zero", 0, "ignored",
                   "**記錄時間 - 24/01/31, 13:05:09 \r\n處理程序: (QuotDate)\r\n執行錯誤, 代碼:  0\r\n"
                   "訊息: \r\n     應用程式定義或物件定義錯誤\r\n\r\n"}),

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 
+#include "platform/SettingsStore.h"
 #include "startup/SingleInstance.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,12 @@ protected:
         exe = install.prog() + QStringLiteral("/VRM604");
         ASSERT_TRUE(QFile::copy(QStringLiteral(VRM604_EXE), exe));
         install.writeIni("[PARAM]\nDefUserID=U001\n");
+        // The connection the suite's menu leaves: an (empty) SQLite database.
+        const QString db = install.root() + QStringLiteral("/chain.db");
+        vrm::test::writeFile(db, QByteArray());
+        SaveSetting(QStringLiteral("SYS"), QStringLiteral("ZK"), QStringLiteral("APID"), QStringLiteral("QX"));
+        SaveSetting(QStringLiteral("ZK_QRV"), QStringLiteral("ADOCntStr"), QStringLiteral("QX"),
+                    QStringLiteral("Provider=SQLite;Data Source=") + db);
     }
 
     std::unique_ptr<QProcess> start() {

@@ -1,5 +1,6 @@
 #include "ui/criteria/fmVRM604.h"
 
+#include "db/Connection.h"
 #include "platform/StatusPanel.h"
 #include "startup/EndProgram.h"
 #include "startup/Environment.h"
@@ -122,6 +123,7 @@ void fmVRM604::Form_Load() {
                                    QFileInfo(exe).lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
         lblHead[1]->setToolTip(u'V' + versionText());
         lblStatus->setText(gUserID);
+        lblStatus->setToolTip(gCNT ? gCNT->dataSource() : QString());
         lblMode->setText(QString());
         elaMsg->setCaption(QStringLiteral("V.") + versionText());
         // Drawn before the slow steps of the set-up start.

@@ -24,10 +24,21 @@ int MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon) {
     return dialogs().messageBox({text, kAppTitle.toString(), icon, buttons});
 }
 
-int StderrDialogs::messageBox(const MessageBoxRequest& request) {
-    const QByteArray line = request.text.toUtf8();
+namespace {
+void printLine(const QString& text) {
+    const QByteArray line = text.toUtf8();
     std::fprintf(stderr, "%s\n", line.constData());
+}
+}  // namespace
+
+int StderrDialogs::messageBox(const MessageBoxRequest& request) {
+    printLine(request.text);
     return 0;
+}
+
+bool StderrDialogs::sureMessage(const SureMessage& message) {
+    printLine(message.msg);
+    return false;
 }
 
 }  // namespace vrm

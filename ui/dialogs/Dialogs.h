@@ -25,11 +25,23 @@ struct MessageBoxRequest {
     MsgButtons buttons = MsgButtons::OK;
 };
 
+// What the program's own message dialog (frmSure) is asked to show.
+struct SureMessage {
+    QString msg;
+    QString title;
+    QString pvReturn;  // "N" in any case: only the OK button
+    QString okTitle = QStringLiteral("確定");
+    QString cancelTitle = QStringLiteral("取消");
+    bool shortSize = false;
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
     // Shows a message box and waits; answers vbOK, vbYes, vbNo, or 0 when none could be shown.
     virtual int messageBox(const MessageBoxRequest& request) = 0;
+    // Shows the program's own message dialog and waits; true when closed with OK.
+    virtual bool sureMessage(const SureMessage& message) = 0;
     // The system beep.
     virtual void beep() = 0;
     // Puts the mouse pointer back to the normal arrow.
@@ -49,6 +61,7 @@ int MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon ico
 class StderrDialogs : public Dialogs {
 public:
     int messageBox(const MessageBoxRequest& request) override;
+    bool sureMessage(const SureMessage& message) override;
     void beep() override {}
     void restoreNormalPointer() override {}
 };

@@ -1,5 +1,6 @@
 #include "ui/dialogs/QtDialogs.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -34,6 +35,16 @@ int QtDialogs::messageBox(const MessageBoxRequest& request) {
     case QMessageBox::Ok: return vbOK;
     default: return request.buttons == MsgButtons::YesNo ? vbNo : vbOK;
     }
+}
+
+bool QtDialogs::sureMessage(const SureMessage& message) {
+    QMessageBox box(QMessageBox::NoIcon, message.title, message.msg, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QAbstractButton* ok = box.addButton(message.okTitle, QMessageBox::AcceptRole);
+    if (message.pvReturn.compare(u"N", Qt::CaseInsensitive) != 0)
+        box.addButton(message.cancelTitle, QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == ok;
 }
 
 void QtDialogs::beep() { QApplication::beep(); }

@@ -8,6 +8,7 @@ namespace vrm {
 class QtDialogs : public Dialogs {
 public:
     int messageBox(const MessageBoxRequest& request) override;
+    bool sureMessage(const SureMessage& message) override;
     void beep() override;
     void restoreNormalPointer() override;
 };

@@ -7,15 +7,25 @@ ScriptedDialogs& ScriptedDialogs::answer(int vbAnswer) {
     return *this;
 }
 
-int ScriptedDialogs::messageBox(const MessageBoxRequest& request) {
-    boxes.append(request);
+int ScriptedDialogs::next(int fallback) {
     if (m_answers.empty()) {
         ++unscripted;
-        return request.buttons == MsgButtons::YesNo ? vbNo : vbOK;
+        return fallback;
     }
     const int a = m_answers.front();
     m_answers.pop_front();
     return a;
+}
+
+int ScriptedDialogs::messageBox(const MessageBoxRequest& request) {
+    boxes.append(request);
+    return next(request.buttons == MsgButtons::YesNo ? vbNo : vbOK);
+}
+
+bool ScriptedDialogs::sureMessage(const SureMessage& message) {
+    sures.append(message);
+    const int a = next(vbOK);
+    return a == vbOK || a == vbYes;
 }
 
 ScopedScriptedDialogs::ScopedScriptedDialogs() {

@@ -15,15 +15,19 @@ public:
     ScriptedDialogs& answer(int vbAnswer);
 
     int messageBox(const MessageBoxRequest& request) override;
+    // Answers from the same script: vbOK or vbYes close the dialog with OK.
+    bool sureMessage(const SureMessage& message) override;
     void beep() override { ++beeps; }
     void restoreNormalPointer() override { ++pointerRestores; }
 
     QList<MessageBoxRequest> boxes;  // every box shown, in order
+    QList<SureMessage> sures;        // every message dialog shown, in order
     int beeps = 0;
     int pointerRestores = 0;
-    int unscripted = 0;  // boxes shown with no answer queued (answered OK or No)
+    int unscripted = 0;  // boxes and dialogs shown with no answer queued (answered OK or No)
 
 private:
+    int next(int fallback);
     std::deque<int> m_answers;
 };
 

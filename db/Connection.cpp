@@ -1,0 +1,108 @@
+#include "db/Connection.h"
+
+#include "db/Dialect.h"
+#include "db/Encrypt.h"
+#include "platform/ConnectionString.h"
+#include "platform/Network.h"
+#include "platform/SettingsStore.h"
+#include "startup/EndProgram.h"
+#include "startup/Environment.h"
+#include "startup/Globals.h"
+#include "startup/InitGlobal.h"
+#include "startup/Logging.h"
+#include "ui/dialogs/Dialogs.h"
+
+namespace vrm {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The ways a connection string can carry a password.
+constexpr std::initializer_list<QStringView> kPasswordKeys = {u"Password", u"PWD", u"Jet OLEDB:Database Password"};
+
+}  // namespace
+
+QString maskPasswords(const QString& connectionString) {
+    return ConnectionString(connectionString).withValuesReplaced(kPasswordKeys, QStringLiteral("******"));
+}
+
+QString passwordKey() {
+    const QString key = ReadIni(gINIFile, QStringLiteral("PARAM"), QStringLiteral("DBPwdKey"));
+    return key.isEmpty() ? kDefaultPasswordKey.toString() : key;
+}
+
+QString completeConnectionString(const QString& stored, const QString& password) {
+    // "Password=" anywhere, in any case, also matches "Jet OLEDB:Database Password=".
+    if (stored.contains(u"Password=", Qt::CaseInsensitive)) return stored;
+    if (stored.indexOf(u".Jet.", 1, Qt::CaseInsensitive) >= 1)
+        return stored + QStringLiteral(";Jet OLEDB:Database Password=") + password + u';';
+    return stored + QStringLiteral(";Password=") + password + u';';
+}
+
+bool ConnectADO(const QString& connectionString, std::unique_ptr<AdoConnection>& connection, int commandTimeout) {
+    for (int retries = 0;; ++retries) {
+        connection = std::make_unique<AdoConnection>();
+        connection->connectionString = connectionString;
+        connection->connectionTimeout = 9;
+        connection->commandTimeout = commandTimeout;
+        try {
+            connection->open();
+            return true;
+        } catch (const Failure& failure) {
+            if (retries >= 3) {
+                WriteErrQuiet(QStringLiteral("ConnectADO:") + maskPasswords(connectionString), failure);
+                return false;
+            }
+        }
+        WriteLog(QStringLiteral("Retry count = ") + QString::number(retries + 1));
+        WaitSec(1);
+    }
+}
+
+bool InitGCNT() {
+    bool result = false;
+    Guard(QStringLiteral("basADODB_InitGCNT"), [&] {
+        if (ChkDevEnv()) {
+            gCntStr = ReadIni(gINIFile, QStringLiteral("PARAM"), QStringLiteral("GCNT"));
+            if (!ConnectADO(gCntStr, gCNT)) {
+                MsgBox(QStringLiteral("連線失敗!") + kCrLf + maskPasswords(gCntStr));
+                EndProgram();
+            }
+            SetDBType(*gCNT);
+            result = true;
+            gAPID = QStringLiteral("QX");
+            return;
+        }
+
+        const QString apid = GetSetting(QStringLiteral("SYS"), QStringLiteral("ZK"), QStringLiteral("APID"));
+        gAPID = apid;
+        gCntStr = GetSetting(QStringLiteral("ZK_QRV"), QStringLiteral("ADOCntStr"), apid);
+        gDBPwd = Encrypt(GetSetting(QStringLiteral("ZK_QRV"), QStringLiteral("DBPWD"), apid), passwordKey());
+        if (gCntStr.isEmpty()) {
+            gMsg = QStringLiteral("未設定連線字串!") + kCrLf + QStringLiteral("請系統管理人員檢查主選單系統設定");
+            MsgBox(gMsg, MsgButtons::OK, MsgIcon::Critical);
+            EndProgram();
+        }
+        gCntStr = completeConnectionString(gCntStr, gDBPwd);
+        if (ConnectADO(gCntStr, gCNT)) {
+            SetDBType(*gCNT);
+            result = true;
+            return;
+        }
+        if (networkIsUp()) {
+            // The string is shown with its password masked.
+            gMsg = QStringLiteral("連線失敗!") + kCrLf + maskPasswords(gCntStr) + kCrLf;
+            MsgBox(gMsg, MsgButtons::OK, MsgIcon::Critical);
+        } else {
+            gMsg = QStringLiteral("連線失敗!") + kCrLf + QStringLiteral("[原因]網路已斷線, 請檢查集線器/路由器!!");
+            SureMessage message;
+            message.msg = gMsg;
+            message.pvReturn = QStringLiteral("N");
+            dialogs().sureMessage(message);
+        }
+        EndProgram();
+    });
+    return result;
+}
+
+}  // namespace vrm

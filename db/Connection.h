@@ -1,0 +1,34 @@
+#pragma once
+// The one shared database connection, and opening connections with retries.
+
+#include "platform/AdoConnection.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace vrm {
+
+inline std::unique_ptr<AdoConnection> gCNT;  // the shared connection, open for the whole run
+inline QString gCntStr;  // its connection string as finally used, password included
+inline QString gDBPwd;   // the unscrambled database password
+inline QString gAPID;    // the suite's application system ID, e.g. "QX"
+
+// Opens the shared connection from the settings the suite's menu left (or, in development
+// mode, from ZKPARAM.INI); when none can be made the program stops with a message.
+bool InitGCNT();
+
+// Makes a new connection in `connection` and opens it, trying up to four times one second
+// apart; true when open. commandTimeout in seconds, 0 for no limit.
+bool ConnectADO(const QString& connectionString, std::unique_ptr<AdoConnection>& connection, int commandTimeout = 0);
+
+// The stored connection string completed with the password, unless it already holds one.
+QString completeConnectionString(const QString& stored, const QString& password);
+
+// The connection string as it may be shown or logged: every password value is "******".
+QString maskPasswords(const QString& connectionString);
+
+// The key that scrambles the stored database password (settings file key DBPwdKey).
+QString passwordKey();
+
+}  // namespace vrm

@@ -1,0 +1,37 @@
+#pragma once
+// Dates between their three forms: the display form of the site's calendar code (gCalendar,
+// gDateSep), the stored form "YYYY/MM/DD" used inside the program and in SQL, and the values
+// that come from the database or from Qt.
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+
+#include <optional>
+
+namespace vrm {
+
+// The date part of a value in the display form of gCalendar; "" when the value is not a date.
+QString DBDateDisp(const QVariant& value);
+
+// The typed text with gDateSep inserted when it was typed without separators; "" when its
+// length fits no form.
+QString dateAddSep(const QString& typed);
+
+// The stored form of a display text; "" when it is not a valid date for gCalendar.
+QString DBDateSave(const QString& display);
+
+// A date with its time of day as the value names them (00:00:00 when it names none).
+struct DateReading {
+    QDate date;
+    QTime time;
+};
+
+// Whether a value reads as a date, and which date and time it names.
+std::optional<DateReading> readDateTime(const QVariant& value);
+
+// Whether a value reads as a date, and which date it names.
+std::optional<QDate> readDate(const QVariant& value);
+
+}  // namespace vrm

@@ -1,0 +1,93 @@
+#include "db/Dialect.h"
+
+#include "db/Connection.h"
+#include "db/Dates.h"
+#include "startup/Failure.h"
+
+#include <array>
+
+namespace vrm {
+namespace {
+
+struct KeyedRow {
+    QStringView key;
+    QStringView dbType;
+    QStringView dateQuot;
+    QStringView dbNow;
+};
+
+// The detected key picks the row; any other key takes the last row.
+constexpr std::array<KeyedRow, 6> kDialects = {{
+    {u"SQLOLED", u"MS_SQL", u"'", u"getDate()"},
+    {u"MSDAORA", u"ORACLE", u"TO_DATE", u"SYSDATE"},
+    {u"MSDASQL", u"PG_SQL", u"'", u"now()"},
+    {u"MICROSO", u"ACCESS", u"#", u"now()"},
+    {u"POSTGRE", u"PG_SQL", u"'", u"now()"},
+    {u"", u"SQL_DB", u"'", u"getDate()"},
+}};
+
+}  // namespace
+
+DialectRow dialectFor(const QString& providerName, const QString& connectionString) {
+    // A string that names PostgreSQL (from its second character on) wins over the provider.
+    const QString key = connectionString.indexOf(u"PostgreSQL", 1, Qt::CaseInsensitive) >= 1
+                            ? QStringLiteral("POSTGRE")
+                            : providerName.left(7).toUpper();
+    const KeyedRow* row = &kDialects.back();
+    for (const KeyedRow& r : kDialects)
+        if (!r.key.isEmpty() && r.key == key) row = &r;
+    return {row->dbType.toString(), row->dateQuot.toString(), row->dbNow.toString()};
+}
+
+void SetDBType(AdoConnection& connection) {
+    Guard(QStringLiteral("basADODB_SetDBType"), [&] {
+        if (!connection.isOpen()) throw Failure(ErrCode::ConnectionFailed, QStringLiteral("連線尚未開啟。"));
+        const DialectRow row = dialectFor(connection.provider(), connection.connectionString);
+        gDBType = row.dbType;
+        gDateQuot = row.dateQuot;
+        gDBNow = row.dbNow;
+    });
+}
+
+void SetDBType() {
+    if (gCNT) {
+        SetDBType(*gCNT);
+    } else {
+        Guard(QStringLiteral("basADODB_SetDBType"), [] { throw Failure(ErrCode::ObjectNotSet); });
+    }
+}
+
+QString QuotStr(const QVariant& value) {
+    QString text;
+    SkipOnFailure([&] { text = value.isNull() ? QString() : value.toString(); });
+    SkipOnFailure([&] { text.replace(u'\'', QStringLiteral("''")); });
+    SkipOnFailure([&] {
+        // Only the ordinary blank is removed, and only after the apostrophes are doubled.
+        qsizetype b = 0;
+        qsizetype e = text.size();
+        while (b < e && text[b] == u' ') ++b;
+        while (e > b && text[e - 1] == u' ') --e;
+        text = text.mid(b, e - b);
+    });
+    return u'\'' + text + u'\'';
+}
+
+QString QuotDate(const QVariant& value) {
+    QString result;
+    Guard(QStringLiteral("QuotDate"), [&] {
+        const std::optional<DateReading> at = readDateTime(value);
+        if (!at) {
+            result = QStringLiteral("NULL");
+            return;
+        }
+        const QString text = at->date.toString(QStringLiteral("yyyy/MM/dd")) + u' ' +
+                             at->time.toString(QStringLiteral("HH:mm:ss"));
+        if (gDateQuot == u"TO_DATE")
+            result = QStringLiteral("TO_DATE('") + text + QStringLiteral("','YYYY/MM/DD HH24:MI:SS')");
+        else
+            result = gDateQuot + text + gDateQuot;
+    });
+    return result;
+}
+
+}  // namespace vrm

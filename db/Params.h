@@ -1,0 +1,13 @@
+#pragma once
+// Site options kept in the table xxPARAM of the main database.
+
+#include <QString>
+
+namespace vrm {
+
+// Reads one parameter: true when it has a non-empty value. When a row is found its value
+// (null read as "") is written to `value`, else `value` stays as the caller set it.
+// Failures are logged quietly and answer false.
+bool getParamValue(const QString& name, QString& value);
+
+}  // namespace vrm

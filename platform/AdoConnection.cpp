@@ -1,0 +1,52 @@
+#include "platform/AdoConnection.h"
+
+#include "platform/QtSqlBackend.h"
+#include "startup/Failure.h"
+
+namespace vrm {
+namespace {
+
+Failure notOpen() { return Failure(ErrCode::ConnectionFailed, QStringLiteral("連線尚未開啟。")); }
+
+// ADO takes the ODBC bridge when a string names no provider.
+QString providerOf(const ConnectionString& cs) {
+    const QString p = cs.value({u"Provider"});
+    return p.isEmpty() ? QStringLiteral("MSDASQL") : p;
+}
+
+}  // namespace
+
+AdoConnection::AdoConnection() = default;
+AdoConnection::~AdoConnection() = default;
+
+QString AdoConnection::provider() const { return providerOf(ConnectionString(connectionString)); }
+
+QString AdoConnection::dataSource() const {
+    return ConnectionString(connectionString).value({u"Data Source", u"Server", u"Host", u"DSN"});
+}
+
+void AdoConnection::open() {
+    m_backend.reset();
+    const ConnectionString cs(connectionString);
+    std::unique_ptr<ConnectionBackend> backend = backendFor(cs);
+    backend->open(cs, connectionTimeout, commandTimeout);
+    m_backend = std::move(backend);
+}
+
+RecordSet AdoConnection::execute(const QString& sql) {
+    if (!m_backend) throw notOpen();
+    return m_backend->execute(sql);
+}
+
+RecordSet AdoConnection::execute(const QString& sql, const QString& parameter) {
+    if (!m_backend) throw notOpen();
+    return m_backend->execute(sql, parameter);
+}
+
+void AdoConnection::close() { m_backend.reset(); }
+
+std::unique_ptr<ConnectionBackend> backendFor(const ConnectionString& cs) {
+    return makeQtSqlBackend(providerOf(cs), cs);
+}
+
+}  // namespace vrm

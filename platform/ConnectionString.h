@@ -1,0 +1,41 @@
+#pragma once
+// ADO-style connection strings: "key=value;" pairs, keys without regard to case, values
+// optionally between double quotes (a doubled quote inside stands for one).
+
+#include <QList>
+#include <QString>
+
+namespace vrm {
+
+class ConnectionString {
+public:
+    struct Pair {
+        QString key;    // as written, blanks around it dropped
+        QString value;  // unquoted
+        qsizetype valueBegin = 0;  // where the value's text (quotes included) stands in the string
+        qsizetype valueLength = 0;
+    };
+
+    explicit ConnectionString(const QString& text);
+
+    const QString& text() const { return m_text; }
+    const QList<Pair>& pairs() const { return m_pairs; }
+
+    // The value of the first pair whose key equals one of the keys (without regard to case).
+    QString value(std::initializer_list<QStringView> keys) const;
+    bool has(QStringView key) const;
+
+    // The text with the values of the named keys replaced by the replacement.
+    QString withValuesReplaced(std::initializer_list<QStringView> keys, const QString& replacement) const;
+
+    // The pairs whose keys are not among the named ones, written back as "key=value;" text.
+    QString without(std::initializer_list<QStringView> keys) const;
+
+private:
+    static bool isOneOf(const QString& key, std::initializer_list<QStringView> keys);
+
+    QString m_text;
+    QList<Pair> m_pairs;
+};
+
+}  // namespace vrm

@@ -1,0 +1,210 @@
+#include "platform/QtSqlBackend.h"
+
+#include "platform/SqliteFunctions.h"
+#include "startup/Failure.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace vrm {
+namespace {
+
+enum class Driver { SQLite, PostgreSQL, Odbc };
+
+// A driver failure as the program reports it: the native code when the driver gives a number
+// (SQLite, ODBC), else the client's generic code with the driver's state (PostgreSQL's
+// SQLSTATE) in front of its text.
+Failure failureOf(const QSqlError& e, long fallbackCode, Driver driver) {
+    const QString native = e.nativeErrorCode();
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty()) text = e.driverText().trimmed();
+    bool numeric = false;
+    const long code = driver == Driver::PostgreSQL ? 0 : native.toLong(&numeric);
+    if (numeric && code != 0) return Failure(code, text, native);
+    if (!native.isEmpty() && !text.contains(native)) text = u'[' + native + QStringLiteral("] ") + text;
+    return Failure(fallbackCode, text, native);
+}
+
+class QueryCursor : public RowCursor {
+public:
+    explicit QueryCursor(QSqlQuery query) : m_query(std::move(query)), m_record(m_query.record()) {}
+    bool fetch() override { return m_query.next(); }
+    int indexOf(const QString& name) const override { return m_record.indexOf(name); }
+    int fieldCount() const override { return m_record.count(); }
+    QString fieldName(int index) const override { return m_record.fieldName(index); }
+    QVariant value(int index) const override { return m_query.isNull(index) ? QVariant() : m_query.value(index); }
+
+private:
+    QSqlQuery m_query;
+    QSqlRecord m_record;
+};
+
+class QtSqlBackend : public ConnectionBackend {
+public:
+    QtSqlBackend(Driver engine, QString driver) : m_engine(engine), m_driver(std::move(driver)) {
+        static QAtomicInt counter;
+        m_name = QStringLiteral("vrm-connection-") + QString::number(counter.fetchAndAddRelaxed(1));
+    }
+
+    ~QtSqlBackend() override {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    void open(const ConnectionString& cs, int connectionTimeout, int commandTimeout) override {
+        QSqlDatabase db = QSqlDatabase::addDatabase(m_driver, m_name);
+        if (!db.isValid())
+            throw Failure(ErrCode::ConnectionFailed, QStringLiteral("找不到資料庫驅動程式 ") + m_driver);
+        switch (m_engine) {
+        case Driver::SQLite: configureSqlite(db, cs, commandTimeout); break;
+        case Driver::PostgreSQL: configurePostgres(db, cs, connectionTimeout, commandTimeout); break;
+        case Driver::Odbc: configureOdbc(db, cs, connectionTimeout); break;
+        }
+        if (!db.open()) throw failureOf(db.lastError(), ErrCode::ConnectionFailed, m_engine);
+        if (m_engine == Driver::SQLite) registerSqliteFunctions(db);
+    }
+
+    RecordSet execute(const QString& sql) override {
+        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        query.setForwardOnly(true);
+        if (!query.exec(m_engine == Driver::SQLite ? sqliteStatement(sql) : sql)) throw failureOf(query.lastError(), ErrCode::CommandFailed, m_engine);
+        return rowsOf(std::move(query));
+    }
+
+    RecordSet execute(const QString& sql, const QString& parameter) override {
+        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        query.setForwardOnly(true);
+        if (!query.prepare(m_engine == Driver::SQLite ? sqliteStatement(sql) : sql)) throw failureOf(query.lastError(), ErrCode::CommandFailed, m_engine);
+        query.addBindValue(parameter);
+        if (!query.exec()) throw failureOf(query.lastError(), ErrCode::CommandFailed, m_engine);
+        return rowsOf(std::move(query));
+    }
+
+private:
+    static RecordSet rowsOf(QSqlQuery query) {
+        if (!query.isSelect()) return RecordSet();
+        return RecordSet(std::make_unique<QueryCursor>(std::move(query)));
+    }
+
+    static void configureSqlite(QSqlDatabase& db, const ConnectionString& cs, int commandTimeout) {
+        const QString path = cs.value({u"Data Source"});
+        // An absent file is a failed connection, never a new empty database.
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            throw Failure(ErrCode::ConnectionFailed, QStringLiteral("找不到資料庫檔案: ") + path);
+        db.setDatabaseName(path);
+        const int busyMs = commandTimeout > 0 ? commandTimeout * 1000 : 30000;
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(busyMs));
+    }
+
+    static void configurePostgres(QSqlDatabase& db, const ConnectionString& cs, int connectionTimeout,
+                                  int commandTimeout) {
+        QString host = cs.value({u"Data Source", u"Server", u"Host"});
+        QString port = cs.value({u"Port"});
+        // "host,port" as SQL Server strings write it
+        if (const qsizetype comma = host.indexOf(u','); comma >= 0 && port.isEmpty()) {
+            port = host.mid(comma + 1).trimmed();
+            host = host.left(comma).trimmed();
+        }
+        db.setHostName(host);
+        if (!port.isEmpty()) db.setPort(port.toInt());
+        db.setDatabaseName(cs.value({u"Initial Catalog", u"Database", u"Location"}));
+        db.setUserName(cs.value({u"User ID", u"UID", u"User", u"Username"}));
+        db.setPassword(cs.value({u"Password", u"PWD"}));
+        QString options = QStringLiteral("connect_timeout=") + QString::number(std::max(1, connectionTimeout));
+        if (commandTimeout > 0)
+            options += QStringLiteral(";options=-cstatement_timeout=") + QString::number(commandTimeout * 1000);
+        db.setConnectOptions(options);
+    }
+
+    static void configureOdbc(QSqlDatabase& db, const ConnectionString& cs, int connectionTimeout) {
+        const QString dsn = cs.value({u"DSN"});
+        if (!dsn.isEmpty() && !isSqlServerProvider(cs.value({u"Provider"}))) {
+            // A data source by name: Qt's ODBC driver finds a DSN given as the bare name
+            // (unixODBC does not resolve it inside a "DSN=" string handed over whole).
+            db.setDatabaseName(dsn);
+            db.setUserName(cs.value({u"UID", u"User ID"}));
+            db.setPassword(cs.value({u"PWD", u"Password"}));
+        } else {
+            db.setDatabaseName(odbcStringFor(cs));
+        }
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + QString::number(connectionTimeout) +
+                             QStringLiteral(";SQL_ATTR_CONNECTION_TIMEOUT=") + QString::number(connectionTimeout));
+    }
+
+    static QString odbcStringFor(const ConnectionString& cs) {
+        const QString provider = cs.value({u"Provider"});
+        if (isSqlServerProvider(provider)) {
+            QString server = cs.value({u"Data Source", u"Server", u"Address"});
+            QString port = cs.value({u"Port"});
+            if (const qsizetype comma = server.indexOf(u','); comma >= 0) {
+                port = server.mid(comma + 1).trimmed();
+                server = server.left(comma).trimmed();
+            }
+            QString s = QStringLiteral("DRIVER={FreeTDS};SERVER=") + server + u';';
+            if (!port.isEmpty()) s += QStringLiteral("PORT=") + port + u';';
+            s += QStringLiteral("DATABASE=") + cs.value({u"Initial Catalog", u"Database"}) + u';';
+            s += QStringLiteral("UID=") + cs.value({u"User ID", u"UID"}) + u';';
+            s += QStringLiteral("PWD={") + cs.value({u"Password", u"PWD"}) + QStringLiteral("};");
+            s += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
+            return s;
+        }
+        // The ODBC bridge without a DSN: the rest of the string is the ODBC string.
+        return cs.without({u"Provider", u"Persist Security Info"});
+    }
+
+public:
+    static bool isSqlServerProvider(const QString& provider) {
+        return provider.startsWith(u"SQLOLEDB", Qt::CaseInsensitive) ||
+               provider.startsWith(u"SQLNCLI", Qt::CaseInsensitive) ||
+               provider.startsWith(u"MSOLEDBSQL", Qt::CaseInsensitive);
+    }
+
+private:
+    Driver m_engine;
+    QString m_driver;
+    QString m_name;
+};
+
+bool isSqliteFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+}  // namespace
+
+std::unique_ptr<ConnectionBackend> makeQtSqlBackend(const QString& provider, const ConnectionString& cs) {
+    auto make = [](Driver e, const char* driver) {
+        return std::make_unique<QtSqlBackend>(e, QString::fromLatin1(driver));
+    };
+    if (provider.compare(u"SQLite", Qt::CaseInsensitive) == 0) return make(Driver::SQLite, "QSQLITE");
+    if (provider.contains(u"PostgreSQL", Qt::CaseInsensitive)) return make(Driver::PostgreSQL, "QPSQL");
+    if (QtSqlBackend::isSqlServerProvider(provider)) return make(Driver::Odbc, "QODBC");
+    if (provider.startsWith(u"MSDASQL", Qt::CaseInsensitive)) {
+        if (cs.value({u"Driver"}).contains(u"PostgreSQL", Qt::CaseInsensitive) && !cs.has(u"DSN"))
+            return make(Driver::PostgreSQL, "QPSQL");
+        return make(Driver::Odbc, "QODBC");
+    }
+    if (provider.startsWith(u"MSDAORA", Qt::CaseInsensitive) ||
+        provider.startsWith(u"OraOLEDB", Qt::CaseInsensitive)) {
+        if (cs.has(u"DSN")) return make(Driver::Odbc, "QODBC");
+        throw Failure(ErrCode::ConnectionFailed,
+                      QStringLiteral("本機沒有 Oracle 用戶端程式, 請以 ODBC 資料來源 (DSN=...) 連線 Oracle 資料庫。"));
+    }
+    if (provider.startsWith(u"Microsoft.Jet.OLEDB", Qt::CaseInsensitive)) {
+        const QString path = cs.value({u"Data Source"});
+        if (isSqliteFile(path)) return make(Driver::SQLite, "QSQLITE");
+        throw Failure(ErrCode::ConnectionFailed, QStringLiteral("無法開啟資料庫檔案: ") + path);
+    }
+    throw Failure(ErrCode::ConnectionFailed, QStringLiteral("不支援的資料提供者: ") + provider);
+}
+
+}  // namespace vrm

@@ -1,0 +1,69 @@
+#pragma once
+// Real databases for the tests: an empty SQLite file, or a database of its own on the test
+// PostgreSQL server that scripts/test starts (its connection string in VRM_TEST_PG).
+
+#include "db/Schema.h"
+#include "platform/AdoConnection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+namespace vrm::test {
+
+// The engines the database tests run on, for INSTANTIATE_TEST_SUITE_P.
+inline constexpr Engine kEngines[] = {Engine::SQLite, Engine::PostgreSQL};
+
+std::string engineName(Engine engine);
+
+// Why the engine cannot be used here ("" when it can). PostgreSQL needs VRM_TEST_PG; when
+// VRM_TEST_PG_REQUIRED is set its absence is an error, not a reason to skip.
+std::string unavailableReason(Engine engine);
+
+// An empty database of its own, dropped again when the object goes.
+class TestDatabase {
+public:
+    explicit TestDatabase(Engine engine);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    Engine engine() const { return m_engine; }
+    // The ADO-style connection string of the database (no password: the test server trusts loopback).
+    QString connectionString() const { return m_connectionString; }
+    // A new open connection to it.
+    std::unique_ptr<AdoConnection> connect() const;
+    // Runs statements on a connection of the database's own.
+    void exec(const QString& sql) const;
+    void exec(const QStringList& statements) const;
+    // Creates a group of the program's tables.
+    void createSchema(SchemaPart part = SchemaPart::Main, bool withUpgradeColumns = true) const;
+
+private:
+    Engine m_engine;
+    QTemporaryDir m_dir;
+    QString m_pgName;
+    QString m_connectionString;
+    mutable std::unique_ptr<AdoConnection> m_own;
+};
+
+// Opens the database as the program's shared connection (gCNT, with its dialect) while it
+// lives; restores an empty shared connection after.
+class ScopedSharedConnection {
+public:
+    explicit ScopedSharedConnection(const TestDatabase& db);
+    ~ScopedSharedConnection();
+    ScopedSharedConnection(const ScopedSharedConnection&) = delete;
+    ScopedSharedConnection& operator=(const ScopedSharedConnection&) = delete;
+};
+
+}  // namespace vrm::test
+
+// Skips the test when the engine cannot be used here.
+#define VRM_REQUIRE_ENGINE(engine)                                                    \
+    do {                                                                              \
+        const std::string vrmWhy = ::vrm::test::unavailableReason(engine);            \
+        if (!vrmWhy.empty()) GTEST_SKIP() << vrmWhy;                                  \
+    } while (false)

@@ -1,0 +1,182 @@
+#include "DbTestSupport.h"
+#include "TestSupport.h"
+
+#include "db/Connection.h"
+#include "db/Dialect.h"
+#include "platform/LegacyText.h"
+#include "platform/ConnectionString.h"
+#include "startup/Failure.h"
+#include "startup/InitGlobal.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFile>
+#include <QTcpServer>
+
+#include <atomic>
+#include <thread>
+
+using namespace vrm;
+using namespace vrm::test;
+
+namespace {
+
+quint16 closedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+TEST(ConnectADO, AServerThatRefusesIsTriedFourTimesAndLoggedOnceWithThePasswordMasked) {
+    TempInstall install;
+    InitGlobal();
+    ScopedScriptedDialogs script;
+    const QString cs = QStringLiteral("Provider=PostgreSQL;Server=127.0.0.1;Port=%1;Database=chain;User ID=acct;Password=Top$ecret;")
+                           .arg(closedPort());
+    std::unique_ptr<AdoConnection> connection;
+
+    EXPECT_FALSE(ConnectADO(cs, connection));
+
+    EXPECT_EQ(fromCp950(readAll(install.logFile())).count(u'\n'), 3);
+    const QString log = fromCp950(readAll(install.logFile()));
+    for (int n = 1; n <= 3; ++n) EXPECT_TRUE(log.contains(QStringLiteral("=> Retry count = %1\r\n").arg(n))) << n;
+    const QString err = fromCp950(readAll(install.errFile()));
+    EXPECT_EQ(err.count(QStringLiteral("**記錄時間")), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("處理程序: (ConnectADO:Provider=PostgreSQL;Server=127.0.0.1;")));
+    EXPECT_TRUE(err.contains(QStringLiteral("Password=******;)")));
+    EXPECT_FALSE(err.contains(QStringLiteral("Top$ecret")));
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST(ConnectADO, ADatabaseThatAnswersOnTheThirdAttemptLeavesTwoRetryLinesAndNoError) {
+    TempInstall install;
+    InitGlobal();
+    const QString path = install.root() + QStringLiteral("/late.db");
+    // The database appears once the second retry has been logged, before the third attempt.
+    std::atomic<bool> stop = false;
+    std::thread appear([&] {
+        while (!stop && !fromCp950(readAll(install.logFile())).contains(QStringLiteral("Retry count = 2")))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        writeFile(path, QByteArray());
+    });
+    std::unique_ptr<AdoConnection> connection;
+    const bool opened = ConnectADO(QStringLiteral("Provider=SQLite;Data Source=") + path, connection);
+    stop = true;
+    appear.join();
+
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(connection->isOpen());
+    EXPECT_EQ(fromCp950(readAll(install.logFile())).count(QStringLiteral("Retry count")), 2);
+    EXPECT_FALSE(QFile::exists(install.errFile()));
+}
+
+TEST(ConnectADO, AMissingSqliteFileIsAFailureNotANewDatabase) {
+    AdoConnection c;
+    c.connectionString = QStringLiteral("Provider=SQLite;Data Source=/nonexistent/chain.db");
+    EXPECT_THROW(c.open(), Failure);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/nonexistent/chain.db")));
+}
+
+TEST(ConnectADO, AnUnknownProviderIsAClearFailure) {
+    AdoConnection c;
+    c.connectionString = QStringLiteral("Provider=Foo.Bar;Data Source=x");
+    try {
+        c.open();
+        FAIL() << "opened";
+    } catch (const Failure& f) {
+        EXPECT_TRUE(f.description().contains(QStringLiteral("Foo.Bar")));
+    }
+}
+
+class Connections : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(Connections, RunSqlTextAndReadFieldsByNameWithoutRegardToCase) {
+    VRM_REQUIRE_ENGINE(GetParam());
+    TestDatabase db(GetParam());
+    db.createSchema();
+    db.exec(QStringLiteral("insert into xxPARAM (ParamID, ParamValue) values ('A', NULL)"));
+    db.exec(QStringLiteral("insert into xxPARAM (ParamID, ParamValue) values ('B', '二')"));
+    auto c = db.connect();
+
+    RecordSet rs = c->execute(QStringLiteral("select ParamID, ParamValue from xxPARAM order by ParamID"));
+    ASSERT_FALSE(rs.isEOF());
+    EXPECT_EQ(rs.text(QStringLiteral("PARAMID")), QStringLiteral("A"));
+    EXPECT_TRUE(rs.value(QStringLiteral("paramvalue")).isNull());
+    EXPECT_EQ(rs.text(QStringLiteral("ParamValue")), QString());
+    rs.MoveNext();
+    EXPECT_EQ(rs.text(QStringLiteral("paramValue")), QStringLiteral("二"));
+    EXPECT_THROW(rs.value(QStringLiteral("nope")), Failure);
+    rs.MoveNext();
+    EXPECT_TRUE(rs.isEOF());
+
+    EXPECT_TRUE(c->execute(QStringLiteral("update xxPARAM set ParamValue = 'x' where 1 <> 1")).isEOF());
+}
+
+TEST_P(Connections, FailuresCarryTheDriversNativeCodeAndText) {
+    VRM_REQUIRE_ENGINE(GetParam());
+    TestDatabase db(GetParam());
+    auto c = db.connect();
+    try {
+        c->execute(QStringLiteral("select * from no_such_table"));
+        FAIL() << "no failure";
+    } catch (const Failure& f) {
+        EXPECT_TRUE(f.description().contains(QStringLiteral("no_such_table"))) << f.description().toStdString();
+        if (GetParam() == Engine::SQLite) {
+            EXPECT_EQ(f.code(), 1);  // SQLITE_ERROR
+        } else {
+            EXPECT_EQ(f.nativeCode(), QStringLiteral("42P01"));
+            EXPECT_EQ(f.code(), ErrCode::CommandFailed);
+        }
+    }
+}
+
+TEST_P(Connections, SpeakTheFunctionsTheProgramsStatementsUse) {
+    VRM_REQUIRE_ENGINE(GetParam());
+    TestDatabase db(GetParam());
+    db.createSchema();
+    const QString insert = QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty) values (");
+    for (const char* orderNo : {"VRM0001", "AB0001", "VRM"})
+        db.exec(insert + QuotStr(QString::fromLatin1(orderNo)) + QStringLiteral(", '2024/01/05 00:00:00', 'S1', '麵粉', 1)"));
+    auto c = db.connect();
+    RecordSet rs = c->execute(QStringLiteral("select count(*) as n from matorder where left(orderno,3) = 'VRM'"));
+    EXPECT_EQ(rs.text(QStringLiteral("n")), QStringLiteral("2"));
+    RecordSet chinese = c->execute(QStringLiteral("select left(MatName,1) as m from matorder where OrderNo = 'VRM'"));
+    EXPECT_EQ(chinese.text(QStringLiteral("m")), QStringLiteral("麵"));
+    if (GetParam() == Engine::SQLite) {
+        RecordSet now = c->execute(QStringLiteral("select getDate() as t"));
+        EXPECT_TRUE(now.text(QStringLiteral("t")).startsWith(QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Connections, ::testing::ValuesIn(kEngines),
+                         [](const auto& info) { return engineName(info.param); });
+
+TEST(OdbcConnection, ReachesADataSourceNameThroughTheOdbcBridge) {
+    VRM_REQUIRE_ENGINE(Engine::PostgreSQL);
+    TestDatabase db(Engine::PostgreSQL);
+    db.createSchema();
+    db.exec(QStringLiteral("insert into xxPARAM (ParamID, ParamValue) values ('ShiftMatRpt', 'Y')"));
+    const ConnectionString pg(db.connectionString());
+    TempInstall install;
+    // A system ODBC folder of the test's own: the driver from the machine's list, our data source.
+    writeFile(install.root() + QStringLiteral("/odbcinst.ini"), readAll(QStringLiteral("/etc/odbcinst.ini")));
+    const QString ini = install.root() + QStringLiteral("/odbc.ini");
+    writeFile(ini, QStringLiteral("[chaintest]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=%3\nUsername=%4\n")
+                       .arg(pg.value({u"Server"}), pg.value({u"Port"}), pg.value({u"Database"}), pg.value({u"User ID"}))
+                       .toUtf8());
+    ScopedEnv odbcFolder("ODBCSYSINI", install.root().toUtf8());
+
+    AdoConnection c;
+    c.connectionString = QStringLiteral("Provider=MSDASQL.1;DSN=chaintest;Persist Security Info=False");
+    c.open();
+    RecordSet rs = c.execute(QStringLiteral("Select * from xxPARAM where ParamID = 'ShiftMatRpt'"));
+    ASSERT_FALSE(rs.isEOF());
+    EXPECT_EQ(rs.text(QStringLiteral("PARAMVALUE")), QStringLiteral("Y"));
+    EXPECT_EQ(c.dataSource(), QStringLiteral("chaintest"));
+}
+
+}  // namespace

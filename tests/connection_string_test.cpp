@@ -1,0 +1,76 @@
+#include "db/Connection.h"
+#include "platform/ConnectionString.h"
+
+#include <gtest/gtest.h>
+
+using namespace vrm;
+
+namespace {
+
+TEST(ConnectionString, ReadsPairsWithoutRegardToCaseAndWithQuotedValues) {
+    const ConnectionString cs(QStringLiteral(
+        "Provider=SQLOLEDB.1; data source = sql1,1433 ;Initial Catalog=\"chain;main\";User ID=acct;Password='a''b'"));
+    EXPECT_EQ(cs.value({u"Provider"}), QStringLiteral("SQLOLEDB.1"));
+    EXPECT_EQ(cs.value({u"Data Source"}), QStringLiteral("sql1,1433"));
+    EXPECT_EQ(cs.value({u"initial catalog"}), QStringLiteral("chain;main"));
+    EXPECT_EQ(cs.value({u"UID", u"User ID"}), QStringLiteral("acct"));
+    EXPECT_EQ(cs.value({u"Password"}), QStringLiteral("a'b"));
+    EXPECT_EQ(cs.value({u"Missing"}), QString());
+}
+
+struct MaskCase {
+    const char* name;
+    const char* in;
+    const char* out;
+    friend void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MaskPasswords : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(MaskPasswords, HidesEveryPasswordValue) {
+    EXPECT_EQ(maskPasswords(QString::fromUtf8(GetParam().in)), QString::fromUtf8(GetParam().out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MaskPasswords,
+    ::testing::Values(
+        MaskCase{"Password", "Provider=SQLOLEDB;Data Source=s;Password=secret;", "Provider=SQLOLEDB;Data Source=s;Password=******;"},
+        MaskCase{"LowerCase", "Provider=x;password=secret", "Provider=x;password=******"},
+        MaskCase{"Pwd", "DSN=chain;UID=u;PWD=secret;", "DSN=chain;UID=u;PWD=******;"},
+        MaskCase{"Jet", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;Jet OLEDB:Database Password=secret;",
+                 "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;Jet OLEDB:Database Password=******;"},
+        MaskCase{"Quoted", "Provider=x;Password=\"se;cret\";Server=s", "Provider=x;Password=******;Server=s"},
+        MaskCase{"Empty", "Provider=x;Password=;", "Provider=x;Password=******;"},
+        MaskCase{"Twice", "Password=a;Provider=x;Password=b", "Password=******;Provider=x;Password=******"},
+        MaskCase{"None", "Provider=SQLite;Data Source=/a/b.db", "Provider=SQLite;Data Source=/a/b.db"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CompleteCase {
+    const char* name;
+    const char* stored;
+    const char* password;
+    const char* expected;
+    friend void PrintTo(const CompleteCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CompleteConnectionString : public ::testing::TestWithParam<CompleteCase> {};
+
+TEST_P(CompleteConnectionString, AddsThePasswordTheWayTheProviderTakesIt) {
+    EXPECT_EQ(completeConnectionString(QString::fromUtf8(GetParam().stored), QString::fromUtf8(GetParam().password)),
+              QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompleteConnectionString,
+    ::testing::Values(
+        CompleteCase{"Other", "Provider=SQLOLEDB;Data Source=s", "pw", "Provider=SQLOLEDB;Data Source=s;Password=pw;"},
+        CompleteCase{"EmptyPassword", "Provider=SQLOLEDB;Data Source=s", "", "Provider=SQLOLEDB;Data Source=s;Password=;"},
+        CompleteCase{"LowerCaseKept", "Provider=SQLOLEDB;password=x", "pw", "Provider=SQLOLEDB;password=x"},
+        CompleteCase{"JetPasswordKept", "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=x", "pw",
+                     "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=x"},
+        CompleteCase{"Jet", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb", "pw",
+                     "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;Jet OLEDB:Database Password=pw;"},
+        CompleteCase{"JetAtFirstCharacterIsNotJet", ".Jet.x", "pw", ".Jet.x;Password=pw;"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "DbTestSupport.h"
+#include "TestSupport.h"
+
+#include "db/Connection.h"
+#include "db/Dialect.h"
+#include "db/Encrypt.h"
+#include "platform/LegacyText.h"
+#include "platform/Network.h"
+#include "platform/SettingsStore.h"
+#include "startup/EndProgram.h"
+#include "startup/Globals.h"
+#include "startup/InitGlobal.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+using namespace vrm;
+using namespace vrm::test;
+
+namespace {
+
+class InitGCNTTest : public ::testing::Test {
+protected:
+    TempInstall install;
+    ScopedScriptedDialogs script;
+    ScopedEndProgramCatcher catcher;
+
+    void SetUp() override { InitGlobal(); }
+    void TearDown() override {
+        gCNT.reset();
+        gCntStr.clear();
+        gDBPwd.clear();
+        gAPID.clear();
+        gDBType.clear();
+        gDBNow.clear();
+    }
+
+    // What the suite's menu stores for the application system QX.
+    static void storeConnection(const QString& cs, const QString& password, const QString& key = QStringLiteral("ZK_QRV")) {
+        SaveSetting(QStringLiteral("SYS"), QStringLiteral("ZK"), QStringLiteral("APID"), QStringLiteral("QX"));
+        SaveSetting(QStringLiteral("ZK_QRV"), QStringLiteral("ADOCntStr"), QStringLiteral("QX"), cs);
+        SaveSetting(QStringLiteral("ZK_QRV"), QStringLiteral("DBPWD"), QStringLiteral("QX"), Encrypt(password, key));
+    }
+};
+
+class InitGCNTEngines : public InitGCNTTest, public ::testing::WithParamInterface<Engine> {};
+
+TEST_P(InitGCNTEngines, OpensTheStoredConnectionWithItsPasswordAndFindsTheDialect) {
+    VRM_REQUIRE_ENGINE(GetParam());
+    TestDatabase db(GetParam());
+    storeConnection(db.connectionString(), QStringLiteral("s3cret"));
+
+    EXPECT_TRUE(InitGCNT());
+
+    ASSERT_TRUE(gCNT && gCNT->isOpen());
+    EXPECT_EQ(gAPID, QStringLiteral("QX"));
+    EXPECT_EQ(gDBPwd, QStringLiteral("s3cret"));
+    EXPECT_TRUE(gCntStr.endsWith(QStringLiteral(";Password=s3cret;")));
+    EXPECT_EQ(gDBType, GetParam() == Engine::SQLite ? QStringLiteral("SQL_DB") : QStringLiteral("PG_SQL"));
+    EXPECT_EQ(gDBNow, GetParam() == Engine::SQLite ? QStringLiteral("getDate()") : QStringLiteral("now()"));
+    EXPECT_TRUE(script->boxes.isEmpty());
+    EXPECT_FALSE(gCNT->execute(QStringLiteral("select 1 as one")).isEOF());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, InitGCNTEngines, ::testing::ValuesIn(kEngines),
+                         [](const auto& info) { return engineName(info.param); });
+
+TEST_F(InitGCNTTest, ASitesOwnPasswordKeyFromTheSettingsFileUnscramblesThePassword) {
+    install.writeIni("[PARAM]\nDBPwdKey=MySiteKey\n");
+    InitGlobal();
+    TestDatabase db(Engine::SQLite);
+    storeConnection(db.connectionString(), QStringLiteral("pw"), QStringLiteral("MySiteKey"));
+    EXPECT_TRUE(InitGCNT());
+    EXPECT_EQ(gDBPwd, QStringLiteral("pw"));
+}
+
+TEST_F(InitGCNTTest, WithoutAStoredConnectionStringTheProgramStopsWithAMessage) {
+    EXPECT_THROW(InitGCNT(), ProgramEnded);
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_EQ(script->boxes[0].text, QStringLiteral("未設定連線字串!\r\n請系統管理人員檢查主選單系統設定"));
+    EXPECT_EQ(script->boxes[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(script->boxes[0].title, QStringLiteral("總部應收帳款月報表"));
+}
+
+TEST_F(InitGCNTTest, AConnectionThatCannotBeMadeStopsTheProgramWithoutShowingThePassword) {
+    storeConnection(QStringLiteral("Provider=SQLite;Data Source=") + install.root() + QStringLiteral("/missing.db"),
+                    QStringLiteral("Top$ecret"));
+
+    EXPECT_THROW(InitGCNT(), ProgramEnded);
+
+    if (networkIsUp()) {
+        ASSERT_EQ(script->boxes.size(), 1);
+        EXPECT_EQ(script->boxes[0].text, QStringLiteral("連線失敗!\r\nProvider=SQLite;Data Source=") + install.root() +
+                                             QStringLiteral("/missing.db;Password=******;\r\n"));
+        EXPECT_EQ(script->boxes[0].icon, MsgIcon::Critical);
+    } else {
+        ASSERT_EQ(script->sures.size(), 1);
+        EXPECT_EQ(script->sures[0].msg, QStringLiteral("連線失敗!\r\n[原因]網路已斷線, 請檢查集線器/路由器!!"));
+        EXPECT_EQ(script->sures[0].pvReturn, QStringLiteral("N"));
+        EXPECT_EQ(script->sures[0].title, QString());
+    }
+    EXPECT_EQ(fromCp950(readAll(install.logFile())).count(QStringLiteral("Retry count")), 3);
+    const QString err = fromCp950(readAll(install.errFile()));
+    EXPECT_TRUE(err.contains(QStringLiteral("Password=******;")));
+    EXPECT_FALSE(err.contains(QStringLiteral("Top$ecret")));
+}
+
+}  // namespace
