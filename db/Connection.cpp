@@ -22,6 +22,11 @@ constexpr std::initializer_list<QStringView> kPasswordKeys = {u"Password", u"PWD
 
 }  // namespace
 
+AdoConnection& sharedConnection() {
+    if (!gCNT) throw Failure(ErrCode::ObjectNotSet, QStringLiteral("資料庫連線尚未開啟。"));
+    return *gCNT;
+}
+
 QString maskPasswords(const QString& connectionString) {
     return ConnectionString(connectionString).withValuesReplaced(kPasswordKeys, QStringLiteral("******"));
 }

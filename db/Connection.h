@@ -14,6 +14,9 @@ inline QString gCntStr;  // its connection string as finally used, password incl
 inline QString gDBPwd;   // the unscrambled database password
 inline QString gAPID;    // the suite's application system ID, e.g. "QX"
 
+// The shared connection; a Failure when it was never opened.
+AdoConnection& sharedConnection();
+
 // Opens the shared connection from the settings the suite's menu left (or, in development
 // mode, from ZKPARAM.INI); when none can be made the program stops with a message.
 bool InitGCNT();

@@ -14,8 +14,7 @@ bool getParamValue(const QString& name, QString& value) {
             gSQL += QStringLiteral(" WHERE upper(ParamID) = ") + QuotStr(name.toUpper());
         else
             gSQL += QStringLiteral(" WHERE ParamID = ") + QuotStr(name);
-        if (!gCNT) throw Failure(ErrCode::ObjectNotSet);
-        RecordSet rs = gCNT->execute(gSQL);
+        RecordSet rs = sharedConnection().execute(gSQL);
         if (!rs.isEOF()) {
             value = rs.text(QStringLiteral("ParamValue"));
             result = !value.isEmpty();

@@ -1,5 +1,6 @@
 #include "platform/AdoConnection.h"
 
+#include "platform/JetBackend.h"
 #include "platform/QtSqlBackend.h"
 #include "startup/Failure.h"
 
@@ -46,7 +47,16 @@ RecordSet AdoConnection::execute(const QString& sql, const QString& parameter) {
 void AdoConnection::close() { m_backend.reset(); }
 
 std::unique_ptr<ConnectionBackend> backendFor(const ConnectionString& cs) {
-    return makeQtSqlBackend(providerOf(cs), cs);
+    const QString provider = providerOf(cs);
+    // The Jet provider opens workbooks and database files; a database file is read by its
+    // content, so that a catalogue may be an SQLite file under the suite's Jet string.
+    if (provider.startsWith(u"Microsoft.Jet.OLEDB", Qt::CaseInsensitive)) {
+        if (cs.value({u"Extended Properties"}).contains(u"Excel", Qt::CaseInsensitive))
+            throw Failure(ErrCode::ConnectionFailed, QStringLiteral("Excel 8.0 活頁簿驅動程式尚未提供: ") +
+                                                         cs.value({u"Data Source"}));
+        if (!isSqliteFile(cs.value({u"Data Source"}))) return makeJetBackend();
+    }
+    return makeQtSqlBackend(provider, cs);
 }
 
 }  // namespace vrm

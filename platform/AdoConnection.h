@@ -1,8 +1,8 @@
 #pragma once
 // A database connection opened from an ADO-style connection string: the provider named in
 // the string picks the engine (SQLite, PostgreSQL, SQL Server or any ODBC source through Qt
-// SQL; later a Jet catalogue file or an Excel workbook). Runs SQL text, gives forward-only
-// record sets; failures are Failures with the driver's native code and text.
+// SQL, a Jet catalogue file through libmdb; later an Excel workbook). Runs SQL text, gives
+// forward-only record sets; failures are Failures with the driver's native code and text.
 
 #include "platform/ConnectionString.h"
 #include "platform/RecordSet.h"

@@ -174,12 +174,12 @@ private:
     QString m_name;
 };
 
+}  // namespace
+
 bool isSqliteFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
-
-}  // namespace
 
 std::unique_ptr<ConnectionBackend> makeQtSqlBackend(const QString& provider, const ConnectionString& cs) {
     auto make = [](Driver e, const char* driver) {

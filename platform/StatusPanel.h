@@ -1,22 +1,24 @@
 #pragma once
 // The message panel of the status line: a caption and a flood bar filling it from the left.
 
+#include "platform/StatusLine.h"
+
 #include <QColor>
 #include <QWidget>
 
 namespace vrm {
 
-class StatusPanel : public QWidget {
+class StatusPanel : public QWidget, public StatusLine {
     Q_OBJECT
 public:
     explicit StatusPanel(QWidget* parent = nullptr);
 
     QString Caption() const { return m_caption; }
-    void setCaption(const QString& caption);
+    void setCaption(const QString& caption) override;
 
     // 0 to 100: how much of the panel the flood colour fills.
     int FloodPercent() const { return m_floodPercent; }
-    void setFloodPercent(int percent);
+    void setFloodPercent(int percent) override;
 
     void setFloodColor(const QColor& color);
 

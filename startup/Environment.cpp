@@ -21,19 +21,17 @@ void WaitSec(float seconds) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-bool isDevelopmentRun(const QString& exePath, const QString& buildTree, bool debugBuild) {
-    if (!debugBuild || exePath.isEmpty() || buildTree.isEmpty()) return false;
-    const QString exe = QFileInfo(exePath).canonicalFilePath();
-    const QString tree = QFileInfo(buildTree).canonicalFilePath();
-    if (exe.isEmpty() || tree.isEmpty()) return false;
-    return exe.startsWith(tree + u'/');
+bool isDevelopmentRun(const QString& runningExe, const QString& builtExe, bool debugBuild) {
+    if (!debugBuild || runningExe.isEmpty() || builtExe.isEmpty()) return false;
+    const QString running = QFileInfo(runningExe).canonicalFilePath();
+    return !running.isEmpty() && running == QFileInfo(builtExe).canonicalFilePath();
 }
 
 bool ChkDevEnv() {
     bool result = false;
     Guard(QStringLiteral("ChkDevEnv"), [&] {
         const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-        result = isDevelopmentRun(exe, QStringLiteral(VRM_BUILD_TREE), VRM_DEBUG_BUILD != 0);
+        result = isDevelopmentRun(exe, QStringLiteral(VRM_BUILT_PROGRAM), VRM_DEBUG_BUILD != 0);
     });
     return result;
 }

@@ -13,11 +13,12 @@ bool FileExists(const QString& path);
 // Blocks the calling thread for the integer part of seconds × 1000 ms; no events run.
 void WaitSec(float seconds);
 
-// True when this is a developer's run: a debug build started from its own build tree.
+// True when this is a developer's run: a debug build of the program started where it was built.
 bool ChkDevEnv();
 
-// Whether an executable at exePath is a developer's run of a build made in buildTree.
-bool isDevelopmentRun(const QString& exePath, const QString& buildTree, bool debugBuild);
+// Whether the running executable is the program file a debug build produced (a copy of it
+// elsewhere, or another program linking the same code, is not).
+bool isDevelopmentRun(const QString& runningExe, const QString& builtExe, bool debugBuild);
 
 // The top-left corner, in twips, that puts a window at the bottom right of the screen,
 // leaving 375 twips above the bottom edge for the task bar.

@@ -1,6 +1,8 @@
 #include "startup/Main.h"
 
 #include "db/Connection.h"
+#include "db/Rights.h"
+#include "startup/AppInfo.h"
 #include "startup/EndProgram.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
@@ -8,6 +10,8 @@
 #include "startup/SingleInstance.h"
 #include "startup/WindowPlacement.h"
 #include "ui/criteria/fmVRM604.h"
+#include "ui/dialogs/Dialogs.h"
+#include "ui/dialogs/MessageCatalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +19,7 @@
 
 namespace vrm {
 namespace {
+// Lives for the whole run; the process ends without tearing it down.
 fmVRM604* gMainForm = nullptr;
 }  // namespace
 
@@ -25,16 +30,27 @@ void Main() {
     static SingleInstance instance(QStringLiteral("VRM604"));
     if (instance.anotherIsRunning()) EndProgram(0);
 
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    StartUpSequence(exe.absolutePath(), exe.completeBaseName());
+}
+
+void StartUpSequence(const QString& programFolder, const QString& exeName) {
     Guard(QStringLiteral("sub_Main"), [&] {
-        const QFileInfo exe(QCoreApplication::applicationFilePath());
-        gAppPath = exe.absolutePath();
-        gExeName = exe.completeBaseName();
+        gAppPath = programFolder;
+        gExeName = exeName;
         if (!QDir::setCurrent(gAppPath)) throw Failure(ErrCode::PathNotFound);
 
         InitGlobal(QStringLiteral("ZKPARAM.INI"));
+        InitMsgDB();
         InitGCNT();  // ends the program itself when no connection can be made
 
+        delete gMainForm;
         gMainForm = new fmVRM604;
+        if (!SetRight(gExeName, gMsg, gMainForm)) {
+            gMsg += QStringLiteral("\r\n") + LocalMsg(QStringLiteral("ProgStopRun"));
+            MsgBox(gMsg, MsgButtons::OK, MsgIcon::Critical);
+            EndProgram();
+        }
         gMainForm->Form_Load();
         PlaceFormBottomRight(gMainForm);
         gMainForm->show();

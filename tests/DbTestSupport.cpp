@@ -76,9 +76,11 @@ void TestDatabase::createSchema(SchemaPart part, bool withUpgradeColumns) const 
     exec(splitStatements(schemaScript(m_engine, part, withUpgradeColumns)));
 }
 
-ScopedSharedConnection::ScopedSharedConnection(const TestDatabase& db) {
-    gCNT = db.connect();
-    gCntStr = db.connectionString();
+ScopedSharedConnection::ScopedSharedConnection(const TestDatabase& db) : ScopedSharedConnection(db.connectionString()) {}
+
+ScopedSharedConnection::ScopedSharedConnection(const QString& connectionString) {
+    gCNT = openDirect(connectionString);
+    gCntStr = connectionString;
     SetDBType(*gCNT);
 }
 

@@ -54,6 +54,7 @@ private:
 class ScopedSharedConnection {
 public:
     explicit ScopedSharedConnection(const TestDatabase& db);
+    explicit ScopedSharedConnection(const QString& connectionString);
     ~ScopedSharedConnection();
     ScopedSharedConnection(const ScopedSharedConnection&) = delete;
     ScopedSharedConnection& operator=(const ScopedSharedConnection&) = delete;

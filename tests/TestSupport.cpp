@@ -1,5 +1,10 @@
 #include "TestSupport.h"
 
+#include "DbTestSupport.h"
+#include "db/Dialect.h"
+#include "db/Encrypt.h"
+#include "platform/SettingsStore.h"
+#include "platform/ConnectionString.h"
 #include "startup/Globals.h"
 
 #include <QDir>
@@ -45,6 +50,54 @@ QByteArray readAll(const QString& path) {
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+void installCatalogue(const TempInstall& install, const QList<QPair<QString, QString>>& messages) {
+    TestDatabase db(Engine::SQLite);
+    db.createSchema(SchemaPart::Catalogue);
+    for (const auto& [id, text] : messages)
+        db.exec(QStringLiteral("insert into Msg (MsgID, MsgText) values (") + QuotStr(id) + QStringLiteral(", ") +
+                QuotStr(text) + u')');
+    const QString file = ConnectionString(db.connectionString()).value({u"Data Source"});
+    const QString target = install.prog() + QStringLiteral("/ZKMSG.MDB");
+    QFile::remove(target);
+    QFile::copy(file, target);
+}
+
+namespace {
+QString copyOut(const TestDatabase& db, const QString& target) {
+    QFile::remove(target);
+    QFile::copy(ConnectionString(db.connectionString()).value({u"Data Source"}), target);
+    return target;
+}
+}  // namespace
+
+TestSite::TestSite(const TempInstall& install) {
+    TestDatabase main(Engine::SQLite);
+    main.createSchema(SchemaPart::Main);
+    m_main = copyOut(main, install.root() + QStringLiteral("/chain.db"));
+    TestDatabase menu(Engine::SQLite);
+    menu.createSchema(SchemaPart::Menu);
+    menu.exec({QStringLiteral("insert into ZK_User (UserID, GrpID) values ('U001', 'G01')"),
+               QStringLiteral("insert into ZK_Right (GrpID, APID, ProgID, RFlag) values ('G01', 'QX', 'VRM604', 'Y')")});
+    m_menu = copyOut(menu, install.root() + QStringLiteral("/menu.db"));
+    installCatalogue(install, {{QStringLiteral("ProgStopRun"), QStringLiteral("程式停止執行")},
+                               {QStringLiteral("Connect_ZKMENU_Fail"), QStringLiteral("無法連線主選單資料庫")},
+                               {QStringLiteral("ErrorNoUserRec"), QStringLiteral("查無使用者資料")},
+                               {QStringLiteral("ErrorNoRightRec"), QStringLiteral("查無程式權限資料")},
+                               {QStringLiteral("ErrorNoRunRight"), QStringLiteral("沒有執行本程式的權限")}});
+    SaveSetting(QStringLiteral("SYS"), QStringLiteral("ZK"), QStringLiteral("APID"), QStringLiteral("QX"));
+    SaveSetting(QStringLiteral("ZK_QRV"), QStringLiteral("ADOCntStr"), QStringLiteral("QX"),
+                QStringLiteral("Provider=SQLite;Data Source=") + m_main);
+    SaveSetting(QStringLiteral("ZK_QRV"), QStringLiteral("DBPWD"), QStringLiteral("QX"),
+                Encrypt(QStringLiteral("pw"), QStringLiteral("ZK_QRV")));
+}
+
+void TestSite::handOver(const QString& userID, const QString& grpID) const {
+    SaveSetting(QStringLiteral("SYS"), QStringLiteral("ZK"), QStringLiteral("ZKMENUCNTSTR"),
+                QStringLiteral("Provider=SQLite;Data Source=") + m_menu);
+    SaveSetting(QStringLiteral("SYS"), QStringLiteral("ZK"), QStringLiteral("GrpID"), grpID);
+    SaveSetting(QStringLiteral("SYS"), QStringLiteral("ZK"), QStringLiteral("UserID"), userID);
 }
 
 }  // namespace vrm::test

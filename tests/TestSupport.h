@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <ostream>
+
+// Failed checks print texts as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace vrm::test {
 
@@ -50,5 +54,26 @@ QByteArray readAll(const QString& path);
 
 // Writes bytes to a file, creating or replacing it.
 void writeFile(const QString& path, const QByteArray& bytes);
+
+// A whole site for a start of the program: the main database (an SQLite file with the
+// program's tables), the menu database with user U001 of group G01 allowed to run VRM604 in
+// application system QX, a catalogue with the stop texts, and the settings the suite's menu
+// leaves (connection, password and the hand-over).
+class TestSite {
+public:
+    explicit TestSite(const TempInstall& install);
+    // The hand-over the menu writes before each start of the program.
+    void handOver(const QString& userID = QStringLiteral("U001"), const QString& grpID = QStringLiteral("G01")) const;
+    QString mainDatabase() const { return m_main; }
+    QString menuDatabase() const { return m_menu; }
+
+private:
+    QString m_main;
+    QString m_menu;
+};
+
+// Puts a message catalogue (an SQLite file with these MsgID/MsgText rows) into the program
+// folder of the installation as ZKMSG.MDB.
+void installCatalogue(const TempInstall& install, const QList<QPair<QString, QString>>& messages);
 
 }  // namespace vrm::test

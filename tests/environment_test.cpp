@@ -26,22 +26,23 @@ TEST(PlaceFormBottomRight, PutsTheWindowAboveTheTaskBarStrip) {
     EXPECT_EQ(bottomRightPlacement(QSize(15360, 11520), QSize(12000, 8160)), QPoint(3360, 2985));
 }
 
-TEST(ChkDevEnv, OnlyADebugBuildStartedFromItsBuildTreeIsADevelopersRun) {
+TEST(ChkDevEnv, OnlyTheProgramFileOfADebugBuildIsADevelopersRun) {
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("build/bin"));
-    QDir(dir.path()).mkpath(QStringLiteral("build-other"));
+    QDir(dir.path()).mkpath(QStringLiteral("build"));
     QDir(dir.path()).mkpath(QStringLiteral("PROG"));
-    const QString inTree = dir.path() + QStringLiteral("/build/bin/VRM604");
-    const QString beside = dir.path() + QStringLiteral("/build-other/VRM604");
+    const QString built = dir.path() + QStringLiteral("/build/VRM604");
+    const QString other = dir.path() + QStringLiteral("/build/core_tests");
     const QString installed = dir.path() + QStringLiteral("/PROG/VRM604");
-    for (const QString& f : {inTree, beside, installed}) vrm::test::writeFile(f, "x");
-    const QString tree = dir.path() + QStringLiteral("/build");
+    for (const QString& f : {built, other, installed}) vrm::test::writeFile(f, "x");
 
-    EXPECT_TRUE(isDevelopmentRun(inTree, tree, true));
-    EXPECT_FALSE(isDevelopmentRun(inTree, tree, false));
-    EXPECT_FALSE(isDevelopmentRun(beside, tree, true));
-    EXPECT_FALSE(isDevelopmentRun(installed, tree, true));
-    EXPECT_FALSE(isDevelopmentRun(QString(), tree, true));
+    EXPECT_TRUE(isDevelopmentRun(built, built, true));
+    EXPECT_TRUE(isDevelopmentRun(dir.path() + QStringLiteral("/build/../build/VRM604"), built, true));
+    EXPECT_FALSE(isDevelopmentRun(built, built, false));
+    EXPECT_FALSE(isDevelopmentRun(other, built, true));
+    EXPECT_FALSE(isDevelopmentRun(installed, built, true));
+    EXPECT_FALSE(isDevelopmentRun(QString(), built, true));
 }
+
+TEST(ChkDevEnv, ATestProgramIsNeverADevelopersRun) { EXPECT_FALSE(ChkDevEnv()); }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "DbTestSupport.h"
 #include "TestSupport.h"
 
 #include "platform/StatusPanel.h"
@@ -23,10 +24,14 @@ namespace {
 class MainWindow : public ::testing::Test {
 protected:
     vrm::test::TempInstall install;
+    vrm::test::TestSite site{install};
     ScopedScriptedDialogs script;
+    std::unique_ptr<vrm::test::ScopedSharedConnection> shared;
     void SetUp() override {
         install.writeIni("[PARAM]\nDefUserID=U001\n");
         InitGlobal();
+        shared = std::make_unique<vrm::test::ScopedSharedConnection>(QStringLiteral("Provider=SQLite;Data Source=") +
+                                                                     site.mainDatabase());
     }
 };
 

@@ -2,7 +2,6 @@
 
 #include "TestSupport.h"
 
-#include "platform/SettingsStore.h"
 #include "startup/SingleInstance.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +23,13 @@ protected:
     void SetUp() override {
         exe = install.prog() + QStringLiteral("/VRM604");
         ASSERT_TRUE(QFile::copy(QStringLiteral(VRM604_EXE), exe));
-        install.writeIni("[PARAM]\nDefUserID=U001\n");
-        // The connection the suite's menu leaves: an (empty) SQLite database.
-        const QString db = install.root() + QStringLiteral("/chain.db");
-        vrm::test::writeFile(db, QByteArray());
-        SaveSetting(QStringLiteral("SYS"), QStringLiteral("ZK"), QStringLiteral("APID"), QStringLiteral("QX"));
-        SaveSetting(QStringLiteral("ZK_QRV"), QStringLiteral("ADOCntStr"), QStringLiteral("QX"),
-                    QStringLiteral("Provider=SQLite;Data Source=") + db);
+        site = std::make_unique<vrm::test::TestSite>(install);
     }
 
+    std::unique_ptr<vrm::test::TestSite> site;
+
     std::unique_ptr<QProcess> start() {
+        site->handOver();
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

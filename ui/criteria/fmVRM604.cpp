@@ -1,31 +1,34 @@
 #include "ui/criteria/fmVRM604.h"
 
-#include "db/Connection.h"
+#include "platform/Grid.h"
 #include "platform/StatusPanel.h"
 #include "startup/EndProgram.h"
-#include "startup/Environment.h"
 #include "startup/Failure.h"
-#include "startup/Globals.h"
 #include "ui/Geometry.h"
+#include "ui/criteria/DateBox.h"
 #include "ui/dialogs/Dialogs.h"
 #include "version.h"
 
-#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 
 namespace vrm {
 namespace {
 
-QFont fontOf(const QString& family, double points, bool underline = false) {
+const QColor kPaleGreen(216, 255, 191);
+const QColor kLightYellow(255, 255, 192);
+const QColor kLightGreen(168, 253, 181);
+const QColor kDarkBlue(0, 0, 192);
+const QColor kGrey(192, 192, 192);
+
+QFont fontOf(const QString& family, double points) {
     QFont f(family);
     f.setPointSizeF(points);
-    f.setUnderline(underline);
     return f;
 }
 
@@ -37,11 +40,23 @@ void setBackground(QWidget* w, const QColor& color) {
     w->setAutoFillBackground(true);
 }
 
+void setTextColor(QWidget* w, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, color);
+    w->setPalette(p);
+}
+
 QLabel* centredLabel(QWidget* parent, const QString& text, const QFont& font) {
     auto* l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignCenter);
     l->setFont(font);
     return l;
+}
+
+template <class W>
+W* placed(W* widget, int left, int top, int width, int height) {
+    placeTwips(widget, left, top, width, height);
+    return widget;
 }
 
 }  // namespace
@@ -59,77 +74,110 @@ fmVRM604::fmVRM604(QWidget* parent) : QWidget(parent) {
     setFixedSize(size());
     buildHeaderBand();
     buildTabPages();
+    buildCriteriaPage();
     buildStatusBand();
+    connectCriteria();
 }
 
 void fmVRM604::buildHeaderBand() {
-    m_headerBand = new QFrame(this);
-    placeTwips(m_headerBand, 0, 0, 12000, 495);
+    m_headerBand = placed(new QFrame(this), 0, 0, 12000, 495);
     const QFont times = fontOf(QStringLiteral("Times New Roman"), 15.75);
-    lblHead[0] = centredLabel(m_headerBand, QStringLiteral("VRM604"), times);
-    placeTwips(lblHead[0], 90, 60, 2205, 315);
-    lblHead[1] = centredLabel(m_headerBand, QStringLiteral("總部應收帳款月報表"), fontOf(QStringLiteral("細明體"), 15.75));
-    placeTwips(lblHead[1], 3480, 60, 5400, 315);
-    lblHead[2] = centredLabel(m_headerBand, QStringLiteral("2000/00/00"), times);
-    placeTwips(lblHead[2], 9660, 60, 2205, 315);
+    lblHead[0] = placed(centredLabel(m_headerBand, QStringLiteral("VRM604"), times), 90, 60, 2205, 315);
+    lblHead[1] = placed(centredLabel(m_headerBand, QStringLiteral("總部應收帳款月報表"), fontOf(QStringLiteral("細明體"), 15.75)),
+                        3480, 60, 5400, 315);
+    lblHead[2] = placed(centredLabel(m_headerBand, QStringLiteral("2000/00/00"), times), 9660, 60, 2205, 315);
 }
 
 void fmVRM604::buildTabPages() {
-    tabPage = new QTabWidget(this);
-    placeTwips(tabPage, 60, 540, 11835, 7035);
+    tabPage = placed(new QTabWidget(this), 60, 540, 11835, 7035);
     criteriaPage = new QWidget;
     workPage = new QWidget;
     tabPage->addTab(criteriaPage, QStringLiteral("統計條件"));
     tabPage->addTab(workPage, QStringLiteral("工作區"));
-    // The work page holds scratch controls for the reports; the user never reaches it.
+    // Scratch grid of the reports, on the page the user never reaches.
+    fgTemp = placed(new Grid(workPage), 120, 120, 11000, 6000);
+    fgTemp->setObjectName(QStringLiteral("fgTemp"));
     tabPage->setTabVisible(1, false);
-    tabPage->setCurrentIndex(0);
+}
+
+void fmVRM604::buildCriteriaPage() {
+    QWidget* page = criteriaPage;
+    const QFont big = fontOf(QStringLiteral("新細明體"), 14.25);
+    const QFont buttonFont = fontOf(font().family(), 12);
+
+    lblSC = placed(new QLabel(QStringLiteral("統計期間"), page), 150, 210, 1335, 315);
+    lblSC->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblSC->setFont(big);
+    setTextColor(lblSC, kDarkBlue);
+
+    txtDateB = placed(new DateBox(page), 1740, 180, 1800, 405);
+    txtDateB->setFont(big);
+    Label1 = placed(new QLabel(QStringLiteral("∼"), page), 3630, 240, 330, 315);
+    Label1->setFont(big);
+    setTextColor(Label1, kDarkBlue);
+    txtDateE = placed(new DateBox(page), 4020, 150, 1800, 405);
+    txtDateE->setFont(big);
+
+    auto button = [&](const QString& text, int l, int t, int w, int h, const QColor& colour) {
+        auto* b = placed(new QPushButton(text, page), l, t, w, h);
+        b->setFont(buttonFont);
+        if (colour.isValid()) setBackground(b, colour);
+        return b;
+    };
+    auto check = [&](const QString& text, int l, int t, int w, int h) {
+        auto* c = placed(new QCheckBox(text, page), l, t, w, h);
+        setBackground(c, kLightGreen);
+        return c;
+    };
+
+    cmdSelectMatType = button(QStringLiteral("選擇物料類別"), 120, 1020, 1575, 585, QColor());
+    txtMatType = placed(new QLineEdit(page), 1740, 1110, 1800, 465);
+    txtMatType->setAlignment(Qt::AlignCenter);
+    txtMatType->setFont(big);
+    cmdPrintRptC = button(QStringLiteral("分店每日進貨金額表(C)"), 4260, 1530, 2745, 795, kLightYellow);
+    cmdPrint4 = button(QStringLiteral("列印-依日期彙總(D)"), 1560, 2760, 2280, 795, kPaleGreen);
+    cmdPrint1 = button(QStringLiteral("列印-依日期(A)"), 4920, 2760, 2040, 795, kPaleGreen);
+    chkPriceP2 = check(QStringLiteral("單價小數點2位"), 420, 3780, 3195, 525);
+    cmdPrint2 = button(QStringLiteral("列印-依物料(B)"), 4890, 4020, 2040, 795, kPaleGreen);
+    chkNoPrintQty0 = check(QStringLiteral("進貨數量為0時,不用列印"), 420, 4170, 3495, 525);
+    chkQueryReturnQty = check(QStringLiteral("只統計退貨數量"), 390, 4680, 3495, 525);
+    cmdPrint5 = button(QStringLiteral("總倉進貨統計表(E)"), 390, 5430, 2040, 795, kPaleGreen);
+
+    fgStore = placed(new Grid(page), 7530, 120, 3945, 6210);
+    fgStore->setObjectName(QStringLiteral("fgStore"));
+
+    // The frame for choosing stores in a window of their own stays hidden for the whole run.
+    Frame4 = placed(new QGroupBox(QStringLiteral("指定分店"), page), 3030, 5400, 4005, 6165);
+    setBackground(Frame4, kPaleGreen);
+    cmdSelectStore = placed(new QPushButton(QStringLiteral("選擇分店"), Frame4), 600, 5490, 2670, 555);
+    Frame4->hide();
+
+    // Tab order as the page is laid out.
+    QWidget* order[] = {txtDateB, txtDateE, cmdSelectMatType, txtMatType, cmdPrintRptC, cmdPrint4, cmdPrint1,
+                        chkPriceP2, cmdPrint2, chkNoPrintQty0, chkQueryReturnQty, cmdPrint5, fgStore};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void fmVRM604::buildStatusBand() {
-    m_statusBand = new QFrame(this);
-    placeTwips(m_statusBand, 0, 8160 - 555, 12000, 555);
+    m_statusBand = placed(new QFrame(this), 0, 8160 - 555, 12000, 555);
 
-    lblMode = centredLabel(m_statusBand, QStringLiteral("作業模式"), fontOf(font().family(), 12));
+    lblMode = placed(centredLabel(m_statusBand, QStringLiteral("作業模式"), fontOf(font().family(), 12)), 120, 105, 1485, 360);
     lblMode->setFrameStyle(QFrame::Box | QFrame::Plain);
-    placeTwips(lblMode, 120, 105, 1485, 360);
 
-    elaMsg = new StatusPanel(m_statusBand);
-    placeTwips(elaMsg, 1695, 105, 7200, 360);
+    elaMsg = placed(new StatusPanel(m_statusBand), 1695, 105, 7200, 360);
     connect(elaMsg, &StatusPanel::clicked, this, [this] { elaMsg->setCaption(QString()); });
 
-    lblStatus = new QLabel(QStringLiteral("連線狀態"), m_statusBand);
+    lblStatus = placed(new QLabel(QStringLiteral("連線狀態"), m_statusBand), 8970, 195, 1620, 330);
     QFont underlined = font();
     underlined.setUnderline(true);
     lblStatus->setFont(underlined);
-    placeTwips(lblStatus, 8970, 195, 1620, 330);
 
-    cmdExit = new QPushButton(QStringLiteral("&Z結束"), m_statusBand);
+    cmdExit = placed(new QPushButton(QStringLiteral("&Z結束"), m_statusBand), 10665, 60, 1215, 450);
     cmdExit->setFont(fontOf(font().family(), 12));
-    setBackground(cmdExit, QColor(192, 192, 192));
+    setBackground(cmdExit, kGrey);
     // Leaving never validates the field being left, so the user can exit over a bad date.
     cmdExit->setFocusPolicy(Qt::NoFocus);
-    placeTwips(cmdExit, 10665, 60, 1215, 450);
     connect(cmdExit, &QPushButton::clicked, this, &fmVRM604::cmdExit_Click);
-}
-
-void fmVRM604::Form_Load() {
-    if (m_loaded) return;
-    m_loaded = true;
-    Guard(QStringLiteral("Form_Load"), [&] {
-        const QString exe = gAppPath + u'/' + gExeName;
-        if (FileExists(exe))
-            lblHead[0]->setToolTip(QStringLiteral("檔案日期:") +
-                                   QFileInfo(exe).lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
-        lblHead[1]->setToolTip(u'V' + versionText());
-        lblStatus->setText(gUserID);
-        lblStatus->setToolTip(gCNT ? gCNT->dataSource() : QString());
-        lblMode->setText(QString());
-        elaMsg->setCaption(QStringLiteral("V.") + versionText());
-        // Drawn before the slow steps of the set-up start.
-        show();
-        QApplication::processEvents();
-    });
 }
 
 void fmVRM604::cmdExit_Click() {

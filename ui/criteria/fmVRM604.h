@@ -5,13 +5,18 @@
 
 #include <array>
 
+class QCheckBox;
 class QFrame;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
 namespace vrm {
 
+class DateBox;
+class Grid;
 class StatusPanel;
 
 class fmVRM604 : public QWidget {
@@ -19,12 +24,28 @@ class fmVRM604 : public QWidget {
 public:
     explicit fmVRM604(QWidget* parent = nullptr);
 
-    // The load step: fills the header and status bands, shows the window and draws it.
-    // Runs once; later calls do nothing.
+    // The load step: fills the header and status bands, shows and draws the window, then
+    // sets the form up (InitForm). Runs once; later calls do nothing.
     void Form_Load();
+    // Upgrades the order table, reads the site option, restores the options, fills the store
+    // grid and puts the current month in place.
+    void InitForm();
 
     // Asks "確定要離開嗎?"; Yes ends the program.
     void cmdExit_Click();
+
+    // The criteria check every report runs first; false after a status-line message.
+    bool DataCheck();
+
+    // Date boxes: true when the box may be left (its text is empty or a valid date, which is
+    // written back with separators).
+    bool txtDate_Validate(DateBox* box, const QString& label);
+    void txtDate_DblClick(DateBox* box, const QString& label);
+    // The material type list.
+    void cmdSelectMatType_Click(const QString& label = QStringLiteral("fmVRM604_cmdSelectMatType_Click"));
+
+    // The site's order-number filter: "Y" or "N".
+    QString fvShiftMatRpt = QStringLiteral("N");
 
     // Header band.
     std::array<QLabel*, 3> lblHead{};
@@ -32,6 +53,24 @@ public:
     QTabWidget* tabPage = nullptr;
     QWidget* criteriaPage = nullptr;
     QWidget* workPage = nullptr;
+    QLabel* lblSC = nullptr;
+    DateBox* txtDateB = nullptr;
+    QLabel* Label1 = nullptr;
+    DateBox* txtDateE = nullptr;
+    QPushButton* cmdSelectMatType = nullptr;
+    QLineEdit* txtMatType = nullptr;
+    QPushButton* cmdPrintRptC = nullptr;
+    QPushButton* cmdPrint4 = nullptr;
+    QPushButton* cmdPrint1 = nullptr;
+    QCheckBox* chkPriceP2 = nullptr;
+    QPushButton* cmdPrint2 = nullptr;
+    QCheckBox* chkNoPrintQty0 = nullptr;
+    QCheckBox* chkQueryReturnQty = nullptr;
+    QPushButton* cmdPrint5 = nullptr;
+    Grid* fgStore = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QPushButton* cmdSelectStore = nullptr;
+    Grid* fgTemp = nullptr;
     // Status band.
     QLabel* lblMode = nullptr;
     StatusPanel* elaMsg = nullptr;
@@ -39,19 +78,31 @@ public:
     QPushButton* cmdExit = nullptr;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildHeaderBand();
     void buildTabPages();
+    void buildCriteriaPage();
     void buildStatusBand();
+    void connectCriteria();
+    void storeOption(const char* key, bool ticked);
 
     QFrame* m_headerBand = nullptr;
     QFrame* m_statusBand = nullptr;
     bool m_loaded = false;
 };
 
+// Colours and locks the controls of a window: text boxes that take the tab stop become
+// editable and light yellow, the others read-only and light grey; combo boxes light yellow.
+void SetCtrlColor(QWidget* form);
+
 // The program's version as the window shows it: major.minor.revision.
 QString versionText();
+
+// The first and the last day of the month of `day`.
+std::pair<QDate, QDate> monthOf(const QDate& day);
 
 }  // namespace vrm

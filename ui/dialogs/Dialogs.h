@@ -4,8 +4,10 @@
 // tests install ScriptedDialogs; without a window system the default writes to stderr.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace vrm {
 
@@ -42,6 +44,10 @@ public:
     virtual int messageBox(const MessageBoxRequest& request) = 0;
     // Shows the program's own message dialog and waits; true when closed with OK.
     virtual bool sureMessage(const SureMessage& message) = 0;
+    // Offers the texts to pick one from (the list picker); nothing when left without a pick.
+    virtual std::optional<QString> pickItem(const QStringList& items) = 0;
+    // Offers the calendar; the picked date in display form, nothing when left without a pick.
+    virtual std::optional<QString> pickDate() = 0;
     // The system beep.
     virtual void beep() = 0;
     // Puts the mouse pointer back to the normal arrow.
@@ -62,6 +68,8 @@ class StderrDialogs : public Dialogs {
 public:
     int messageBox(const MessageBoxRequest& request) override;
     bool sureMessage(const SureMessage& message) override;
+    std::optional<QString> pickItem(const QStringList&) override { return std::nullopt; }
+    std::optional<QString> pickDate() override { return std::nullopt; }
     void beep() override {}
     void restoreNormalPointer() override {}
 };

@@ -1,8 +1,14 @@
 #include "ui/dialogs/QtDialogs.h"
 
-#include <QPushButton>
+#include "db/Dates.h"
+#include "startup/AppInfo.h"
+#include "ui/dialogs/frmSure.h"
+
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QInputDialog>
 #include <QMessageBox>
+#include <QVBoxLayout>
 
 namespace vrm {
 namespace {
@@ -38,13 +44,27 @@ int QtDialogs::messageBox(const MessageBoxRequest& request) {
 }
 
 bool QtDialogs::sureMessage(const SureMessage& message) {
-    QMessageBox box(QMessageBox::NoIcon, message.title, message.msg, QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    QAbstractButton* ok = box.addButton(message.okTitle, QMessageBox::AcceptRole);
-    if (message.pvReturn.compare(u"N", Qt::CaseInsensitive) != 0)
-        box.addButton(message.cancelTitle, QMessageBox::RejectRole);
-    box.exec();
-    return box.clickedButton() == ok;
+    return sureDialog().SHOWMSG(message.msg, message.title, message.pvReturn, nullptr, message.okTitle,
+                                message.cancelTitle, message.shortSize);
+}
+
+std::optional<QString> QtDialogs::pickItem(const QStringList& items) {
+    bool ok = false;
+    const QString picked = QInputDialog::getItem(QApplication::activeWindow(), kAppTitle.toString(), QString(), items, 0,
+                                                 false, &ok);
+    if (!ok) return std::nullopt;
+    return picked;
+}
+
+std::optional<QString> QtDialogs::pickDate() {
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(kAppTitle.toString());
+    auto* calendar = new QCalendarWidget(&dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(calendar);
+    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return DBDateDisp(calendar->selectedDate());
 }
 
 void QtDialogs::beep() { QApplication::beep(); }

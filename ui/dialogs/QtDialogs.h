@@ -1,5 +1,6 @@
 #pragma once
-// The seam's implementation with Qt's own modal dialogs.
+// The seam's implementation on screen: Qt's own modal dialogs, and frmSure for the
+// program's message dialog.
 
 #include "ui/dialogs/Dialogs.h"
 
@@ -9,6 +10,8 @@ class QtDialogs : public Dialogs {
 public:
     int messageBox(const MessageBoxRequest& request) override;
     bool sureMessage(const SureMessage& message) override;
+    std::optional<QString> pickItem(const QStringList& items) override;
+    std::optional<QString> pickDate() override;
     void beep() override;
     void restoreNormalPointer() override;
 };

@@ -7,6 +7,32 @@ ScriptedDialogs& ScriptedDialogs::answer(int vbAnswer) {
     return *this;
 }
 
+ScriptedDialogs& ScriptedDialogs::pick(const std::optional<QString>& picked) {
+    m_picks.push_back({picked.has_value(), picked.value_or(QString())});
+    return *this;
+}
+
+std::optional<QString> ScriptedDialogs::nextPick() {
+    if (m_picks.empty()) {
+        ++unscripted;
+        return std::nullopt;
+    }
+    const Pick p = m_picks.front();
+    m_picks.pop_front();
+    if (!p.picked) return std::nullopt;
+    return p.text;
+}
+
+std::optional<QString> ScriptedDialogs::pickItem(const QStringList& items) {
+    itemLists.append(items);
+    return nextPick();
+}
+
+std::optional<QString> ScriptedDialogs::pickDate() {
+    ++calendars;
+    return nextPick();
+}
+
 int ScriptedDialogs::next(int fallback) {
     if (m_answers.empty()) {
         ++unscripted;

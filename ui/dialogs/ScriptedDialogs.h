@@ -13,22 +13,34 @@ class ScriptedDialogs : public Dialogs {
 public:
     // Queues the answer for the next message box.
     ScriptedDialogs& answer(int vbAnswer);
+    // Queues the answer of the next list picker or calendar (nothing: left without a pick).
+    ScriptedDialogs& pick(const std::optional<QString>& picked);
 
     int messageBox(const MessageBoxRequest& request) override;
     // Answers from the same script: vbOK or vbYes close the dialog with OK.
     bool sureMessage(const SureMessage& message) override;
+    std::optional<QString> pickItem(const QStringList& items) override;
+    std::optional<QString> pickDate() override;
     void beep() override { ++beeps; }
     void restoreNormalPointer() override { ++pointerRestores; }
 
     QList<MessageBoxRequest> boxes;  // every box shown, in order
     QList<SureMessage> sures;        // every message dialog shown, in order
+    QList<QStringList> itemLists;    // every list offered by the list picker
+    int calendars = 0;               // how often the calendar was opened
     int beeps = 0;
     int pointerRestores = 0;
     int unscripted = 0;  // boxes and dialogs shown with no answer queued (answered OK or No)
 
 private:
     int next(int fallback);
+    std::optional<QString> nextPick();
     std::deque<int> m_answers;
+    struct Pick {
+        bool picked;
+        QString text;
+    };
+    std::deque<Pick> m_picks;
 };
 
 // Installs a ScriptedDialogs for the lifetime of the object and restores the previous one.

@@ -1,0 +1,339 @@
+#include "DbTestSupport.h"
+#include "TestSupport.h"
+
+#include "platform/Grid.h"
+#include "platform/Twips.h"
+#include "ui/dialogs/QtDialogs.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+#include "ui/dialogs/frmSure.h"
+
+#include <gtest/gtest.h>
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+using namespace vrm;
+
+namespace {
+
+QRect twipsRect(int left, int top, int width, int height) {
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+// Shows the dialog modally and, from inside the running modal loop, does what `press` says
+// (a button click, a close). Whatever happens, the loop ends: the dialog is hidden if the
+// action did not hide it, and the test fails.
+frmSure::ModalStep pressing(std::function<void(frmSure&)> press, bool* shownModally = nullptr) {
+    return [press = std::move(press), shownModally](frmSure& dlg) {
+        QTimer::singleShot(0, &dlg, [&dlg, press, shownModally] {
+            if (shownModally) *shownModally = dlg.isVisible() && dlg.isModal();
+            press(dlg);
+            if (dlg.isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                dlg.hide();
+            }
+        });
+        dlg.exec();
+    };
+}
+
+void clickOK(frmSure& dlg) { QTest::mouseClick(dlg.cmdOK, Qt::LeftButton); }
+void clickCancel(frmSure& dlg) { QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton); }
+void closeBox(frmSure& dlg) { dlg.close(); }
+
+class FrmSureTest : public ::testing::Test {
+protected:
+    vrm::test::TempInstall install;
+    ScopedScriptedDialogs script;
+};
+
+// A real SQLite table of stores to pick record sets from.
+class FrmSureRecords : public FrmSureTest {
+protected:
+    vrm::test::TestDatabase db{Engine::SQLite};
+    std::unique_ptr<AdoConnection> connection;
+
+    void SetUp() override {
+        db.exec(QStringList{
+            QStringLiteral("create table store (StoreID varchar(10), Qty integer, Note varchar(40))"),
+            QStringLiteral("insert into store values ('A01', 5, null)"),
+            QStringLiteral("insert into store values ('B02', 12, '總店 main store')"),
+        });
+        connection = db.connect();
+    }
+
+    RecordSet select(const QString& where) {
+        return connection->execute(QStringLiteral("select StoreID, Qty, Note from store ") + where +
+                                   QStringLiteral(" order by StoreID"));
+    }
+};
+
+// ---- the window --------------------------------------------------------------------------
+
+struct ControlPlace {
+    const char* name;
+    QRect twips;
+};
+
+TEST_F(FrmSureTest, HasItsControlsInTheirPlaces) {
+    frmSure dlg;
+    const ControlPlace places[] = {
+        {"vsElastic2", twipsRect(0, 0, 6195, 4605)}, {"ela1", twipsRect(90, 90, 6015, 4425)},
+        {"elaMsg", twipsRect(60, 135, 5850, 4080)},  {"elaList", twipsRect(90, 2940, 6015, 1590)},
+        {"fgList", twipsRect(120, 90, 5790, 1410)},  {"elaSure", twipsRect(0, 4605, 6195, 795)},
+        {"cmdOK", twipsRect(1320, 90, 1875, 615)},   {"cmdCancel", twipsRect(4080, 90, 1875, 615)},
+    };
+    for (const ControlPlace& p : places) {
+        const auto* w = dlg.findChild<QWidget*>(QString::fromLatin1(p.name));
+        ASSERT_NE(w, nullptr) << p.name;
+        EXPECT_EQ(w->geometry(), p.twips) << p.name;
+    }
+    EXPECT_EQ(dlg.size(), QSize(413, 360));  // 6195 × 5400 twips inside the frame
+    EXPECT_EQ(dlg.ela1->parentWidget(), dlg.vsElastic2);
+    EXPECT_EQ(dlg.elaMsg->parentWidget(), dlg.ela1);
+    EXPECT_EQ(dlg.fgList->parentWidget(), dlg.elaList);
+    EXPECT_EQ(dlg.cmdOK->parentWidget(), dlg.elaSure);
+    for (const QPushButton* b : {dlg.cmdOK, dlg.cmdCancel}) {
+        EXPECT_EQ(b->font().family(), QStringLiteral("新細明體"));
+        EXPECT_DOUBLE_EQ(b->font().pointSizeF(), 14.25);
+        EXPECT_TRUE(b->font().bold());
+    }
+    EXPECT_EQ(dlg.cmdOK->text(), QStringLiteral("確定"));
+    EXPECT_EQ(dlg.cmdCancel->text(), QStringLiteral("取消"));
+}
+
+TEST_F(FrmSureTest, LoadEmptiesTheMessageAndTheList) {
+    frmSure dlg;
+    EXPECT_EQ(dlg.elaMsg->text(), QString());
+    EXPECT_EQ(dlg.fgList->Rows(), 0);
+    EXPECT_EQ(dlg.fgList->Cols(), 0);
+    EXPECT_TRUE(dlg.elaList->isHidden());
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+// ---- buttons -----------------------------------------------------------------------------
+
+struct ButtonCase {
+    std::string name;
+    QString pvReturn;
+    bool cancelShown;
+    int okLeft;
+    int cancelLeft;
+};
+
+class SureButtons : public FrmSureTest, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(SureButtons, AreCentredAloneOrSpacedWithThreeEqualGaps) {
+    const ButtonCase& c = GetParam();
+    const SureButtonPlaces places = sureButtonPlaces(c.pvReturn, 6195, 1875, 1875);
+    EXPECT_EQ(places.cancelShown, c.cancelShown);
+    EXPECT_EQ(places.okLeft, c.okLeft);
+    if (c.cancelShown) {
+        EXPECT_EQ(places.cancelLeft, c.cancelLeft);
+    }
+
+    frmSure dlg;
+    ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("訊息"), QStringLiteral("標題"), c.pvReturn, nullptr,
+                               QStringLiteral("是"), QStringLiteral("否"), false));
+    EXPECT_EQ(dlg.cmdOK->x(), twipsToPixels(c.okLeft));
+    EXPECT_EQ(dlg.cmdCancel->isHidden(), !c.cancelShown);
+    if (c.cancelShown) {
+        EXPECT_EQ(dlg.cmdCancel->x(), twipsToPixels(c.cancelLeft));
+    }
+    EXPECT_EQ(dlg.cmdOK->text(), QStringLiteral("是"));
+    EXPECT_EQ(dlg.cmdCancel->text(), QStringLiteral("否"));
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("標題"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FrmSure, SureButtons,
+                         ::testing::Values(ButtonCase{"UpperN", QStringLiteral("N"), false, 2160, 0},
+                                           ButtonCase{"LowerN", QStringLiteral("n"), false, 2160, 0},
+                                           ButtonCase{"Y", QStringLiteral("Y"), true, 815, 3505},
+                                           ButtonCase{"Empty", QString(), true, 815, 3505}),
+                         [](const ::testing::TestParamInfo<ButtonCase>& info) { return info.param.name; });
+
+// ---- message and size --------------------------------------------------------------------
+
+struct MessageCase {
+    std::string name;
+    QString msg;
+    bool frameShown;
+};
+
+class SureMessageFrame : public FrmSureTest, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(SureMessageFrame, IsHiddenForABlankMessage) {
+    frmSure dlg;
+    ASSERT_TRUE(dlg.PrepareMsg(GetParam().msg, {}, QStringLiteral("N")));
+    EXPECT_EQ(dlg.elaMsg->text(), GetParam().msg);
+    EXPECT_EQ(dlg.ela1->isHidden(), !GetParam().frameShown);
+    EXPECT_TRUE(dlg.elaList->isHidden());  // no list: only the buttons are left
+}
+
+INSTANTIATE_TEST_SUITE_P(FrmSure, SureMessageFrame,
+                         ::testing::Values(MessageCase{"Empty", QString(), false},
+                                           MessageCase{"Spaces", QStringLiteral("   "), false},
+                                           MessageCase{"Text", QStringLiteral("資料庫連線失敗"), true},
+                                           MessageCase{"TwoLines", QStringLiteral("第一行\r\n第二行"), true}),
+                         [](const ::testing::TestParamInfo<MessageCase>& info) { return info.param.name; });
+
+struct HeightCase {
+    std::string name;
+    bool shortSize;
+    bool withList;
+    int height;
+};
+
+class SureHeight : public FrmSureRecords, public ::testing::WithParamInterface<HeightCase> {};
+
+TEST_P(SureHeight, IsShortOnlyWhenAskedAndWithoutAList) {
+    const HeightCase& c = GetParam();
+    frmSure dlg;
+    RecordSet rs = select(QString());
+    ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("訊息"), {}, QStringLiteral("N"), c.withList ? &rs : nullptr,
+                               QStringLiteral("確定"), QStringLiteral("取消"), c.shortSize));
+    EXPECT_EQ(dlg.HeightTwips(), c.height);
+    EXPECT_EQ(dlg.height(), twipsToPixels(c.height - 510));  // the frame takes 510 twips
+    EXPECT_EQ(dlg.elaSure->geometry().bottom(), dlg.height() - 1);
+    EXPECT_EQ(dlg.elaSure->height(), twipsToPixels(795));
+}
+
+INSTANTIATE_TEST_SUITE_P(FrmSure, SureHeight,
+                         ::testing::Values(HeightCase{"ShortWithoutList", true, false, 4200},
+                                           HeightCase{"TallWithoutList", false, false, 5910},
+                                           HeightCase{"ShortAskedWithList", true, true, 5910},
+                                           HeightCase{"TallWithList", false, true, 5910}),
+                         [](const ::testing::TestParamInfo<HeightCase>& info) { return info.param.name; });
+
+TEST_F(FrmSureTest, IsCentredOnTheScreenAboveTheTaskBar) {
+    frmSure dlg;
+    ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("訊息"), {}, QStringLiteral("N")));
+    const QRect screen = dlg.screen()->geometry();
+    const int left = (pixelsToTwips(screen.width()) - 6195) / 2;
+    const int top = (pixelsToTwips(screen.height()) - 5910 - 375) / 2;
+    EXPECT_EQ(dlg.pos(), screen.topLeft() + QPoint(twipsToPixels(left), twipsToPixels(top)));
+}
+
+// ---- the list ----------------------------------------------------------------------------
+
+TEST_F(FrmSureRecords, OneRecordGivesOneColumnBesideTheFieldNames) {
+    frmSure dlg;
+    RecordSet rs = select(QStringLiteral("where StoreID = 'A01'"));
+    dlg.PickRST(rs);
+    EXPECT_TRUE(rs.isEOF());
+    Grid& g = *dlg.fgList;
+    ASSERT_EQ(g.Rows(), 3);
+    ASSERT_EQ(g.Cols(), 2);
+    EXPECT_EQ(g.FixedCols(), 1);
+    EXPECT_EQ(g.FixedRows(), 0);
+    EXPECT_EQ(g.TextMatrix(0, 0), QStringLiteral("StoreID"));
+    EXPECT_EQ(g.TextMatrix(1, 0), QStringLiteral("Qty"));
+    EXPECT_EQ(g.TextMatrix(2, 0), QStringLiteral("Note"));
+    EXPECT_EQ(g.TextMatrix(0, 1), QStringLiteral("A01"));
+    EXPECT_EQ(g.TextMatrix(1, 1), QStringLiteral("5"));
+    EXPECT_EQ(g.TextMatrix(2, 1), QString());  // null
+    EXPECT_GT(g.ColWidth(0), pixelsToTwips(g.fontMetrics().horizontalAdvance(QStringLiteral("StoreID"))));
+    ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("請確認"), {}, QStringLiteral("N"), nullptr));
+    EXPECT_FALSE(dlg.elaList->isHidden());
+}
+
+TEST_F(FrmSureRecords, EveryRecordGetsAColumnFittedToItsText) {
+    frmSure dlg;
+    RecordSet rs = select(QString());
+    ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("請確認"), {}, QString(), &rs));
+    Grid& g = *dlg.fgList;
+    ASSERT_EQ(g.Cols(), 3);
+    EXPECT_EQ(g.TextMatrix(0, 2), QStringLiteral("B02"));
+    EXPECT_EQ(g.TextMatrix(2, 2), QStringLiteral("總店 main store"));
+    EXPECT_GT(g.ColWidth(2), pixelsToTwips(g.fontMetrics().horizontalAdvance(QStringLiteral("總店 main store"))));
+    EXPECT_LT(g.ColWidth(1), g.ColWidth(2));
+    EXPECT_FALSE(dlg.elaList->isHidden());
+}
+
+TEST_F(FrmSureRecords, AnEmptyRecordSetShowsNoList) {
+    frmSure dlg;
+    RecordSet filled = select(QString());
+    dlg.PickRST(filled);
+    RecordSet empty = select(QStringLiteral("where 1 = 0"));
+    ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("請確認"), {}, QStringLiteral("N"), &empty, QStringLiteral("確定"),
+                               QStringLiteral("取消"), true));
+    EXPECT_EQ(dlg.fgList->Rows(), 0);
+    EXPECT_EQ(dlg.fgList->Cols(), 1);
+    EXPECT_TRUE(dlg.elaList->isHidden());
+    EXPECT_EQ(dlg.HeightTwips(), 4200);
+}
+
+// ---- answers -----------------------------------------------------------------------------
+
+struct AnswerCase {
+    std::string name;
+    void (*press)(frmSure&);
+    bool answer;
+};
+
+class SureAnswer : public FrmSureTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(SureAnswer, TellsWhichWayTheDialogWasClosed) {
+    frmSure dlg;
+    bool shownModally = false;
+    dlg.setModalStep(pressing(GetParam().press, &shownModally));
+    const bool answer = dlg.SHOWMSG(QStringLiteral("要繼續嗎?"), QStringLiteral("訊息視窗"), QStringLiteral("Y"));
+    EXPECT_TRUE(shownModally);
+    EXPECT_EQ(answer, GetParam().answer);
+    EXPECT_EQ(dlg.Answer(), GetParam().answer);
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(FrmSure, SureAnswer,
+                         ::testing::Values(AnswerCase{"OK", clickOK, true}, AnswerCase{"Cancel", clickCancel, false},
+                                           AnswerCase{"CloseBox", closeBox, false}),
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
+
+TEST_F(FrmSureTest, OneWindowServesEveryShowing) {
+    frmSure& dlg = sureDialog();
+    EXPECT_EQ(&dlg, &sureDialog());
+    const frmSure::ModalStep previous = dlg.setModalStep(pressing(clickOK));
+    EXPECT_TRUE(dlg.SHOWMSG(QStringLiteral("一"), {}, QStringLiteral("N")));
+    EXPECT_TRUE(dlg.Answer());  // kept while the window is hidden
+    dlg.setModalStep(pressing(clickCancel));
+    EXPECT_FALSE(dlg.SHOWMSG(QStringLiteral("二"), {}, QStringLiteral("Y")));
+    EXPECT_EQ(&dlg, &sureDialog());
+    dlg.setModalStep(previous);
+}
+
+// The seam shows the program's own dialog.
+class ScopedQtDialogs {
+public:
+    ScopedQtDialogs() : m_previous(installDialogs(std::make_unique<QtDialogs>())) {}
+    ~ScopedQtDialogs() { installDialogs(std::move(m_previous)); }
+    ScopedQtDialogs(const ScopedQtDialogs&) = delete;
+    ScopedQtDialogs& operator=(const ScopedQtDialogs&) = delete;
+
+private:
+    std::unique_ptr<Dialogs> m_previous;
+};
+
+TEST_F(FrmSureTest, TheDialogSeamShowsItThroughSureDialog) {
+    ScopedQtDialogs qt;
+    frmSure& dlg = sureDialog();
+    bool shownModally = false;
+    const frmSure::ModalStep previous = dlg.setModalStep(pressing(clickOK, &shownModally));
+    SureMessage message;
+    message.msg = QStringLiteral("無法連線到資料庫");
+    message.pvReturn = QStringLiteral("N");
+    EXPECT_TRUE(dialogs().sureMessage(message));
+    EXPECT_TRUE(shownModally);
+    EXPECT_EQ(dlg.elaMsg->text(), message.msg);
+    EXPECT_TRUE(dlg.cmdCancel->isHidden());
+    EXPECT_EQ(dlg.cmdOK->text(), QStringLiteral("確定"));
+    dlg.setModalStep(previous);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include "DbTestSupport.h"
+#include "TestSupport.h"
+
+#include "db/Connection.h"
+#include "db/Rights.h"
+#include "platform/SettingsStore.h"
+#include "startup/Globals.h"
+#include "startup/InitGlobal.h"
+#include "ui/dialogs/MessageCatalogue.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QObject>
+
+using namespace vrm;
+using namespace vrm::test;
+
+namespace {
+
+const QString kSys = QStringLiteral("SYS");
+const QString kZk = QStringLiteral("ZK");
+
+// The menu's hand-over for one user.
+void handOver(const QString& menuCntStr, const QString& grpID, const QString& userID) {
+    SaveSetting(kSys, kZk, QStringLiteral("ZKMENUCNTSTR"), menuCntStr);
+    SaveSetting(kSys, kZk, QStringLiteral("GrpID"), grpID);
+    SaveSetting(kSys, kZk, QStringLiteral("UserID"), userID);
+}
+
+class Rights : public ::testing::TestWithParam<Engine> {
+protected:
+    TempInstall install;
+    ScopedScriptedDialogs script;
+    std::unique_ptr<TestDatabase> menu;
+
+    void SetUp() override {
+        VRM_REQUIRE_ENGINE(GetParam());
+        installCatalogue(install, {});  // every message key stands for its text
+        InitGlobal();
+        InitMsgDB();
+        gAPID = QStringLiteral("QX");
+        menu = std::make_unique<TestDatabase>(GetParam());
+        menu->createSchema(SchemaPart::Menu);
+        menu->exec({QStringLiteral("insert into ZK_User (UserID, GrpID) values ('U001', 'G01')"),
+                    QStringLiteral("insert into ZK_User (UserID, GrpID) values ('O''Hara', 'G02')"),
+                    QStringLiteral("insert into ZK_User (UserID, GrpID) values ('U003', 'G03')"),
+                    QStringLiteral("insert into ZK_User (UserID, GrpID) values ('U004', 'G04')"),
+                    QStringLiteral("insert into ZK_User (UserID, GrpID) values ('U005', 'G05')"),
+                    QStringLiteral("insert into ZK_Right (GrpID, APID, ProgID, RFlag, AFlag, QFlag, UFlag, DFlag, PFlag) "
+                                   "values ('G01', 'QX', 'VRM604', 'Y', 'Y', 'N', NULL, 'Y', 'N')"),
+                    QStringLiteral("insert into ZK_Right (GrpID, APID, ProgID, RFlag) values ('G02', 'QX', 'VRM604', NULL)"),
+                    QStringLiteral("insert into ZK_Right (GrpID, APID, ProgID, RFlag) values ('G03', 'QX', 'VRM604', 'N')"),
+                    QStringLiteral("insert into ZK_Right (GrpID, APID, ProgID, RFlag) values ('G04', 'QX', 'VRM604', '')"),
+                    QStringLiteral("insert into ZK_Right (GrpID, APID, ProgID, RFlag) values ('G05', 'ZZ', 'VRM604', 'Y')")});
+    }
+    void TearDown() override {
+        gAPID.clear();
+        gMsgCnn.reset();
+    }
+};
+
+struct RightCase {
+    const char* name;
+    const char* grpID;
+    const char* userID;
+    const char* progID;
+    bool allowed;
+    const char* reason;  // the catalogue has no texts: the reason is the message key itself
+    friend void PrintTo(const RightCase& c, std::ostream* os) { *os << c.name; }
+};
+
+}  // namespace
+
+// Rights is parameterised by engine; the cases run on each engine in turn.
+TEST_P(Rights, DecidesByUserAndGroupRight) {
+    const RightCase cases[] = {
+        {"Allowed", "G01", "U001", "VRM604", true, ""},
+        {"LowerCaseProgram", "G01", "U001", "vrm604", true, ""},
+        {"NullRFlagAllows", "G02", "O'Hara", "VRM604", true, ""},
+        {"EmptyRFlagAllows", "G04", "U004", "VRM604", true, ""},
+        {"RFlagN", "G03", "U003", "VRM604", false, "ErrorNoRunRight"},
+        {"NoUser", "G01", "NOBODY", "VRM604", false, "ErrorNoUserRec"},
+        {"NoRightRow", "G05", "U005", "VRM604", false, "ErrorNoRightRec"},
+        {"OtherProgram", "G01", "U001", "VRM605", false, "ErrorNoRightRec"},
+    };
+    for (const RightCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        handOver(menu->connectionString(), QString::fromUtf8(c.grpID), QString::fromUtf8(c.userID));
+        QString reason = QStringLiteral("old");
+        EXPECT_EQ(SetRight(QString::fromUtf8(c.progID), reason), c.allowed);
+        EXPECT_EQ(reason, QString::fromUtf8(c.reason));
+        EXPECT_EQ(gUserID, QString::fromUtf8(c.userID));
+        EXPECT_EQ(gGrpID, QString::fromUtf8(c.grpID));
+        // The hand-over is used once.
+        EXPECT_EQ(GetSetting(kSys, kZk, QStringLiteral("ZKMENUCNTSTR"), QStringLiteral("gone")), QString());
+        EXPECT_EQ(GetSetting(kSys, kZk, QStringLiteral("UserID"), QStringLiteral("gone")), QString());
+        EXPECT_EQ(GetSetting(kSys, kZk, QStringLiteral("GrpID"), QStringLiteral("gone")), QString());
+    }
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST_P(Rights, HidesTheButtonsTheGroupMayNotUse) {
+    QObject window;
+    const char* names[] = {"cmdAddnew", "cmdQuery", "cmdBrowse", "cmdUpdate", "cmdDelete", "cmdPrint"};
+    for (const char* n : names) {
+        auto* b = new QObject(&window);
+        b->setObjectName(QString::fromLatin1(n));
+        b->setProperty("visible", true);
+    }
+    handOver(menu->connectionString(), QStringLiteral("G01"), QStringLiteral("U001"));
+    QString reason;
+    ASSERT_TRUE(SetRight(QStringLiteral("VRM604"), reason, &window));
+    auto visible = [&](const char* n) {
+        return window.findChild<QObject*>(QString::fromLatin1(n))->property("visible").toBool();
+    };
+    EXPECT_TRUE(visible("cmdAddnew"));   // AFlag Y
+    EXPECT_FALSE(visible("cmdQuery"));   // QFlag N
+    EXPECT_FALSE(visible("cmdBrowse"));
+    EXPECT_FALSE(visible("cmdUpdate"));  // UFlag null
+    EXPECT_TRUE(visible("cmdDelete"));   // DFlag Y
+    EXPECT_FALSE(visible("cmdPrint"));   // PFlag N
+}
+
+TEST_P(Rights, ASecondStartFindsTheHandOverGoneAndCannotReachTheMenu) {
+    handOver(menu->connectionString() + QStringLiteral(";Password=menuSecret;"), QStringLiteral("G01"), QStringLiteral("U001"));
+    QString reason;
+    ASSERT_TRUE(SetRight(QStringLiteral("VRM604"), reason));
+    EXPECT_TRUE(script->boxes.isEmpty());
+
+    gMsg = QStringLiteral("old text");
+    EXPECT_FALSE(SetRight(QStringLiteral("VRM604"), gMsg));
+    ASSERT_EQ(script->boxes.size(), 1);
+    // The message key stands for its text; the empty connection string follows.
+    EXPECT_EQ(script->boxes[0].text, QStringLiteral("Connect_ZKMENU_Fail\r\n"));
+    EXPECT_EQ(script->boxes[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(gMsg, QStringLiteral("Connect_ZKMENU_Fail\r\n"));
+    EXPECT_EQ(gUserID, QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Rights, ::testing::ValuesIn(kEngines),
+                         [](const auto& info) { return engineName(info.param); });
+
+TEST(RightsMasking, TheMenuConnectionIsShownWithItsPasswordMasked) {
+    TempInstall install;
+    installCatalogue(install, {{QStringLiteral("Connect_ZKMENU_Fail"), QStringLiteral("無法連線主選單資料庫")}});
+    InitGlobal();
+    InitMsgDB();
+    ScopedScriptedDialogs script;
+    handOver(QStringLiteral("Provider=SQLite;Data Source=/nonexistent/menu.db;Password=menuSecret;"), QStringLiteral("G01"),
+             QStringLiteral("U001"));
+    EXPECT_FALSE(SetRight(QStringLiteral("VRM604"), gMsg));
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_EQ(script->boxes[0].text,
+              QStringLiteral("無法連線主選單資料庫\r\nProvider=SQLite;Data Source=/nonexistent/menu.db;Password=******;"));
+    gMsgCnn.reset();
+}

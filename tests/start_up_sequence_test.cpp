@@ -1,0 +1,71 @@
+// The start-up sequence inside the test program, with its dialogs answered by the test.
+
+#include "TestSupport.h"
+
+#include "db/Connection.h"
+#include "db/Rights.h"
+#include "platform/SettingsStore.h"
+#include "startup/EndProgram.h"
+#include "startup/Globals.h"
+#include "startup/Main.h"
+#include "ui/criteria/fmVRM604.h"
+#include "ui/dialogs/MessageCatalogue.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+using namespace vrm;
+using namespace vrm::test;
+
+namespace {
+
+class StartUpSequence : public ::testing::Test {
+protected:
+    TempInstall install;
+    TestSite site{install};
+    ScopedScriptedDialogs script;
+    ScopedEndProgramCatcher catcher;
+
+    void TearDown() override {
+        gCNT.reset();
+        gMsgCnn.reset();
+        gMsg.clear();
+    }
+    void startUp() { vrm::StartUpSequence(install.prog(), QStringLiteral("VRM604")); }
+};
+
+TEST_F(StartUpSequence, AnAllowedUserGetsTheMainWindowShown) {
+    site.handOver();
+    startUp();
+    EXPECT_TRUE(script->boxes.isEmpty());
+    ASSERT_NE(mainForm(), nullptr);
+    EXPECT_TRUE(mainForm()->isVisible());
+    EXPECT_EQ(mainForm()->lblStatus->text(), QStringLiteral("U001"));
+    EXPECT_EQ(mainForm()->lblStatus->toolTip(), site.mainDatabase());
+    EXPECT_EQ(gGrpID, QStringLiteral("G01"));
+    EXPECT_EQ(GetSetting(QStringLiteral("SYS"), QStringLiteral("ZK"), QStringLiteral("UserID"), QStringLiteral("gone")),
+              QString());
+}
+
+TEST_F(StartUpSequence, ARefusedUserStopsBeforeTheWindowShowsWithTheReasonThenTheStopText) {
+    site.handOver(QStringLiteral("NOBODY"));
+    EXPECT_THROW(startUp(), ProgramEnded);
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_EQ(script->boxes[0].text, QStringLiteral("查無使用者資料\r\n程式停止執行"));
+    EXPECT_EQ(script->boxes[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(script->boxes[0].title, QStringLiteral("總部應收帳款月報表"));
+    EXPECT_FALSE(mainForm() && mainForm()->isVisible());
+}
+
+TEST_F(StartUpSequence, AStartWithoutTheMenuShowsTheMenuFailureTwiceAndStops) {
+    // No hand-over: the menu database cannot be reached (after its retries).
+    EXPECT_THROW(startUp(), ProgramEnded);
+    ASSERT_EQ(script->boxes.size(), 2);
+    EXPECT_EQ(script->boxes[0].text, QStringLiteral("無法連線主選單資料庫\r\n"));
+    EXPECT_EQ(script->boxes[1].text, QStringLiteral("無法連線主選單資料庫\r\n\r\n程式停止執行"));
+    EXPECT_FALSE(mainForm() && mainForm()->isVisible());
+}
+
+}  // namespace

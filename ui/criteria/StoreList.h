@@ -1,0 +1,22 @@
+#pragma once
+// The store grid of the criteria page and the routine that fills any grid from SQL text.
+
+#include <QString>
+
+namespace vrm {
+
+class Grid;
+
+// Prepares the store grid: header row alone, five columns, multi-selection list mode.
+void SetUpStoreGrid(Grid& grid);
+
+// Fills the store grid from the table store: an outline of zones with their stores when there
+// are two zones or more, a flat list otherwise; stores of zone 'XXX' or without zone are left out.
+void LoadStoreList(Grid& grid);
+
+// Fills a grid with one row per record of the SQL text (each row's data is 9); answers
+// whether a record was loaded. Date fields are shown in display form, except FILEDATE and
+// UPDDATE, which are shown as they come.
+bool LoadFG(Grid& grid, const QString& pvSQL, bool append = false);
+
+}  // namespace vrm

@@ -1,0 +1,143 @@
+// The criteria of the main window: the period, the material type, the options and the check
+// that every report runs before it reads them.
+
+#include "ui/criteria/fmVRM604.h"
+
+#include "db/Connection.h"
+#include "db/Dates.h"
+#include "db/Dialect.h"
+#include "platform/Grid.h"
+#include "platform/SettingsStore.h"
+#include "platform/StatusPanel.h"
+#include "startup/Failure.h"
+#include "startup/Globals.h"
+#include "ui/criteria/DateBox.h"
+#include "ui/dialogs/Dialogs.h"
+#include "ui/dialogs/StatusLine.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vrm {
+namespace {
+
+void showOnStatusLine(StatusPanel* panel, const QString& text) {
+    gMsg = text;
+    DispElaMsg(panel, gMsg);
+}
+
+}  // namespace
+
+void fmVRM604::connectCriteria() {
+    txtDateB->Validate = [this] { return txtDate_Validate(txtDateB, QStringLiteral("fmVRM604_txtDateB_Validate")); };
+    txtDateE->Validate = [this] { return txtDate_Validate(txtDateE, QStringLiteral("fmVRM604_txtDateE_Validate")); };
+    connect(txtDateB, &DateBox::doubleClicked, this,
+            [this] { txtDate_DblClick(txtDateB, QStringLiteral("fmVRM604_txtDateB_DblClick")); });
+    connect(txtDateE, &DateBox::doubleClicked, this,
+            [this] { txtDate_DblClick(txtDateE, QStringLiteral("fmVRM604_txtDateE_DblClick")); });
+    connect(cmdSelectMatType, &QPushButton::clicked, this, [this] { cmdSelectMatType_Click(); });
+    txtMatType->installEventFilter(this);
+    connect(chkNoPrintQty0, &QCheckBox::toggled, this, [this](bool on) { storeOption("chkNoPrintQty0", on); });
+    connect(chkPriceP2, &QCheckBox::toggled, this, [this](bool on) { storeOption("chkPriceP2", on); });
+}
+
+bool fmVRM604::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtMatType && event->type() == QEvent::MouseButtonDblClick) {
+        cmdSelectMatType_Click(QStringLiteral("fmVRM604_txtMatType_DblClick"));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void fmVRM604::keyPressEvent(QKeyEvent* event) {
+    // Alt+Z is the exit button's key even though the button never takes the focus.
+    if (event->modifiers() == Qt::AltModifier && event->key() == Qt::Key_Z) {
+        cmdExit_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool fmVRM604::txtDate_Validate(DateBox* box, const QString& label) {
+    bool accepted = false;
+    Guard(label, [&] {
+        const QString typed = box->text().trimmed();
+        if (typed.isEmpty()) {
+            accepted = true;
+            return;
+        }
+        const QString s = dateAddSep(typed);
+        if (!DBDateSave(s).isEmpty()) {
+            box->setText(s);
+            accepted = true;
+            return;
+        }
+        showOnStatusLine(elaMsg, QStringLiteral("日期格式錯誤!!"));
+        box->selectAll();
+    });
+    return accepted;
+}
+
+void fmVRM604::txtDate_DblClick(DateBox* box, const QString& label) {
+    Guard(label, [&] {
+        if (const std::optional<QString> picked = dialogs().pickDate()) box->setText(*picked);
+    });
+}
+
+void fmVRM604::cmdSelectMatType_Click(const QString& label) {
+    Guard(label, [&] {
+        gSQL = QStringLiteral("Select distinct MatType from matList ") + QStringLiteral(" Order by MatType ");
+        RecordSet rs = sharedConnection().execute(gSQL);
+        if (rs.isEOF()) {
+            showOnStatusLine(elaMsg, QStringLiteral("未設定物料主檔"));
+            return;
+        }
+        QStringList types;
+        for (; !rs.isEOF(); rs.MoveNext()) types << fieldText(rs.value(0));
+        rs.Close();
+        // Leaving the picker without a pick means all types.
+        txtMatType->setText(dialogs().pickItem(types).value_or(QString()));
+    });
+}
+
+void fmVRM604::storeOption(const char* key, bool ticked) {
+    SkipOnFailure([&] {
+        SaveSetting(QStringLiteral("VRM"), gExeName, QString::fromLatin1(key), ticked ? QStringLiteral("Y") : QStringLiteral("N"));
+    });
+}
+
+bool fmVRM604::DataCheck() {
+    bool result = false;
+    Guard(QStringLiteral("DataCheck"), [&] {
+        const QString begin = txtDateB->text().trimmed();
+        const QString end = txtDateE->text().trimmed();
+        if (begin.isEmpty() || end.isEmpty()) {
+            showOnStatusLine(elaMsg, QStringLiteral("請輸入查詢日期區間"));
+            return;
+        }
+        const std::optional<QDate> dB = readDate(DBDateSave(begin));
+        const std::optional<QDate> dE = readDate(DBDateSave(end));
+        if (!dB || !dE) throw Failure(ErrCode::TypeMismatch);
+        if (*dB > *dE) {
+            showOnStatusLine(elaMsg, QStringLiteral("日期設定錯誤"));
+            return;
+        }
+        if (fgStore->Rows() <= fgStore->FixedRows()) {
+            showOnStatusLine(elaMsg, QStringLiteral("沒有建立分店資料"));
+            return;
+        }
+        int chosen = 0;
+        for (int row = 1; row < fgStore->Rows(); ++row)
+            if (fgStore->IsSelected(row)) ++chosen;
+        if (chosen == 0) {
+            showOnStatusLine(elaMsg, QStringLiteral("請選擇要列印的分店"));
+            return;
+        }
+        result = true;
+    });
+    return result;
+}
+
+}  // namespace vrm

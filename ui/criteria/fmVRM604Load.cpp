@@ -1,0 +1,108 @@
+// The main window's load and set-up.
+
+#include "ui/criteria/fmVRM604.h"
+
+#include "db/Connection.h"
+#include "db/Dates.h"
+#include "db/Params.h"
+#include "platform/Grid.h"
+#include "platform/SettingsStore.h"
+#include "platform/StatusPanel.h"
+#include "startup/Clock.h"
+#include "startup/Environment.h"
+#include "startup/Failure.h"
+#include "startup/Globals.h"
+#include "ui/criteria/DateBox.h"
+#include "ui/criteria/OrderTableUpgrade.h"
+#include "ui/criteria/StoreList.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace vrm {
+namespace {
+
+void setBase(QWidget* w, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, color);
+    w->setPalette(p);
+}
+
+}  // namespace
+
+std::pair<QDate, QDate> monthOf(const QDate& day) {
+    const QDate first(day.year(), day.month(), 1);
+    return {first, first.addMonths(1).addDays(-1)};
+}
+
+void fmVRM604::Form_Load() {
+    if (m_loaded) return;
+    m_loaded = true;
+    Guard(QStringLiteral("Form_Load"), [&] {
+        const QString exe = gAppPath + u'/' + gExeName;
+        if (FileExists(exe))
+            lblHead[0]->setToolTip(QStringLiteral("檔案日期:") +
+                                   QFileInfo(exe).lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+        lblHead[1]->setToolTip(u'V' + versionText());
+        lblHead[2]->setText(DBDateDisp(Now().date()));
+        lblStatus->setText(gUserID);
+        lblStatus->setToolTip(gCNT ? gCNT->dataSource() : QString());
+        lblMode->setText(QString());
+        elaMsg->setCaption(QStringLiteral("V.") + versionText());
+        // Drawn before the slow steps of the set-up start.
+        show();
+        QApplication::processEvents();
+        InitForm();
+    });
+}
+
+void fmVRM604::InitForm() {
+    Guard(QStringLiteral("InitForm"), [&] {
+        UpdateDB();
+
+        QString shift;
+        fvShiftMatRpt = getParamValue(QStringLiteral("ShiftMatRpt"), shift) ? shift.toUpper() : QStringLiteral("N");
+
+        // A box that changes here stores the same value again, as a click would.
+        const QString section = gExeName;
+        chkNoPrintQty0->setChecked(GetSetting(QStringLiteral("VRM"), section, QStringLiteral("chkNoPrintQty0")).toUpper() == u"Y");
+        chkPriceP2->setChecked(GetSetting(QStringLiteral("VRM"), section, QStringLiteral("chkPriceP2")).toUpper() == u"Y");
+
+        lblHead[2]->setText(DBDateDisp(Now().date()));
+
+        SetUpStoreGrid(*fgStore);
+        LoadStoreList(*fgStore);
+
+        tabPage->setCurrentIndex(0);
+        const auto [first, last] = monthOf(Now().date());
+        txtDateB->setText(DBDateDisp(first));
+        txtDateE->setText(DBDateDisp(last));
+        tabPage->setTabVisible(1, false);
+        SetCtrlColor(this);
+    });
+}
+
+void SetCtrlColor(QWidget* form) {
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        SkipOnFailure([&] {
+            if (auto* text = qobject_cast<QLineEdit*>(w)) {
+                const bool tabStop = text->focusPolicy() & Qt::TabFocus;
+                text->setReadOnly(!tabStop);
+                setBase(text, tabStop ? QColor(255, 255, 192) : QColor(224, 224, 224));
+            } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+                combo->setEnabled(true);
+                setBase(combo, QColor(255, 255, 192));
+            } else if (auto* option = qobject_cast<QRadioButton*>(w)) {
+                option->setEnabled(true);
+            }
+        });
+    }
+}
+
+}  // namespace vrm

@@ -1,0 +1,73 @@
+#include "ui/dialogs/MessageCatalogue.h"
+
+#include "startup/Environment.h"
+#include "startup/Failure.h"
+#include "startup/Globals.h"
+#include "startup/InitGlobal.h"
+#include "ui/dialogs/Dialogs.h"
+
+namespace vrm {
+namespace {
+
+// The one lookup the catalogue answers; the key is its parameter.
+const QString kLookup = QStringLiteral("Select * From Msg Where MsgID = ?");
+
+QString lookUp(const QString& label, const QString& msgID, const std::optional<QString>& first,
+               const std::optional<QString>& second, const std::optional<QString>& third) {
+    QString result;
+    Guard(label, [&] {
+        if (!gMsgCnn) throw Failure(ErrCode::ObjectNotSet);
+        RecordSet rs = gMsgCnn->execute(kLookup, msgID);
+        if (rs.isEOF()) {
+            result = msgID;
+            return;
+        }
+        QString text = rs.text(QStringLiteral("MsgText"));
+        // Each substitute only when all before it were given; text put in for one placeholder
+        // is searched again by the later ones.
+        if (first) {
+            text.replace(QStringLiteral("%%1"), *first);
+            if (second) {
+                text.replace(QStringLiteral("%%2"), *second);
+                if (third) text.replace(QStringLiteral("%%3"), *third);
+            }
+        }
+        result = text;
+    }, OnFailure::Quiet);
+    return result;
+}
+
+}  // namespace
+
+bool InitMsgDB() {
+    bool result = false;
+    Guard(QStringLiteral("InitMsgDB"), [&] {
+        QString name = ReadIni(gINIFile, QStringLiteral("PARAM"), QStringLiteral("ZKMSG"));
+        if (name.isEmpty()) name = QStringLiteral("ZKMSG.MDB");
+        const QString path = gAppPath + u'/' + name;
+        if (!FileExists(path)) {
+            gMsg = QStringLiteral("Error Open MSGDB") + u':' + path;
+            MsgBox(gMsg, MsgButtons::OK, MsgIcon::Information);
+            return;
+        }
+        auto connection = std::make_unique<AdoConnection>();
+        connection->connectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;data source=") + path + u';';
+        connection->commandTimeout = 5;
+        connection->open();
+        gMsgCnn = std::move(connection);
+        result = true;
+    });
+    return result;
+}
+
+QString LocalMsg(const QString& msgID, const std::optional<QString>& first, const std::optional<QString>& second,
+                 const std::optional<QString>& third) {
+    return lookUp(QStringLiteral("LocalMsg"), msgID, first, second, third);
+}
+
+QString ZKMSG(const QString& msgID, const std::optional<QString>& first, const std::optional<QString>& second,
+              const std::optional<QString>& third) {
+    return lookUp(QStringLiteral("ZKMSG"), msgID, first, second, third);
+}
+
+}  // namespace vrm
