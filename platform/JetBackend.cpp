@@ -178,34 +178,6 @@ Statement parse(const QString& sql) {
 // ---------------------------------------------------------------------------------------------
 // The rows
 
-class MemoryCursor : public RowCursor {
-public:
-    MemoryCursor(QStringList names, std::vector<QVariantList> rows)
-        : m_names(std::move(names)), m_rows(std::move(rows)) {}
-
-    bool fetch() override {
-        if (m_next >= m_rows.size()) {
-            m_current = nullptr;
-            return false;
-        }
-        m_current = &m_rows[m_next++];
-        return true;
-    }
-    int indexOf(const QString& name) const override {
-        for (qsizetype i = 0; i < m_names.size(); ++i)
-            if (m_names[i].compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
-        return -1;
-    }
-    int fieldCount() const override { return static_cast<int>(m_names.size()); }
-    QString fieldName(int index) const override { return m_names.value(index); }
-    QVariant value(int index) const override { return m_current ? m_current->value(index) : QVariant(); }
-
-private:
-    QStringList m_names;
-    std::vector<QVariantList> m_rows;
-    size_t m_next = 0;
-    const QVariantList* m_current = nullptr;
-};
 
 // Order of two values of one column as Jet sorts them: nulls first, numbers by value, text
 // without regard to case.

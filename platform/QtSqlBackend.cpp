@@ -90,9 +90,24 @@ public:
     }
 
 private:
-    static RecordSet rowsOf(QSqlQuery query) {
+    // SQLite keeps any number of statements open on a connection. The PostgreSQL and ODBC
+    // clients lose an open result when the next statement runs on the same connection (and
+    // the program runs statements while it walks a result), so their rows are read at once.
+    RecordSet rowsOf(QSqlQuery query) const {
         if (!query.isSelect()) return RecordSet();
-        return RecordSet(std::make_unique<QueryCursor>(std::move(query)));
+        if (m_engine == Driver::SQLite) return RecordSet(std::make_unique<QueryCursor>(std::move(query)));
+        const QSqlRecord record = query.record();
+        QStringList names;
+        for (int i = 0; i < record.count(); ++i) names << record.fieldName(i);
+        std::vector<QVariantList> rows;
+        while (query.next()) {
+            QVariantList row;
+            row.reserve(record.count());
+            for (int i = 0; i < record.count(); ++i) row << (query.isNull(i) ? QVariant() : query.value(i));
+            rows.push_back(std::move(row));
+        }
+        if (query.lastError().isValid()) throw failureOf(query.lastError(), ErrCode::CommandFailed, m_engine);
+        return RecordSet(std::make_unique<MemoryCursor>(std::move(names), std::move(rows)));
     }
 
     static void configureSqlite(QSqlDatabase& db, const ConnectionString& cs, int commandTimeout) {

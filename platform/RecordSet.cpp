@@ -14,6 +14,21 @@ Failure noCurrentRow() {
 
 }  // namespace
 
+bool MemoryCursor::fetch() {
+    if (m_next >= m_rows.size()) {
+        m_current = nullptr;
+        return false;
+    }
+    m_current = &m_rows[m_next++];
+    return true;
+}
+
+int MemoryCursor::indexOf(const QString& name) const {
+    for (qsizetype i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    return -1;
+}
+
 RecordSet::RecordSet(std::unique_ptr<RowCursor> cursor) : m_cursor(std::move(cursor)) {
     m_hasRow = m_cursor && m_cursor->fetch();
 }

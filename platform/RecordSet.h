@@ -3,9 +3,11 @@
 // name without regard to case, a null field reading as empty text.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 namespace vrm {
 
@@ -21,6 +23,25 @@ public:
     virtual QString fieldName(int index) const = 0;
     // The current row's value of a field; a null value is a null QVariant.
     virtual QVariant value(int index) const = 0;
+};
+
+// Rows held in memory: what a result that must not stay open on its connection, or a file
+// read whole, is served from.
+class MemoryCursor : public RowCursor {
+public:
+    MemoryCursor(QStringList names, std::vector<QVariantList> rows)
+        : m_names(std::move(names)), m_rows(std::move(rows)) {}
+    bool fetch() override;
+    int indexOf(const QString& name) const override;
+    int fieldCount() const override { return static_cast<int>(m_names.size()); }
+    QString fieldName(int index) const override { return m_names.value(index); }
+    QVariant value(int index) const override { return m_current ? m_current->value(index) : QVariant(); }
+
+private:
+    QStringList m_names;
+    std::vector<QVariantList> m_rows;
+    size_t m_next = 0;
+    const QVariantList* m_current = nullptr;
 };
 
 class RecordSet {

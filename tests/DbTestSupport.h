@@ -9,7 +9,13 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <ostream>
 #include <string>
+
+namespace vrm {
+// Test names and failures print the engine by name.
+inline void PrintTo(Engine engine, std::ostream* os) { *os << (engine == Engine::SQLite ? "SQLite" : "PostgreSQL"); }
+}  // namespace vrm
 
 namespace vrm::test {
 

@@ -152,6 +152,24 @@ TEST_P(Connections, SpeakTheFunctionsTheProgramsStatementsUse) {
     }
 }
 
+TEST_P(Connections, RunStatementsWhileAResultIsBeingWalked) {
+    VRM_REQUIRE_ENGINE(GetParam());
+    TestDatabase db(GetParam());
+    db.createSchema();
+    for (int i = 1; i <= 3; ++i)
+        db.exec(QStringLiteral("insert into xxPARAM (ParamID, ParamValue) values ('P%1', '%1')").arg(i));
+    auto c = db.connect();
+    QStringList seen;
+    for (RecordSet rs = c->execute(QStringLiteral("select ParamID from xxPARAM order by ParamID")); !rs.isEOF();
+         rs.MoveNext()) {
+        const QString id = rs.text(QStringLiteral("ParamID"));
+        c->execute(QStringLiteral("update xxPARAM set ParamValue = 'x' where ParamID = ") + QuotStr(id));
+        RecordSet inner = c->execute(QStringLiteral("select ParamValue from xxPARAM where ParamID = ") + QuotStr(id));
+        seen << id + u'=' + inner.text(QStringLiteral("ParamValue"));
+    }
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("P1=x"), QStringLiteral("P2=x"), QStringLiteral("P3=x")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Connections, ::testing::ValuesIn(kEngines),
                          [](const auto& info) { return engineName(info.param); });
 

@@ -16,7 +16,7 @@
 #include "ui/dialogs/StatusLine.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -49,15 +49,6 @@ bool fmVRM604::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void fmVRM604::keyPressEvent(QKeyEvent* event) {
-    // Alt+Z is the exit button's key even though the button never takes the focus.
-    if (event->modifiers() == Qt::AltModifier && event->key() == Qt::Key_Z) {
-        cmdExit_Click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 bool fmVRM604::txtDate_Validate(DateBox* box, const QString& label) {

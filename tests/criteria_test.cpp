@@ -1,0 +1,251 @@
+// The criteria page of the main window on a real database: load, options, dates, material
+// type and the check every report runs first.
+
+#include "DbTestSupport.h"
+#include "TestSupport.h"
+
+#include "db/Connection.h"
+#include "platform/Grid.h"
+#include "platform/SettingsStore.h"
+#include "platform/StatusPanel.h"
+#include "startup/Clock.h"
+#include "startup/Globals.h"
+#include "startup/InitGlobal.h"
+#include "ui/criteria/DateBox.h"
+#include "ui/criteria/fmVRM604.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace vrm;
+using namespace vrm::test;
+
+namespace {
+
+struct MonthCase {
+    QDate day;
+    QDate first;
+    QDate last;
+    friend void PrintTo(const MonthCase& c, std::ostream* os) { *os << c.day.toString(Qt::ISODate).toStdString(); }
+};
+
+class DefaultPeriod : public ::testing::TestWithParam<MonthCase> {};
+
+TEST_P(DefaultPeriod, IsTheWholeCurrentMonth) {
+    EXPECT_EQ(monthOf(GetParam().day), std::make_pair(GetParam().first, GetParam().last));
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, DefaultPeriod,
+                         ::testing::Values(MonthCase{QDate(2024, 1, 31), QDate(2024, 1, 1), QDate(2024, 1, 31)},
+                                           MonthCase{QDate(2024, 2, 1), QDate(2024, 2, 1), QDate(2024, 2, 29)},
+                                           MonthCase{QDate(2023, 2, 28), QDate(2023, 2, 1), QDate(2023, 2, 28)},
+                                           MonthCase{QDate(2024, 4, 15), QDate(2024, 4, 1), QDate(2024, 4, 30)},
+                                           MonthCase{QDate(2024, 12, 31), QDate(2024, 12, 1), QDate(2024, 12, 31)}));
+
+class Criteria : public ::testing::Test {
+protected:
+    TempInstall install;
+    TestSite site{install};
+    ScopedScriptedDialogs script;
+    ScopedClock clock{QDateTime(QDate(2024, 2, 10), QTime(9, 0))};
+    std::unique_ptr<ScopedSharedConnection> shared;
+    std::unique_ptr<fmVRM604> form;
+
+    void SetUp() override {
+        install.writeIni("[PARAM]\nDefUserID=U001\n");
+        InitGlobal();
+        shared = std::make_unique<ScopedSharedConnection>(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+    }
+    void exec(const QString& sql) const { sharedConnection().execute(sql); }
+    void addStores() const {
+        exec(QStringLiteral("insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S01', '01', '台北店', 'Z1', 1)"));
+        exec(QStringLiteral("insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S02', '01', '台中店', 'Z2', 1)"));
+    }
+    void load() {
+        form = std::make_unique<fmVRM604>();
+        form->Form_Load();
+        QApplication::setActiveWindow(form.get());
+    }
+    QString setting(const char* key) const {
+        return GetSetting(QStringLiteral("VRM"), QStringLiteral("VRM604"), QString::fromLatin1(key), QStringLiteral("none"));
+    }
+    QString status() const { return form->elaMsg->Caption(); }
+};
+
+TEST_F(Criteria, LoadPutsTheCurrentMonthTodayAndTheStoresInPlace) {
+    addStores();
+    load();
+    EXPECT_EQ(form->txtDateB->text(), QStringLiteral("2024/02/01"));
+    EXPECT_EQ(form->txtDateE->text(), QStringLiteral("2024/02/29"));
+    EXPECT_EQ(form->lblHead[2]->text(), QStringLiteral("2024/02/10"));
+    EXPECT_EQ(form->fgStore->Rows(), 5);  // header, two zones, two stores
+    EXPECT_EQ(form->fvShiftMatRpt, QStringLiteral("N"));
+    EXPECT_FALSE(form->chkPriceP2->isChecked());
+    EXPECT_FALSE(form->txtDateB->isReadOnly());
+    EXPECT_EQ(form->txtDateB->palette().color(QPalette::Base), QColor(255, 255, 192));
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+struct ShiftCase {
+    const char* insert;  // the row of xxPARAM, or nullptr for none
+    const char* expected;
+    friend void PrintTo(const ShiftCase& c, std::ostream* os) { *os << (c.insert ? c.insert : "none"); }
+};
+
+class ShiftMatRpt : public Criteria, public ::testing::WithParamInterface<ShiftCase> {};
+
+TEST_P(ShiftMatRpt, IsTheSiteOptionUpperCasedOrN) {
+    if (GetParam().insert) exec(QString::fromUtf8(GetParam().insert));
+    load();
+    EXPECT_EQ(form->fvShiftMatRpt, QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ShiftMatRpt,
+    ::testing::Values(ShiftCase{nullptr, "N"},
+                      ShiftCase{"insert into xxPARAM (ParamID, ParamValue) values ('ShiftMatRpt', '')", "N"},
+                      ShiftCase{"insert into xxPARAM (ParamID, ParamValue) values ('ShiftMatRpt', NULL)", "N"},
+                      ShiftCase{"insert into xxPARAM (ParamID, ParamValue) values ('ShiftMatRpt', 'y')", "Y"}));
+
+struct OptionCase {
+    std::optional<const char*> stored;
+    bool ticked;
+    friend void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.stored.value_or("absent"); }
+};
+
+class PersistedOption : public Criteria, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(PersistedOption, TicksOnlyForAStoredY) {
+    if (GetParam().stored) {
+        SaveSetting(QStringLiteral("VRM"), QStringLiteral("VRM604"), QStringLiteral("chkPriceP2"), QString::fromLatin1(*GetParam().stored));
+        SaveSetting(QStringLiteral("VRM"), QStringLiteral("VRM604"), QStringLiteral("chkNoPrintQty0"), QString::fromLatin1(*GetParam().stored));
+    }
+    load();
+    EXPECT_EQ(form->chkPriceP2->isChecked(), GetParam().ticked);
+    EXPECT_EQ(form->chkNoPrintQty0->isChecked(), GetParam().ticked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PersistedOption,
+                         ::testing::Values(OptionCase{std::nullopt, false}, OptionCase{"", false}, OptionCase{"y", true},
+                                           OptionCase{"Y", true}, OptionCase{"N", false}, OptionCase{"yes", false}));
+
+TEST_F(Criteria, ClickingAnOptionStoresIt) {
+    load();
+    QTest::mouseClick(form->chkPriceP2, Qt::LeftButton);
+    EXPECT_EQ(setting("chkPriceP2"), QStringLiteral("Y"));
+    QTest::mouseClick(form->chkPriceP2, Qt::LeftButton);
+    EXPECT_EQ(setting("chkPriceP2"), QStringLiteral("N"));
+    QTest::mouseClick(form->chkNoPrintQty0, Qt::LeftButton);
+    EXPECT_EQ(setting("chkNoPrintQty0"), QStringLiteral("Y"));
+    QTest::mouseClick(form->chkQueryReturnQty, Qt::LeftButton);
+    EXPECT_EQ(setting("chkQueryReturnQty"), QStringLiteral("none"));  // not kept between runs
+}
+
+TEST_F(Criteria, EightTypedDigitsAndEnterGiveTheDateWithSeparatorsAndMoveOn) {
+    load();
+    form->txtDateB->setFocus();
+    form->txtDateB->setText(QStringLiteral("20240131"));
+    QTest::keyClick(form->txtDateB, Qt::Key_Return);
+    EXPECT_EQ(form->txtDateB->text(), QStringLiteral("2024/01/31"));
+    EXPECT_TRUE(form->txtDateE->hasFocus());
+    QTest::keyClick(form->txtDateE, Qt::Key_Up);
+    EXPECT_TRUE(form->txtDateB->hasFocus());
+}
+
+TEST_F(Criteria, AnInvalidDateKeepsTheFocusAndSaysSo) {
+    load();
+    form->txtDateB->setFocus();
+    form->txtDateB->setText(QStringLiteral("2024/02/30"));
+    QTest::keyClick(form->txtDateB, Qt::Key_Down);
+    EXPECT_TRUE(form->txtDateB->hasFocus());
+    EXPECT_EQ(status(), QStringLiteral("日期格式錯誤!!"));
+    EXPECT_EQ(form->txtDateB->selectedText(), QStringLiteral("2024/02/30"));
+    EXPECT_EQ(script->beeps, 2);
+}
+
+TEST_F(Criteria, AnEmptyDateMayBeLeftButStopsTheReport) {
+    addStores();
+    load();
+    form->txtDateE->setFocus();
+    form->txtDateE->clear();
+    QTest::keyClick(form->txtDateE, Qt::Key_Up);
+    EXPECT_TRUE(form->txtDateB->hasFocus());
+    EXPECT_FALSE(form->DataCheck());
+    EXPECT_EQ(status(), QStringLiteral("請輸入查詢日期區間"));
+}
+
+TEST_F(Criteria, TheCheckStopsOnEachProblemInOrder) {
+    load();  // no stores yet
+    form->txtDateB->setText(QStringLiteral("2024/03/01"));
+    EXPECT_FALSE(form->DataCheck());
+    EXPECT_EQ(status(), QStringLiteral("日期設定錯誤"));
+
+    form->txtDateB->setText(QStringLiteral("2024/02/29"));
+    form->txtDateE->setText(QStringLiteral("2024/02/29"));
+    EXPECT_FALSE(form->DataCheck());
+    EXPECT_EQ(status(), QStringLiteral("沒有建立分店資料"));
+}
+
+TEST_F(Criteria, AStoreOrAZoneRowMustBeChosen) {
+    addStores();
+    load();
+    EXPECT_FALSE(form->DataCheck());
+    EXPECT_EQ(status(), QStringLiteral("請選擇要列印的分店"));
+    form->fgStore->setSelected(1, true);  // the zone row Z1 alone
+    EXPECT_TRUE(form->DataCheck());
+}
+
+TEST_F(Criteria, TheMaterialTypeComesFromTheListPicker) {
+    exec(QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M1', '麵粉', 1, '麵粉類')"));
+    exec(QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M2', '沙拉油', 1, '油品')"));
+    exec(QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M3', '酵母', 1, '麵粉類')"));
+    load();
+    script->pick(QStringLiteral("油品")).pick(std::nullopt);
+    form->cmdSelectMatType_Click();
+    ASSERT_EQ(script->itemLists.size(), 1);
+    EXPECT_EQ(script->itemLists[0], (QStringList{QStringLiteral("油品"), QStringLiteral("麵粉類")}));
+    EXPECT_EQ(form->txtMatType->text(), QStringLiteral("油品"));
+    QTest::mouseDClick(form->txtMatType, Qt::LeftButton);
+    EXPECT_EQ(form->txtMatType->text(), QString());  // left without a pick: all types
+}
+
+TEST_F(Criteria, WithoutMaterialsTheTypedTypeStays) {
+    load();
+    form->txtMatType->setText(QStringLiteral("自訂"));
+    form->cmdSelectMatType_Click();
+    EXPECT_EQ(status(), QStringLiteral("未設定物料主檔"));
+    EXPECT_EQ(form->txtMatType->text(), QStringLiteral("自訂"));
+    EXPECT_TRUE(script->itemLists.isEmpty());
+}
+
+TEST_F(Criteria, DoubleClickingADateBoxOpensTheCalendar) {
+    load();
+    script->pick(QStringLiteral("2024/02/14")).pick(std::nullopt);
+    QTest::mouseDClick(form->txtDateB, Qt::LeftButton);
+    EXPECT_EQ(form->txtDateB->text(), QStringLiteral("2024/02/14"));
+    QTest::mouseDClick(form->txtDateB, Qt::LeftButton);
+    EXPECT_EQ(form->txtDateB->text(), QStringLiteral("2024/02/14"));
+    EXPECT_EQ(script->calendars, 2);
+}
+
+TEST_F(Criteria, AltZAsksTheExitQuestion) {
+    load();
+    script->answer(vbNo);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->txtDateB->setFocus();
+    QTest::keyClick(form->txtDateB, Qt::Key_Z, Qt::AltModifier);
+    EXPECT_EQ(form->txtDateB->text(), QStringLiteral("2024/02/01"));
+    // The button's key clicks it the way a press does, after its short animation.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !script->boxes.isEmpty(); }, 5000));
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_EQ(script->boxes[0].text, QStringLiteral("確定要離開嗎?"));
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "DbTestSupport.h"
+#include "TestSupport.h"
+
+#include "db/Connection.h"
+#include "db/Dialect.h"
+#include "platform/LegacyText.h"
+#include "startup/Globals.h"
+#include "startup/InitGlobal.h"
+#include "ui/criteria/OrderTableUpgrade.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+using namespace vrm;
+using namespace vrm::test;
+
+namespace {
+
+class OrderTableUpgrade : public ::testing::TestWithParam<Engine> {
+protected:
+    TempInstall install;
+    ScopedScriptedDialogs script;
+    std::unique_ptr<TestDatabase> db;
+
+    void SetUp() override {
+        VRM_REQUIRE_ENGINE(GetParam());
+        install.writeIni("[PARAM]\nDefUserID=U001\n");
+        InitGlobal();
+        gExeName = QStringLiteral("VRM604");
+        db = std::make_unique<TestDatabase>(GetParam());
+    }
+
+    // The head-office lines, a line of another prefix, and the material list.
+    void fill() const {
+        db->exec({QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M01', '麵粉', 35, 'A')"),
+                  QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M02', 'Baker''s 酵母', 12.5, 'A')"),
+                  QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values (NULL, '封口貼紙', NULL, 'B')"),
+                  QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty) values ('VRM001', '2024/01/05 00:00:00', 'S1', '麵粉', 2)"),
+                  QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty) values ('VRM002', '2024/01/05 00:00:00', 'S1', 'Baker''s 酵母', 1)"),
+                  QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty) values ('VRM003', '2024/01/05 00:00:00', 'S1', '封口貼紙', 1)"),
+                  QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty) values ('PO001', '2024/01/05 00:00:00', 'S1', '麵粉', 3)")});
+    }
+
+    QStringList logMessages() const {
+        QStringList out;
+        auto c = db->connect();
+        for (RecordSet rs = c->execute(QStringLiteral("select LogMsg, ActionID, ProgID, UserID from xxAPLOG order by LogMsg"));
+             !rs.isEOF(); rs.MoveNext()) {
+            EXPECT_EQ(rs.text(QStringLiteral("ActionID")), QStringLiteral("更新MatOrder"));
+            EXPECT_EQ(rs.text(QStringLiteral("ProgID")), QStringLiteral("VRM604"));
+            EXPECT_EQ(rs.text(QStringLiteral("UserID")), QStringLiteral("U001"));
+            out << rs.text(QStringLiteral("LogMsg"));
+        }
+        return out;
+    }
+
+    QString lineOf(const char* orderNo, const char* column) const {
+        auto c = db->connect();
+        RecordSet rs = c->execute(QStringLiteral("select %1 from matorder where OrderNo = '%2'")
+                                      .arg(QString::fromLatin1(column), QString::fromLatin1(orderNo)));
+        return rs.isEOF() ? QStringLiteral("<none>") : rs.text(QString::fromLatin1(column));
+    }
+};
+
+TEST_P(OrderTableUpgrade, AnOrderTableWithoutItsPriceColumnGetsItFilledForHeadOfficeOrders) {
+    db->createSchema(SchemaPart::Main, /*withUpgradeColumns=*/false);
+    db->exec(QStringLiteral("ALTER TABLE matorder ADD COLUMN MatNo varchar(10) NULL"));
+    fill();
+    ScopedSharedConnection shared(*db);
+
+    UpdateDB();
+
+    EXPECT_EQ(logMessages(), QStringList{QStringLiteral("新增欄位:(MatPrice)")});
+    EXPECT_DOUBLE_EQ(lineOf("VRM001", "MatPrice").toDouble(), 35.0);
+    EXPECT_DOUBLE_EQ(lineOf("VRM002", "MatPrice").toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(lineOf("VRM003", "MatPrice").toDouble(), 0.0);  // a null list price gives 0
+    EXPECT_EQ(lineOf("VRM003", "MatPrice").isEmpty(), false);
+    EXPECT_EQ(lineOf("PO001", "MatPrice"), QString());  // other orders keep null
+    EXPECT_EQ(lineOf("VRM001", "MatNo"), QString());    // the existing column is left alone
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST_P(OrderTableUpgrade, AnOrderTableWithoutBothColumnsGetsBothAndTheirNumbers) {
+    db->createSchema(SchemaPart::Main, /*withUpgradeColumns=*/false);
+    fill();
+    ScopedSharedConnection shared(*db);
+
+    UpdateDB();
+
+    EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("新增欄位:(MatNo)"), QStringLiteral("新增欄位:(MatPrice)")}));
+    EXPECT_EQ(lineOf("VRM001", "MatNo"), QStringLiteral("M01"));
+    EXPECT_EQ(lineOf("VRM002", "MatNo"), QStringLiteral("M02"));
+    EXPECT_EQ(lineOf("VRM003", "MatNo"), QString());  // a material without number
+    EXPECT_EQ(lineOf("PO001", "MatNo"), QString());
+}
+
+TEST_P(OrderTableUpgrade, AnUpToDateTableIsOnlyProbed) {
+    db->createSchema(SchemaPart::Main, /*withUpgradeColumns=*/true);
+    fill();
+    ScopedSharedConnection shared(*db);
+    UpdateDB();
+    EXPECT_TRUE(logMessages().isEmpty());
+    EXPECT_EQ(lineOf("VRM001", "MatPrice"), QString());
+    EXPECT_EQ(gSQL, QStringLiteral("Select MatPrice from matorder  Where 1 <> 1 "));
+}
+
+TEST_P(OrderTableUpgrade, WithoutAnOrderTableBothColumnsAreNotedAsNotAdded) {
+    db->createSchema(SchemaPart::Main);
+    db->exec(QStringLiteral("DROP TABLE matorder"));
+    ScopedSharedConnection shared(*db);
+    UpdateDB();
+    EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("無法新增欄位(MatNo)"), QStringLiteral("無法新增欄位(MatPrice)")}));
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST_P(OrderTableUpgrade, AFailingActivityLogIsNotedQuietly) {
+    db->createSchema(SchemaPart::Main, /*withUpgradeColumns=*/false);
+    db->exec(QStringLiteral("DROP TABLE xxAPLOG"));
+    ScopedSharedConnection shared(*db);
+    UpdateDB();
+    EXPECT_TRUE(script->boxes.isEmpty());
+    EXPECT_EQ(fromCp950(readAll(install.errFile())).count(QStringLiteral("處理程序: (WriteAPLog)")), 2);
+    EXPECT_EQ(lineOf("nothing", "MatPrice"), QStringLiteral("<none>"));  // the columns were still added
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, OrderTableUpgrade, ::testing::ValuesIn(kEngines),
+                         [](const auto& info) { return engineName(info.param); });
+
+}  // namespace
