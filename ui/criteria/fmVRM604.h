@@ -43,6 +43,9 @@ public:
     void txtDate_DblClick(DateBox* box, const QString& label);
     // The material type list.
     void cmdSelectMatType_Click(const QString& label = QStringLiteral("fmVRM604_cmdSelectMatType_Click"));
+    // The button of the hidden frame Frame4: the store selection window, whose chosen stores
+    // replace the rows of fgStore.
+    void cmdSelectStore_Click();
 
     // The site's order-number filter: "Y" or "N".
     QString fvShiftMatRpt = QStringLiteral("N");

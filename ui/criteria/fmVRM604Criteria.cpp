@@ -14,6 +14,7 @@
 #include "ui/criteria/DateBox.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/dialogs/StatusLine.h"
+#include "ui/pickers/fmStoreDisp.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -38,6 +39,7 @@ void fmVRM604::connectCriteria() {
     connect(txtDateE, &DateBox::doubleClicked, this,
             [this] { txtDate_DblClick(txtDateE, QStringLiteral("fmVRM604_txtDateE_DblClick")); });
     connect(cmdSelectMatType, &QPushButton::clicked, this, [this] { cmdSelectMatType_Click(); });
+    connect(cmdSelectStore, &QPushButton::clicked, this, [this] { cmdSelectStore_Click(); });
     txtMatType->installEventFilter(this);
     connect(chkNoPrintQty0, &QCheckBox::toggled, this, [this](bool on) { storeOption("chkNoPrintQty0", on); });
     connect(chkPriceP2, &QCheckBox::toggled, this, [this](bool on) { storeOption("chkPriceP2", on); });
@@ -91,6 +93,10 @@ void fmVRM604::cmdSelectMatType_Click(const QString& label) {
         // Leaving the picker without a pick means all types.
         txtMatType->setText(dialogs().pickItem(types).value_or(QString()));
     });
+}
+
+void fmVRM604::cmdSelectStore_Click() {
+    Guard(QStringLiteral("fmVRM604_cmdSelectStore_Click"), [&] { storeDispWindow().SelectStoreToGrid(*fgStore); });
 }
 
 void fmVRM604::storeOption(const char* key, bool ticked) {

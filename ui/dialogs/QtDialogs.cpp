@@ -1,14 +1,11 @@
 #include "ui/dialogs/QtDialogs.h"
 
-#include "db/Dates.h"
-#include "startup/AppInfo.h"
 #include "ui/dialogs/frmSure.h"
+#include "ui/pickers/frmFgDate.h"
+#include "ui/pickers/frmPickF1.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
-#include <QInputDialog>
 #include <QMessageBox>
-#include <QVBoxLayout>
 
 namespace vrm {
 namespace {
@@ -49,22 +46,15 @@ bool QtDialogs::sureMessage(const SureMessage& message) {
 }
 
 std::optional<QString> QtDialogs::pickItem(const QStringList& items) {
-    bool ok = false;
-    const QString picked = QInputDialog::getItem(QApplication::activeWindow(), kAppTitle.toString(), QString(), items, 0,
-                                                 false, &ok);
-    if (!ok) return std::nullopt;
+    QString picked;
+    if (!listPicker().PickItem(items, picked)) return std::nullopt;
     return picked;
 }
 
 std::optional<QString> QtDialogs::pickDate() {
-    QDialog dialog(QApplication::activeWindow());
-    dialog.setWindowTitle(kAppTitle.toString());
-    auto* calendar = new QCalendarWidget(&dialog);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(calendar);
-    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return DBDateDisp(calendar->selectedDate());
+    frmFgDate& calendar = calendarDialog();
+    if (!calendar.PickDate()) return std::nullopt;
+    return calendar.DATEPICKED;
 }
 
 void QtDialogs::beep() { QApplication::beep(); }

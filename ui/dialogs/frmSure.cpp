@@ -60,8 +60,7 @@ SureButtonPlaces sureButtonPlaces(const QString& pvReturn, int barWidth, int okW
 
 frmSure::frmSure(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      m_modalStep([](frmSure& dialog) { dialog.exec(); }) {
+                          Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmSure"));
     setModal(true);
 
@@ -122,7 +121,7 @@ bool frmSure::SHOWMSG(const QString& pvMsg, const QString& pvTitle, const QStrin
     bool answer = false;
     Guard(QStringLiteral("frmSure_ShowMsg"), [&] {
         prepare(pvMsg, pvTitle, pvReturn, pRST, pvButtonOKTitle, pvButtonCancelTitle, pbShortSize);
-        m_modalStep(*this);
+        m_modalStep.run(*this);
         answer = m_answer;
     });
     return answer;
@@ -204,12 +203,6 @@ void frmSure::cmdCancel_Click() {
 void frmSure::reject() {
     m_answer = false;
     QDialog::reject();
-}
-
-frmSure::ModalStep frmSure::setModalStep(ModalStep step) {
-    ModalStep previous = std::move(m_modalStep);
-    m_modalStep = step ? std::move(step) : ModalStep([](frmSure& dialog) { dialog.exec(); });
-    return previous;
 }
 
 frmSure& sureDialog() {

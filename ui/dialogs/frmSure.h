@@ -2,6 +2,8 @@
 // The program's own modal message box: a message, optionally a list of records side by side,
 // and one or two buttons with the caller's captions. Answers which button closed it.
 
+#include "ui/dialogs/ModalStep.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -57,8 +59,8 @@ public:
 
     // How the prepared window is shown and waited for; exec() unless replaced. Tests put in
     // a step that presses a button from the running modal loop. Answers the step replaced.
-    using ModalStep = std::function<void(frmSure&)>;
-    ModalStep setModalStep(ModalStep step);
+    using ModalStep = vrm::ModalStep<frmSure>::Step;
+    ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }
 
     QFrame* vsElastic2 = nullptr;
     QFrame* ela1 = nullptr;
@@ -84,7 +86,7 @@ private:
 
     bool m_answer = false;
     int m_heightTwips = 0;
-    ModalStep m_modalStep;
+    vrm::ModalStep<frmSure> m_modalStep;
 };
 
 // The one message dialog: created at its first use, afterwards only hidden and shown again.

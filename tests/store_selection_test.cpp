@@ -1,0 +1,625 @@
+// The store selection window on real databases: the list of zones and stores under the
+// store rights, choosing rows, "all", confirming and cancelling, and the main window's button.
+
+#include "DbTestSupport.h"
+#include "TestSupport.h"
+
+#include "db/Connection.h"
+#include "db/Rights.h"
+#include "platform/Grid.h"
+#include "platform/Twips.h"
+#include "startup/InitGlobal.h"
+#include "ui/criteria/StoreList.h"
+#include "ui/criteria/fmVRM604.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+#include "ui/pickers/fmStoreDisp.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <tuple>
+
+using namespace vrm;
+using namespace vrm::test;
+
+namespace {
+
+using Work = std::function<void(fmStoreDisp&)>;
+
+// Shows the window modally and, from inside the running modal loop, does what `work` says.
+// Whatever happens, the loop ends: the window is hidden if the work left it open, and the
+// test fails.
+fmStoreDisp::ModalStep working(Work work, bool* shownModally = nullptr) {
+    return [work = std::move(work), shownModally](fmStoreDisp& window) {
+        QTimer::singleShot(0, &window, [&window, work, shownModally] {
+            if (shownModally) *shownModally = window.isVisible() && window.isModal();
+            work(window);
+            if (window.isVisible()) {
+                ADD_FAILURE() << "the window stayed open";
+                window.hide();
+            }
+        });
+        window.exec();
+    };
+}
+
+// Puts a modal step into a window for the lifetime of the object and the earlier one back.
+class ScopedModalStep {
+public:
+    ScopedModalStep(fmStoreDisp& window, Work work, bool* shownModally = nullptr) : m_window(&window) {
+        m_previous = window.setModalStep(working(std::move(work), shownModally));
+    }
+    ~ScopedModalStep() {
+        if (m_window) m_window->setModalStep(std::move(m_previous));
+    }
+    ScopedModalStep(const ScopedModalStep&) = delete;
+    ScopedModalStep& operator=(const ScopedModalStep&) = delete;
+
+private:
+    QPointer<fmStoreDisp> m_window;
+    fmStoreDisp::ModalStep m_previous;
+};
+
+// The rows of the list as "zone|store|row data".
+QStringList listRows(const fmStoreDisp& w) {
+    QStringList rows;
+    for (int r = 0; r < w.fgList->Rows(); ++r)
+        rows << w.fgList->TextMatrix(r, 0) + u'|' + w.fgList->TextMatrix(r, 1) + u'|' + w.fgList->RowData(r).toString();
+    return rows;
+}
+
+// The row of a store (column 1), or of a zone node (column 0); -1 when it is not listed.
+int storeRow(const fmStoreDisp& w, const QString& storeID) {
+    for (int r = 1; r < w.fgList->Rows(); ++r)
+        if (!w.fgList->IsSubtotal(r) && w.fgList->TextMatrix(r, 1) == storeID) return r;
+    return -1;
+}
+
+int zoneRow(const fmStoreDisp& w, const QString& zone) {
+    for (int r = 1; r < w.fgList->Rows(); ++r)
+        if (w.fgList->IsSubtotal(r) && w.fgList->TextMatrix(r, 0) == zone) return r;
+    return -1;
+}
+
+QStringList chosenStores(const fmStoreDisp& w) {
+    QStringList out;
+    for (int r = 1; r < w.fgList->Rows(); ++r)
+        if (w.IsChosen(r)) out << w.fgList->TextMatrix(r, 1);
+    return out;
+}
+
+// Whether every cell of the row has the colour.
+bool rowPainted(const fmStoreDisp& w, int row, const QColor& colour) {
+    for (int c = 0; c < w.fgList->Cols(); ++c)
+        if (w.fgList->CellBackColor(row, c) != colour) return false;
+    return true;
+}
+
+void clickRow(fmStoreDisp& w, int row, Qt::KeyboardModifiers mods = {}) {
+    ASSERT_GE(row, 1);
+    const QRect cell = w.fgList->cellRect(row, 1);
+    ASSERT_FALSE(cell.isEmpty()) << "row " << row << " is not in view";
+    QTest::mouseClick(w.fgList->viewport(), Qt::LeftButton, mods, cell.center());
+}
+
+void clickStore(fmStoreDisp& w, const char* storeID) { clickRow(w, storeRow(w, QString::fromUtf8(storeID))); }
+void clickOK(fmStoreDisp& w) { QTest::mouseClick(w.cmdOK, Qt::LeftButton); }
+void clickCancel(fmStoreDisp& w) { QTest::mouseClick(w.cmdCancel, Qt::LeftButton); }
+void clickAll(fmStoreDisp& w) { QTest::mouseClick(w.chkSelectStoreAll, Qt::LeftButton); }
+
+// A grid as the caller's store grid, with rows of an earlier choice, the second one selected.
+void fillCallerGrid(Grid& grid) {
+    SetUpStoreGrid(grid);
+    grid.AddItem(QStringLiteral("OLD1"));
+    grid.AddItem(QStringLiteral("OLD2"));
+    grid.setSelected(2, true);
+}
+
+QStringList column0(const Grid& grid) {
+    QStringList out;
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r) out << grid.TextMatrix(r, 0);
+    return out;
+}
+
+QRect twipsRect(int left, int top, int width, int height) {
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+// ---- the window without a database ---------------------------------------------------------
+
+struct ControlPlace {
+    const char* name;
+    QRect place;
+};
+
+TEST(StoreSelectionWindow, HasItsControlsInTheirPlaces) {
+    fmStoreDisp w;
+    const ControlPlace places[] = {
+        {"elaList", twipsRect(0, 0, 4560, 5760)},  {"fgList", twipsRect(60, 150, 4290, 5565)},
+        {"elaBar", twipsRect(0, 5760, 4560, 555)}, {"chkSelectStoreAll", twipsRect(90, 150, 2205, 315)},
+        {"cmdOK", twipsRect(2520, 30, 960, 465)},  {"cmdCancel", twipsRect(3495, 30, 960, 465)},
+    };
+    for (const ControlPlace& p : places) {
+        const auto* control = w.findChild<QWidget*>(QString::fromLatin1(p.name));
+        ASSERT_NE(control, nullptr) << p.name;
+        EXPECT_EQ(control->geometry(), p.place) << p.name;
+    }
+    EXPECT_EQ(w.size(), QSize(twipsToPixels(4560), twipsToPixels(6825 - 510)));
+    EXPECT_EQ(w.fgList->parentWidget(), w.elaList);
+    EXPECT_EQ(w.cmdOK->parentWidget(), w.elaBar);
+    EXPECT_EQ(w.font().family(), QStringLiteral("細明體"));
+    EXPECT_DOUBLE_EQ(w.font().pointSizeF(), 11.25);
+    EXPECT_EQ(w.chkSelectStoreAll->text(), QStringLiteral("選擇所有的分店"));
+    EXPECT_EQ(w.cmdOK->text(), QStringLiteral("確定"));
+    EXPECT_EQ(w.cmdCancel->text(), QStringLiteral("&X取消"));
+    EXPECT_EQ(w.fgList->Cols(), 2);
+    EXPECT_EQ(w.fgList->Rows(), 1);
+    EXPECT_EQ(w.fgList->FixedRows(), 1);
+    EXPECT_TRUE(w.isModal());
+    EXPECT_FALSE(w.IsLoaded());
+}
+
+TEST(StoreSelectionWindow, IsOneWindowThatIsOnlyHiddenBetweenUses) {
+    QPointer<fmStoreDisp> first = &storeDispWindow();
+    EXPECT_EQ(&storeDispWindow(), first.data());
+    first->hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(&storeDispWindow(), first.data());
+}
+
+// ---- the window on a database ----------------------------------------------------------------
+
+// A database of the engine with the program's tables, opened as the shared connection; the
+// user is of group G01 in application system QX.
+class StoreSelectionBase {
+protected:
+    TempInstall install;
+    ScopedScriptedDialogs script;
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<ScopedSharedConnection> shared;
+    QString savedAPID = gAPID;
+    QString savedGrpID = gGrpID;
+
+    ~StoreSelectionBase() {
+        shared.reset();
+        gAPID = savedAPID;
+        gGrpID = savedGrpID;
+    }
+    void open(Engine engine) {
+        InitGlobal();
+        db = std::make_unique<TestDatabase>(engine);
+        db->createSchema();
+        gAPID = QStringLiteral("QX");
+        gGrpID = QStringLiteral("G01");
+    }
+    void share() { shared = std::make_unique<ScopedSharedConnection>(*db); }
+    void addStore(const char* id, const char* zone, int listNo) const {
+        db->exec(QStringLiteral("insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('%1', '01', '店', %2, %3)")
+                     .arg(QString::fromUtf8(id),
+                          zone ? u'\'' + QString::fromUtf8(zone).replace(u'\'', QStringLiteral("''")) + u'\'' : QStringLiteral("NULL"))
+                     .arg(listNo));
+    }
+    // Two zones, the first with an apostrophe in its code, listed out of key order; and stores
+    // that are never listed.
+    void addChain() const {
+        addStore("S09", "Z2", 1);
+        addStore("S01", "O'Z", 2);
+        addStore("S05", "O'Z", 1);
+        addStore("S02", "Z2", 1);
+        addStore("T01", "XXX", 1);
+        addStore("N01", nullptr, 1);
+    }
+};
+
+class StoreSelection : public StoreSelectionBase, public ::testing::TestWithParam<Engine> {
+protected:
+    std::unique_ptr<fmStoreDisp> window;
+
+    void SetUp() override {
+        VRM_REQUIRE_ENGINE(GetParam());
+        open(GetParam());
+        addChain();
+        share();
+        window = std::make_unique<fmStoreDisp>();
+    }
+    void TearDown() override { window.reset(); }
+
+    bool select(Work work) {
+        const ScopedModalStep step(*window, std::move(work));
+        return window->SelectStore();
+    }
+    bool selectToGrid(Grid& grid, Work work) {
+        const ScopedModalStep step(*window, std::move(work));
+        return window->SelectStoreToGrid(grid);
+    }
+};
+
+TEST_P(StoreSelection, ListsEachZoneAsANodeFollowedByItsStoresInListOrder) {
+    bool shownModally = false;
+    QStringList rows;
+    {
+        const ScopedModalStep step(
+            *window,
+            [&](fmStoreDisp& w) {
+                rows = listRows(w);
+                EXPECT_TRUE(w.fgList->IsSubtotal(1));
+                EXPECT_FALSE(w.fgList->IsSubtotal(2));
+                EXPECT_TRUE(w.fgList->OutlineBar());
+                EXPECT_FALSE(w.fgList->Highlight());
+                EXPECT_EQ(w.Tag, QStringLiteral("SelectStore"));
+                clickCancel(w);
+            },
+            &shownModally);
+        EXPECT_FALSE(window->SelectStore());
+    }
+    EXPECT_TRUE(shownModally);
+    EXPECT_TRUE(window->IsLoaded());
+    EXPECT_TRUE(window->HasStoreRight());
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("區域別|店代號|"), QStringLiteral("O'Z||X"), QStringLiteral("O'Z|S05|I"),
+                                 QStringLiteral("O'Z|S01|I"), QStringLiteral("Z2||X"), QStringLiteral("Z2|S02|I"),
+                                 QStringLiteral("Z2|S09|I")}));
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST_P(StoreSelection, ClickingAStoreRowChoosesAndPaintsItAndClickingAgainClearsIt) {
+    select([](fmStoreDisp& w) {
+        const int s01 = storeRow(w, QStringLiteral("S01"));
+        clickRow(w, s01);
+        EXPECT_TRUE(w.IsChosen(s01));
+        EXPECT_TRUE(rowPainted(w, s01, QColor(128, 255, 255)));
+        EXPECT_EQ(w.ZoneNo, QStringLiteral("O'Z"));
+        EXPECT_EQ(w.StoreID, QStringLiteral("S01"));
+        EXPECT_EQ(w.Changed(), QStringLiteral("Y"));
+        EXPECT_TRUE(w.isVisible());
+
+        const int s09 = storeRow(w, QStringLiteral("S09"));
+        clickRow(w, s09);
+        EXPECT_EQ(chosenStores(w), (QStringList{QStringLiteral("S01"), QStringLiteral("S09")}));
+        EXPECT_EQ(w.StoreID, QStringLiteral("S09"));
+
+        clickRow(w, s01);
+        EXPECT_FALSE(w.IsChosen(s01));
+        EXPECT_TRUE(rowPainted(w, s01, w.fgList->BackColor()));
+        EXPECT_EQ(chosenStores(w), QStringList{QStringLiteral("S09")});
+        EXPECT_EQ(w.Changed(), QStringLiteral("Y"));
+        clickCancel(w);
+    });
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST_P(StoreSelection, TheGridsOwnGesturesDoNotChooseRows) {
+    select([](fmStoreDisp& w) {
+        clickStore(w, "S05");
+        QTest::keyClick(w.fgList, Qt::Key_Down);
+        QTest::keyClick(w.fgList, Qt::Key_Space);
+        QTest::keyClick(w.fgList, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(w.fgList->Row(), storeRow(w, QStringLiteral("S01")) + 1);
+        EXPECT_EQ(chosenStores(w), QStringList{QStringLiteral("S05")});
+        // A click with Ctrl is a click of the list all the same: it toggles the row once.
+        clickStore(w, "S02");
+        clickStore(w, "S09");
+        clickRow(w, storeRow(w, QStringLiteral("S02")), Qt::ControlModifier);
+        EXPECT_EQ(chosenStores(w), (QStringList{QStringLiteral("S05"), QStringLiteral("S09")}));
+        // The header and the space below the last row are no rows.
+        QTest::mouseClick(w.fgList->viewport(), Qt::LeftButton, {}, w.fgList->cellRect(0, 1).center());
+        QTest::mouseClick(w.fgList->viewport(), Qt::LeftButton, {}, QPoint(10, w.fgList->viewport()->height() - 3));
+        EXPECT_EQ(chosenStores(w), (QStringList{QStringLiteral("S05"), QStringLiteral("S09")}));
+        clickCancel(w);
+    });
+}
+
+TEST_P(StoreSelection, ClickingAZoneRowTwiceCollapsesAndExpandsItWithoutChoosing) {
+    select([](fmStoreDisp& w) {
+        const int zone = zoneRow(w, QStringLiteral("O'Z"));
+        const int s05 = storeRow(w, QStringLiteral("S05"));
+        const int s01 = storeRow(w, QStringLiteral("S01"));
+        EXPECT_FALSE(w.fgList->IsCollapsed(zone));  // zones start expanded
+        clickRow(w, zone);
+        EXPECT_TRUE(w.fgList->IsCollapsed(zone));
+        EXPECT_FALSE(w.fgList->RowIsShown(s05));
+        EXPECT_FALSE(w.fgList->RowIsShown(s01));
+        EXPECT_TRUE(w.fgList->RowIsShown(storeRow(w, QStringLiteral("S02"))));
+        clickRow(w, zone);
+        EXPECT_FALSE(w.fgList->IsCollapsed(zone));
+        EXPECT_TRUE(w.fgList->RowIsShown(s05));
+        EXPECT_TRUE(chosenStores(w).isEmpty());
+        EXPECT_FALSE(w.IsChosen(zone));
+        EXPECT_EQ(w.Changed(), QString());
+        // A zone row as the current row: confirming does nothing.
+        clickOK(w);
+        EXPECT_TRUE(w.isVisible());
+        clickCancel(w);
+    });
+}
+
+TEST_P(StoreSelection, AllTickedAndConfirmedWithNoCurrentRowWritesEveryStoreAndNoZone) {
+    Grid caller;
+    fillCallerGrid(caller);
+    EXPECT_TRUE(selectToGrid(caller, [](fmStoreDisp& w) {
+        EXPECT_EQ(w.fgList->Row(), -1);
+        clickAll(w);
+        EXPECT_EQ(chosenStores(w),
+                  (QStringList{QStringLiteral("S05"), QStringLiteral("S01"), QStringLiteral("S02"), QStringLiteral("S09")}));
+        for (int r = 1; r < w.fgList->Rows(); ++r) {
+            const bool zone = w.fgList->IsSubtotal(r);
+            EXPECT_EQ(w.IsChosen(r), !zone) << r;
+            if (!zone) {
+                EXPECT_TRUE(rowPainted(w, r, QColor(128, 255, 255))) << r;
+            }
+        }
+        EXPECT_EQ(w.Changed(), QStringLiteral("Y"));
+        clickOK(w);
+    }));
+    EXPECT_EQ(column0(caller),
+              (QStringList{QStringLiteral("S05"), QStringLiteral("S01"), QStringLiteral("S02"), QStringLiteral("S09")}));
+    EXPECT_EQ(caller.TextMatrix(0, 0), QStringLiteral("分店名"));
+    EXPECT_EQ(caller.SelectedRows(), 0);  // the user chooses again in the caller's grid
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST_P(StoreSelection, ClearingAllClearsEveryStoreAndConfirmingWithNoCurrentRowDoesNothing) {
+    EXPECT_FALSE(select([](fmStoreDisp& w) {
+        clickAll(w);
+        clickAll(w);
+        EXPECT_FALSE(w.chkSelectStoreAll->isChecked());
+        EXPECT_EQ(w.Changed(), QStringLiteral("N"));
+        EXPECT_TRUE(chosenStores(w).isEmpty());
+        for (int r = 1; r < w.fgList->Rows(); ++r) {
+            if (!w.fgList->IsSubtotal(r)) {
+                EXPECT_TRUE(rowPainted(w, r, w.fgList->BackColor())) << r;
+            }
+        }
+        clickOK(w);
+        EXPECT_TRUE(w.isVisible());
+        clickCancel(w);
+    }));
+}
+
+TEST_P(StoreSelection, ConfirmingOnAStoreRowWritesTheChosenStoresInListOrder) {
+    Grid caller;
+    fillCallerGrid(caller);
+    EXPECT_TRUE(selectToGrid(caller, [](fmStoreDisp& w) {
+        clickStore(w, "S09");
+        clickStore(w, "S02");
+        clickStore(w, "S05");
+        clickStore(w, "S02");  // chosen and cleared again; the current row
+        clickOK(w);
+    }));
+    EXPECT_EQ(column0(caller), (QStringList{QStringLiteral("S05"), QStringLiteral("S09")}));
+    EXPECT_EQ(caller.SelectedRows(), 0);
+    EXPECT_EQ(window->ZoneNo, QStringLiteral("Z2"));
+    EXPECT_EQ(window->StoreID, QStringLiteral("S02"));
+    EXPECT_TRUE(window->isHidden());
+}
+
+TEST_P(StoreSelection, ConfirmingAfterClearingEveryRowEmptiesTheCallersGrid) {
+    Grid caller;
+    fillCallerGrid(caller);
+    EXPECT_TRUE(selectToGrid(caller, [](fmStoreDisp& w) {
+        clickStore(w, "S01");
+        clickStore(w, "S01");
+        clickOK(w);
+    }));
+    EXPECT_EQ(caller.Rows(), 1);
+}
+
+TEST_P(StoreSelection, TheNextOpeningStartsAfreshButAllKeepsItsTick) {
+    Grid caller;
+    fillCallerGrid(caller);
+    EXPECT_TRUE(selectToGrid(caller, [](fmStoreDisp& w) {
+        clickAll(w);
+        clickOK(w);
+    }));
+    ASSERT_EQ(caller.Rows(), 5);
+    caller.setSelected(1, true);
+    // "All" is still ticked, but no row is chosen and nothing was touched: confirming leaves
+    // the window and answers false, and the caller's grid stays as it was.
+    EXPECT_FALSE(selectToGrid(caller, [](fmStoreDisp& w) {
+        EXPECT_TRUE(w.chkSelectStoreAll->isChecked());
+        EXPECT_TRUE(chosenStores(w).isEmpty());
+        EXPECT_EQ(w.Changed(), QString());
+        EXPECT_EQ(w.fgList->Rows(), 7);
+        clickOK(w);
+    }));
+    EXPECT_EQ(column0(caller),
+              (QStringList{QStringLiteral("S05"), QStringLiteral("S01"), QStringLiteral("S02"), QStringLiteral("S09")}));
+    EXPECT_TRUE(caller.IsSelected(1));
+}
+
+TEST_P(StoreSelection, AFailingListIsReportedUnderItsLabelAndTheWindowStillOpens) {
+    db->exec(QStringLiteral("drop table store"));
+    bool opened = false;
+    EXPECT_FALSE(select([&](fmStoreDisp& w) {
+        opened = true;
+        EXPECT_EQ(w.fgList->Rows(), 1);
+        clickCancel(w);
+    }));
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_TRUE(script->boxes[0].text.startsWith(QStringLiteral("處理程序: (StoreDisp)"))) << script->boxes[0].text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoreSelection, ::testing::ValuesIn(kEngines),
+                         [](const auto& info) { return engineName(info.param); });
+
+// ---- leaving without confirming --------------------------------------------------------------
+
+struct LeaveCase {
+    const char* name;
+    Work leave;
+    friend void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const LeaveCase kLeaveCases[] = {
+    {"CancelButton", clickCancel},
+    {"AltX",
+     [](fmStoreDisp& w) {
+         QApplication::setActiveWindow(&w);
+         QTest::keyClick(&w, Qt::Key_X, Qt::AltModifier);
+         // The access key holds the button down for a moment; its click comes from the
+         // button's own timer, which runs while events are handled.
+         ASSERT_TRUE(w.cmdCancel->isDown());
+         while (w.isVisible() && w.cmdCancel->isDown()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+     }},
+    {"CloseBox", [](fmStoreDisp& w) { w.close(); }},
+    {"Escape", [](fmStoreDisp& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+};
+
+class StoreSelectionLeaving : public StoreSelectionBase,
+                              public ::testing::TestWithParam<std::tuple<Engine, LeaveCase>> {
+protected:
+    void SetUp() override {
+        VRM_REQUIRE_ENGINE(std::get<0>(GetParam()));
+        open(std::get<0>(GetParam()));
+        addChain();
+        share();
+    }
+};
+
+TEST_P(StoreSelectionLeaving, KeepsTheCallersGridAsItWas) {
+    fmStoreDisp window;
+    Grid caller;
+    fillCallerGrid(caller);
+    const Work leave = std::get<1>(GetParam()).leave;
+    const ScopedModalStep step(window, [&](fmStoreDisp& w) {
+        clickAll(w);
+        clickStore(w, "S02");
+        leave(w);
+    });
+    EXPECT_FALSE(window.SelectStoreToGrid(caller));
+    EXPECT_TRUE(window.isHidden());
+    EXPECT_EQ(column0(caller), (QStringList{QStringLiteral("OLD1"), QStringLiteral("OLD2")}));
+    EXPECT_FALSE(caller.IsSelected(1));
+    EXPECT_TRUE(caller.IsSelected(2));
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StoreSelectionLeaving, ::testing::Combine(::testing::ValuesIn(kEngines), ::testing::ValuesIn(kLeaveCases)),
+                         [](const auto& info) {
+                             return engineName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
+
+// ---- the store rights --------------------------------------------------------------------------
+
+struct RightCase {
+    const char* name;
+    const char* statement;  // run before the window loads; nullptr for none
+    bool listed;            // whether S02 is listed
+    bool tableFound = true;
+    friend void PrintTo(const RightCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const RightCase kRightCases[] = {
+    {"NoRow", nullptr, true},
+    {"FlagY", "insert into StoreRight (StoreID, APID, GrpID, CFlag) values ('S02', 'QX', 'G01', 'Y')", false},
+    {"FlagN", "insert into StoreRight (StoreID, APID, GrpID, CFlag) values ('S02', 'QX', 'G01', 'N')", true},
+    {"FlagNull", "insert into StoreRight (StoreID, APID, GrpID, CFlag) values ('S02', 'QX', 'G01', NULL)", true},
+    {"FlagLowerY", "insert into StoreRight (StoreID, APID, GrpID, CFlag) values ('S02', 'QX', 'G01', 'y')", true},
+    {"OtherGroup", "insert into StoreRight (StoreID, APID, GrpID, CFlag) values ('S02', 'QX', 'G02', 'Y')", true},
+    {"OtherApplication", "insert into StoreRight (StoreID, APID, GrpID, CFlag) values ('S02', 'QY', 'G01', 'Y')", true},
+    {"NoTable", "drop table StoreRight", true, false},
+};
+
+class StoreRights : public StoreSelectionBase, public ::testing::TestWithParam<std::tuple<Engine, RightCase>> {
+protected:
+    void SetUp() override {
+        VRM_REQUIRE_ENGINE(std::get<0>(GetParam()));
+        open(std::get<0>(GetParam()));
+    }
+};
+
+TEST_P(StoreRights, OnlyAFlagYForTheGroupAndApplicationWithholdsAStore) {
+    const RightCase& c = std::get<1>(GetParam());
+    addStore("S01", "Z1", 1);
+    addStore("S02", "Z2", 1);
+    if (c.statement) db->exec(QString::fromUtf8(c.statement));
+    share();
+    fmStoreDisp window;
+    QStringList rows;
+    const ScopedModalStep step(window, [&](fmStoreDisp& w) {
+        rows = listRows(w);
+        clickCancel(w);
+    });
+    EXPECT_FALSE(window.SelectStore());
+    EXPECT_EQ(window.HasStoreRight(), c.tableFound);
+    // A zone whose stores are all withheld stays as an empty node.
+    QStringList expected{QStringLiteral("區域別|店代號|"), QStringLiteral("Z1||X"), QStringLiteral("Z1|S01|I"),
+                         QStringLiteral("Z2||X")};
+    if (c.listed) expected << QStringLiteral("Z2|S02|I");
+    EXPECT_EQ(rows, expected);
+    EXPECT_TRUE(script->boxes.isEmpty());  // a missing table is not a failure
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoreRights, ::testing::Combine(::testing::ValuesIn(kEngines), ::testing::ValuesIn(kRightCases)),
+                         [](const auto& info) {
+                             return engineName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
+
+// ---- the main window's button ------------------------------------------------------------------
+
+struct ButtonCase {
+    const char* name;
+    Work work;
+    QStringList rowsAfter;  // fgStore's column 0 below the header
+    friend void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const ButtonCase kButtonCases[] = {
+    {"Confirmed",
+     [](fmStoreDisp& w) {
+         clickStore(w, "S09");
+         clickStore(w, "S05");
+         clickOK(w);
+     },
+     {QStringLiteral("S05"), QStringLiteral("S09")}},
+    {"Cancelled",
+     [](fmStoreDisp& w) {
+         clickStore(w, "S09");
+         clickCancel(w);
+     },
+     {QStringLiteral("O'Z"), QStringLiteral("S05"), QStringLiteral("S01"), QStringLiteral("Z2"), QStringLiteral("S02"),
+      QStringLiteral("S09")}},
+};
+
+class SelectStoreButton : public StoreSelectionBase, public ::testing::TestWithParam<std::tuple<Engine, ButtonCase>> {
+protected:
+    void SetUp() override {
+        VRM_REQUIRE_ENGINE(std::get<0>(GetParam()));
+        open(std::get<0>(GetParam()));
+        addChain();
+        share();
+    }
+};
+
+TEST_P(SelectStoreButton, PutsTheConfirmedChoiceIntoTheStoreGridWhileItsFrameStaysHidden) {
+    const ButtonCase& c = std::get<1>(GetParam());
+    fmVRM604 form;
+    form.Form_Load();
+    ASSERT_EQ(form.fgStore->Rows(), 7);
+    const ScopedModalStep step(storeDispWindow(), c.work);
+    form.cmdSelectStore->click();
+    EXPECT_EQ(column0(*form.fgStore), c.rowsAfter);
+    EXPECT_EQ(form.fgStore->SelectedRows(), 0);
+    EXPECT_TRUE(form.Frame4->isHidden());
+    EXPECT_TRUE(storeDispWindow().isHidden());
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SelectStoreButton,
+                         ::testing::Combine(::testing::ValuesIn(kEngines), ::testing::ValuesIn(kButtonCases)),
+                         [](const auto& info) {
+                             return engineName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
+
+}  // namespace

@@ -1,0 +1,251 @@
+#include "ui/pickers/fmStoreDisp.h"
+
+#include "db/Connection.h"
+#include "db/Dialect.h"
+#include "db/Rights.h"
+#include "platform/Grid.h"
+#include "platform/RecordSet.h"
+#include "startup/Failure.h"
+#include "startup/WindowPlacement.h"
+#include "ui/Geometry.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+namespace vrm {
+namespace {
+
+constexpr int kWidth = 4560;   // twips, the window
+constexpr int kHeight = 6825;  // the window with its title bar and borders
+// Title bar and borders of a fixed dialog, as for the program's message dialog.
+constexpr int kFrameHeight = 510;
+constexpr int kClientHeight = kHeight - kFrameHeight;
+constexpr int kBarHeight = 555;
+
+const QString kZoneRow = QStringLiteral("X");
+const QString kStoreRow = QStringLiteral("I");
+
+template <class W>
+W* named(W* widget, const QString& name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+}  // namespace
+
+fmStoreDisp::fmStoreDisp(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("fmStoreDisp"));
+    setWindowTitle(QStringLiteral("選擇分店"));
+    setModal(true);
+    QFont font(QStringLiteral("細明體"));
+    font.setPointSizeF(11.25);
+    setFont(font);
+    setFixedSize(twipsToPixels(kWidth), twipsToPixels(kClientHeight));
+
+    // The list takes the window above the bar.
+    elaList = named(new QFrame(this), QStringLiteral("elaList"));
+    placeTwips(elaList, 0, 0, kWidth, kClientHeight - kBarHeight);
+    fgList = named(new Grid(elaList), QStringLiteral("fgList"));
+    placeTwips(fgList, 60, 150, 4290, 5565);
+    fgList->setCols(2);
+    fgList->setRows(1);
+    fgList->setFixedRows(1);
+    fgList->setFixedCols(0);
+    // List-box mode so that the grid keeps a flag per row; which rows carry it is decided by
+    // the window alone (see restoreChosen).
+    fgList->setSelectionMode(Grid::SelectionMode::ListBox);
+    m_chosen.assign(1, false);
+
+    elaBar = named(new QFrame(this), QStringLiteral("elaBar"));
+    placeTwips(elaBar, 0, kClientHeight - kBarHeight, kWidth, kBarHeight);
+    chkSelectStoreAll = named(new QCheckBox(QStringLiteral("選擇所有的分店"), elaBar), QStringLiteral("chkSelectStoreAll"));
+    placeTwips(chkSelectStoreAll, 90, 150, 2205, 315);
+    cmdOK = named(new QPushButton(QStringLiteral("確定"), elaBar), QStringLiteral("cmdOK"));
+    placeTwips(cmdOK, 2520, 30, 960, 465);
+    cmdCancel = named(new QPushButton(QStringLiteral("&X取消"), elaBar), QStringLiteral("cmdCancel"));
+    placeTwips(cmdCancel, 3495, 30, 960, 465);
+    // Enter in the list must not confirm by itself: only a press of cmdOK does.
+    cmdOK->setAutoDefault(false);
+    cmdCancel->setAutoDefault(false);
+
+    connect(fgList, &Grid::clicked, this, [this] {
+        // The grid also reports clicks on the header and below the last row, where the
+        // current row did not move; only a click on a row is a click of the list.
+        if (fgList->MouseRow() >= fgList->FixedRows()) fgList_Click();
+    });
+    connect(fgList, &Grid::selectionChanged, this, [this] {
+        if (!m_syncing) restoreChosen();
+    });
+    connect(chkSelectStoreAll, &QCheckBox::clicked, this, [this] { chkSelectStoreAll_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+void fmStoreDisp::Form_Load() {
+    Guard(QStringLiteral("fmMenuDisp_Form_Load"), [&] {
+        m_loaded = true;
+        fgList->setCols(2);
+        fgList->setOutlineBar(true);
+        fgList->setTextMatrix(0, 0, QStringLiteral("區域別"));
+        fgList->setTextMatrix(0, 1, QStringLiteral("店代號"));
+        PlaceFormBottomRight(this);
+        // Older sites have no StoreRight table; the probe's failure only says so.
+        m_storeRight = false;
+        SkipOnFailure([&] {
+            sharedConnection().execute(QStringLiteral("Select count(*) from StoreRight ") +
+                                       QStringLiteral(" Where 1 <> 1 "));
+            m_storeRight = true;
+        });
+    });
+}
+
+bool fmStoreDisp::SelectStoreToGrid(Grid& pGrid) {
+    bool result = false;
+    Guard(QStringLiteral("SelectStoreToGrid"), [&] {
+        result = SelectStore();
+        // cancelling keeps the caller's list
+        if (!result) return;
+        pGrid.setRows(pGrid.FixedRows());
+        for (int row = 1; row < fgList->Rows(); ++row)
+            if (!isZoneRow(row) && IsChosen(row)) pGrid.AddItem(fgList->TextMatrix(row, 1));
+    });
+    return result;
+}
+
+bool fmStoreDisp::SelectStore() {
+    bool result = false;
+    Guard(QStringLiteral("SelectStore"), [&] {
+        if (!m_loaded) Form_Load();
+        Tag = QStringLiteral("SelectStore");
+        m_changed.clear();
+        m_leftWithCancel = false;
+        StoreDisp();
+        fgList->setHighlight(false);
+        m_modalStep.run(*this);
+        if (m_leftWithCancel) return;
+        result = m_changed == u"Y";
+    });
+    return result;
+}
+
+void fmStoreDisp::StoreDisp() {
+    Guard(QStringLiteral("StoreDisp"), [&] {
+        cutList();
+        gSQL = QStringLiteral("SELECT distinct ZoneNo ") + QStringLiteral(" From Store ") +
+               QStringLiteral("  where zoneno <> 'XXX' ") + QStringLiteral("   ORDER BY ZoneNo");
+        RecordSet zones = sharedConnection().execute(gSQL);
+        for (; !zones.isEOF(); zones.MoveNext()) {
+            const QString z = zones.text(QStringLiteral("ZoneNo"));
+            fgList->AddItem(z + u'\t');
+            const int node = fgList->Rows() - 1;
+            fgList->setIsSubtotal(node, true);
+            fgList->setRowData(node, kZoneRow);
+            gSQL = QStringLiteral("SELECT StoreID  From store") + QStringLiteral("  WHERE ZoneNo = ") + QuotStr(z) +
+                   QStringLiteral("    ORDER BY ZoneNo, listno , storeid ");
+            RecordSet stores = sharedConnection().execute(gSQL);
+            for (; !stores.isEOF(); stores.MoveNext()) {
+                const QString s = stores.text(QStringLiteral("StoreID"));
+                if (m_storeRight) {
+                    gSQL = QStringLiteral("select * from StoreRight ") + QStringLiteral(" where storeid = ") + QuotStr(s) +
+                           QStringLiteral("   and apid = ") + QuotStr(gAPID) + QStringLiteral("   and GrpID = ") +
+                           QuotStr(gGrpID);
+                    RecordSet right = sharedConnection().execute(gSQL);
+                    if (!right.isEOF() && right.text(QStringLiteral("CFlag")) == u"Y") continue;
+                }
+                fgList->AddItem(z + u'\t' + s);
+                fgList->setRowData(fgList->Rows() - 1, kStoreRow);
+            }
+        }
+        fgList->AutoSize(0, fgList->Cols() - 1);
+    });
+}
+
+void fmStoreDisp::fgList_Click() {
+    Guard(QStringLiteral("fmMenuDisp_fgList_Click"), [&] {
+        const int r = fgList->Row();
+        if (r < 1) return;
+        if (isZoneRow(r)) {
+            fgList->setCollapsed(r, !fgList->IsCollapsed(r));
+            return;
+        }
+        ZoneNo = fgList->TextMatrix(r, 0);
+        StoreID = fgList->TextMatrix(r, 1);
+        setChosen(r, !IsChosen(r));
+        m_changed = QStringLiteral("Y");
+    });
+}
+
+void fmStoreDisp::chkSelectStoreAll_Click() {
+    Guard(QStringLiteral("fmStoreDisp_chkSelectStoreAll_Click"), [&] {
+        const bool ticked = chkSelectStoreAll->isChecked();
+        m_changed = QStringLiteral("Y");
+        if (fgList->Rows() > 1) m_changed = ticked ? QStringLiteral("Y") : QStringLiteral("N");
+        for (int row = 1; row < fgList->Rows(); ++row)
+            if (!isZoneRow(row)) setChosen(row, ticked);
+    });
+}
+
+void fmStoreDisp::cmdOK_Click() {
+    Guard(QStringLiteral("fmStoreDisp_cmdOK_Click"), [&] {
+        const int r = fgList->Row();
+        if (r >= 1) {
+            if (isZoneRow(r)) return;
+            ZoneNo = fgList->TextMatrix(r, 0);
+            StoreID = fgList->TextMatrix(r, 1);
+            hide();
+        } else if (chkSelectStoreAll->isChecked()) {
+            hide();
+        }
+    });
+}
+
+void fmStoreDisp::cmdCancel_Click() {
+    m_leftWithCancel = true;
+    hide();
+}
+
+void fmStoreDisp::reject() {
+    m_leftWithCancel = true;
+    QDialog::reject();
+}
+
+bool fmStoreDisp::IsChosen(int row) const { return fgList->IsSelected(row); }
+
+bool fmStoreDisp::isZoneRow(int row) const { return fgList->IsSubtotal(row); }
+
+void fmStoreDisp::setChosen(int row, bool chosen) {
+    fgList->setRowBackColor(row, chosen ? chosenColor() : fgList->BackColor());
+    if (m_chosen.size() < static_cast<size_t>(fgList->Rows())) m_chosen.resize(static_cast<size_t>(fgList->Rows()), false);
+    m_chosen[static_cast<size_t>(row)] = chosen;
+    const QScopedValueRollback<bool> syncing(m_syncing, true);
+    fgList->setSelected(row, chosen);
+}
+
+// Puts the flags back as the window set them after a gesture of the grid changed them.
+void fmStoreDisp::restoreChosen() {
+    m_chosen.resize(static_cast<size_t>(fgList->Rows()), false);
+    const QScopedValueRollback<bool> syncing(m_syncing, true);
+    for (int row = fgList->FixedRows(); row < fgList->Rows(); ++row)
+        if (fgList->IsSelected(row) != m_chosen[static_cast<size_t>(row)])
+            fgList->setSelected(row, m_chosen[static_cast<size_t>(row)]);
+}
+
+void fmStoreDisp::cutList() {
+    m_chosen.assign(1, false);
+    const QScopedValueRollback<bool> syncing(m_syncing, true);
+    fgList->setRows(1);
+}
+
+fmStoreDisp& storeDispWindow() {
+    // Lives to the end of the program; hidden, never closed for good.
+    static QPointer<fmStoreDisp> window;
+    if (!window) window = new fmStoreDisp;
+    return *window;
+}
+
+}  // namespace vrm

@@ -1,0 +1,284 @@
+#include "ui/pickers/frmFgDate.h"
+
+#include "db/Dates.h"
+#include "platform/Grid.h"
+#include "platform/RecordSet.h"
+#include "platform/Twips.h"
+#include "startup/Clock.h"
+#include "startup/Failure.h"
+#include "startup/Globals.h"
+#include "ui/Geometry.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <array>
+
+namespace vrm {
+namespace {
+
+constexpr int kWidth = 7050;   // twips
+constexpr int kHeight = 5145;  // twips
+constexpr int kWeekRows = 6;
+
+const QColor kBlue(0, 0, 255);
+const QColor kYellow(255, 255, 0);
+const QColor kMagenta(255, 0, 255);
+const QColor kLightCyan(128, 255, 255);
+const QColor kHeaderBack(192, 192, 192);
+const QColor kCurrentBack(0, 0, 128);
+const QColor kCurrentFore(255, 255, 255);
+
+const std::array<QString, 7> kWeekdays = {
+    QStringLiteral("週日"), QStringLiteral("週一"), QStringLiteral("週二"), QStringLiteral("週三"),
+    QStringLiteral("週四"), QStringLiteral("週五"), QStringLiteral("週六"),
+};
+
+QFont tahoma(int points, bool bold = false) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QFont& font, const QColor& fore, const QColor& back) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setFont(font);
+    l->setAlignment(Qt::AlignCenter);
+    l->setTextFormat(Qt::PlainText);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, fore);
+    pal.setColor(QPalette::Window, back);
+    l->setPalette(pal);
+    l->setAutoFillBackground(true);
+    return l;
+}
+
+// A yellow triangle pointing left or right, drawn rather than shipped as an image file.
+QIcon arrowIcon(bool left) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kYellow);
+    const QPolygon triangle = left ? QPolygon({QPoint(25, 3), QPoint(25, 29), QPoint(5, 16)})
+                                   : QPolygon({QPoint(7, 3), QPoint(7, 29), QPoint(27, 16)});
+    p.drawPolygon(triangle);
+    return QIcon(pixmap);
+}
+
+QToolButton* arrowButton(QWidget* parent, const QString& name, bool left) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setAutoRaise(true);
+    b->setIcon(arrowIcon(left));
+    b->setIconSize(QSize(28, 28));
+    b->setFocusPolicy(Qt::NoFocus);  // a picture, not a control that takes the focus
+    return b;
+}
+
+// The number as text with the blank a positive number gets in front, " 7".
+QString dayText(int day) { return QLatin1Char(' ') + QString::number(day); }
+
+}  // namespace
+
+QString calendarTitle(const QDate& date, const QString& calendarCode) {
+    const bool minguo = calendarCode.left(1).toUpper() == u"C";
+    const int year = minguo ? date.year() - 1911 : date.year();
+    return QString::number(year) + QStringLiteral("年 ") + QString::number(date.month()) + QStringLiteral("月");
+}
+
+frmFgDate::frmFgDate(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmFgDate"));
+    setModal(true);
+    setWindowTitle(QStringLiteral("選取日期"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kBlue);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
+
+    // The grid first, so that it is first in the tab order and has the keys when shown.
+    fgCal = new Grid(this);
+    fgCal->setObjectName(QStringLiteral("fgCal"));
+    placeTwips(fgCal, 30, 570, 6975, 4455);
+    fgCal->setCols(7);
+    fgCal->setRows(1 + kWeekRows);
+    fgCal->setHighlight(false);  // the current cell is marked instead of its week
+    for (int c = 0; c < 7; ++c) fgCal->setColAlignment(c, Qt::AlignCenter);
+    // The rows are sized to the grid; a five-week month keeps its empty sixth row out of view.
+    fgCal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fgCal->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fgCal->viewport()->installEventFilter(this);
+
+    imgPrev = arrowButton(this, QStringLiteral("imgPrev"), true);
+    placeTwips(imgPrev, 60, 0, 600, 570);
+    Label1 = label(this, QStringLiteral("Label1"), tahoma(18, true), kYellow, kBlue);
+    placeTwips(Label1, 690, 30, 2730, 465);
+    imgNext = arrowButton(this, QStringLiteral("imgNext"), false);
+    placeTwips(imgNext, 3420, 0, 600, 570);
+    lblDate = label(this, QStringLiteral("lblDate"), tahoma(12), kMagenta, kLightCyan);
+    placeTwips(lblDate, 4050, 210, 2100, 345);
+    cmdExit = new QPushButton(QStringLiteral("離開"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    placeTwips(cmdExit, 6150, 60, 885, 525);
+    // Enter belongs to the grid: it picks the current day, it never leaves.
+    cmdExit->setAutoDefault(false);
+    cmdExit->setDefault(false);
+
+    connect(fgCal, &Grid::clicked, this, &frmFgDate::fgCal_Click);
+    connect(fgCal, &Grid::keyPressed, this, &frmFgDate::fgCal_KeyDown);
+    connect(fgCal, &Grid::rowColChanged, this, &frmFgDate::markCurrentCell);
+    connect(imgNext, &QToolButton::clicked, this, &frmFgDate::imgNext_Click);
+    connect(imgPrev, &QToolButton::clicked, this, &frmFgDate::imgPrev_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmFgDate::cmdExit_Click);
+
+    Form_Load();
+}
+
+void frmFgDate::Form_Load() { DoCalendar(Now().date()); }
+
+bool frmFgDate::PickDate(std::optional<QVariant> pvDate) {
+    bool picked = false;
+    Guard(QStringLiteral("frmFgDate_PickDate"), [&] {
+        m_tag.clear();
+        if (pvDate) {
+            const std::optional<QDate> given = readDate(*pvDate);
+            DoCalendar(given ? *given : Now().date());
+        }
+        fgCal->setFocus();
+        m_modalStep.run(*this);
+        if (m_tag.isEmpty()) return;
+        const std::optional<QDate> day = readDate(m_tag);
+        if (!day) throw Failure(ErrCode::TypeMismatch);
+        DATEPICKED = DBDateDisp(*day);
+        picked = true;
+    });
+    return picked;
+}
+
+void frmFgDate::DoCalendar(const QDate& date) {
+    Guard(QStringLiteral("DoCalendar"), [&] {
+        if (!date.isValid()) throw Failure(ErrCode::TypeMismatch);
+        const int markedDay = date.day();
+        lblDate->setText(fieldText(date));
+
+        const QDate first(date.year(), date.month(), 1);
+        const int days = static_cast<int>(first.daysTo(first.addMonths(1)));
+        const int firstWeekday = first.dayOfWeek() % 7;  // Sunday 0 to Saturday 6
+
+        fgCal->Clear();
+        for (int c = 0; c < 7; ++c) fgCal->setTextMatrix(0, c, kWeekdays[static_cast<size_t>(c)]);
+        fgCal->setRowBackColor(0, kHeaderBack);
+        m_month = first.toString(QStringLiteral("yyyy/MM"));
+
+        int row = 1;
+        int col = firstWeekday - 1;
+        int markedRow = -1;
+        int markedCol = -1;
+        for (int d = 1; d <= days; ++d) {
+            if (col == 6) {
+                ++row;
+                col = 0;
+            } else {
+                ++col;
+            }
+            fgCal->setTextMatrix(row, col, dayText(d));
+            if (d == markedDay) {
+                markedRow = row;
+                markedCol = col;
+            }
+        }
+
+        Label1->setText(calendarTitle(date, gCalendar));
+
+        // A month reaching into the sixth week shares the height in sixths; every other month
+        // in fifths, even a February that fills exactly four weeks.
+        const int weeks = row == kWeekRows ? 6 : 5;
+        const int colWidth = pixelsToTwips(fgCal->width()) / 7;
+        const int rowHeight = (pixelsToTwips(fgCal->height()) - fgCal->RowHeight(0)) / weeks;
+        for (int c = 0; c < 7; ++c) fgCal->setColWidth(c, colWidth);
+        for (int r = 1; r <= kWeekRows; ++r) fgCal->setRowHeight(r, rowHeight);
+
+        fgCal->setRow(markedRow);
+        fgCal->setCol(markedCol);
+        fgCal->setTopRow(0);
+        markCurrentCell();  // emptying the grid took the mark with the colours
+    });
+}
+
+void frmFgDate::fgCal_Click() {
+    Guard(QStringLiteral("fgCal_Click"), [&] {
+        const int row = fgCal->Row();
+        const int col = fgCal->Col();
+        if (row <= 0 || col < 0) return;  // the weekday header
+        const QString cell = fgCal->TextMatrix(row, col).trimmed();
+        if (cell.isEmpty()) return;  // a cell before the first or after the last day
+        const QString picked = m_month + QLatin1Char('/') + QStringLiteral("%1").arg(cell.toInt(), 2, 10, QLatin1Char('0'));
+        lblDate->setText(picked);
+        m_tag = picked;
+        hide();
+    });
+}
+
+void frmFgDate::fgCal_KeyDown(int key) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && fgCal->Row() > 0) fgCal_Click();
+}
+
+void frmFgDate::stepMonth(int months, const QString& label) {
+    Guard(label, [&] {
+        const std::optional<QDate> shown = readDate(lblDate->text());
+        if (!shown) throw Failure(ErrCode::TypeMismatch);
+        // addMonths keeps the day where the new month has it, else takes its last day.
+        DoCalendar(shown->addMonths(months));
+    });
+}
+
+void frmFgDate::imgNext_Click() { stepMonth(1, QStringLiteral("imgNext_Click")); }
+
+void frmFgDate::imgPrev_Click() { stepMonth(-1, QStringLiteral("imgPrev_Click")); }
+
+void frmFgDate::cmdExit_Click() { hide(); }
+
+void frmFgDate::reject() { cmdExit_Click(); }
+
+bool frmFgDate::eventFilter(QObject* watched, QEvent* event) {
+    // The month changes with the arrows, not by scrolling the grid.
+    if (watched == fgCal->viewport() && event->type() == QEvent::Wheel) return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmFgDate::markCurrentCell() {
+    if (m_markedRow >= 0 && m_markedRow < fgCal->Rows() && m_markedCol >= 0 && m_markedCol < fgCal->Cols()) {
+        fgCal->setCellBackColor(m_markedRow, m_markedCol, QColor());
+        fgCal->setCellForeColor(m_markedRow, m_markedCol, QColor());
+    }
+    m_markedRow = -1;
+    m_markedCol = -1;
+    const int row = fgCal->Row();
+    const int col = fgCal->Col();
+    if (row <= 0 || col < 0) return;
+    fgCal->setCellBackColor(row, col, kCurrentBack);
+    fgCal->setCellForeColor(row, col, kCurrentFore);
+    m_markedRow = row;
+    m_markedCol = col;
+}
+
+frmFgDate& calendarDialog() {
+    // Lives to the end of the program; hidden, never closed for good.
+    static QPointer<frmFgDate> dialog;
+    if (!dialog) dialog = new frmFgDate;
+    return *dialog;
+}
+
+}  // namespace vrm

@@ -1,0 +1,89 @@
+#pragma once
+// The calendar: one month as a grid of days under a weekday header (Sunday first). A day is
+// picked with a click or with Enter; the arrows step a month back or forward. The one window
+// is hidden, never closed, so it shows again the month it showed last.
+
+#include <QDate>
+#include "ui/dialogs/ModalStep.h"
+
+#include <QDialog>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace vrm {
+
+class Grid;
+
+// The month title: the Minguo year when the calendar code starts with "C" (in any case),
+// "113年 5月", otherwise the Gregorian year, "2024年 5月".
+QString calendarTitle(const QDate& date, const QString& calendarCode);
+
+class frmFgDate : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmFgDate(QWidget* parent = nullptr);
+
+    // Shows the calendar modally and waits; true when a day was picked, the day then in
+    // DATEPICKED. With a date, the calendar first turns to it (to today when it is no date);
+    // without one it shows the month it showed last.
+    bool PickDate(std::optional<QVariant> pvDate = std::nullopt);
+
+    // Draws the month of the date and makes its day the current cell.
+    void DoCalendar(const QDate& date);
+
+    // The picked day in display form, as the last pick left it.
+    QString DATEPICKED;
+
+    // The picked day as "YYYY/MM/DD"; empty while nothing is picked in this showing.
+    QString Tag() const { return m_tag; }
+    // The month drawn, as "YYYY/MM".
+    QString MonthShown() const { return m_month; }
+
+    void fgCal_Click();
+    void fgCal_KeyDown(int key);
+    void imgNext_Click();
+    void imgPrev_Click();
+    void cmdExit_Click();
+
+    // How the window is shown and waited for; exec() unless replaced. Tests put in a step
+    // that clicks from the running modal loop. Answers the step replaced.
+    using ModalStep = vrm::ModalStep<frmFgDate>::Step;
+    ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }
+
+    QToolButton* imgPrev = nullptr;
+    QLabel* Label1 = nullptr;
+    QToolButton* imgNext = nullptr;
+    QLabel* lblDate = nullptr;
+    QPushButton* cmdExit = nullptr;
+    Grid* fgCal = nullptr;
+
+public Q_SLOTS:
+    // Escape and the close box leave as the exit button does.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void stepMonth(int months, const QString& label);
+    void markCurrentCell();
+
+    QString m_tag;
+    QString m_month;
+    int m_markedRow = -1;
+    int m_markedCol = -1;
+    vrm::ModalStep<frmFgDate> m_modalStep;
+};
+
+// The one calendar: created at its first use, afterwards only hidden and shown again.
+frmFgDate& calendarDialog();
+
+}  // namespace vrm
