@@ -1,0 +1,66 @@
+#pragma once
+// Fonts of the print document, measured without any device: a font is opened at a pixel size
+// equal to its size in twips, so its metrics come out in twips whatever will paint it later.
+// Advances are cached per character, which makes measuring a table cell a few look-ups.
+
+#include <QFont>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace vrm::doc {
+
+// One line of a wrapped text: offset and length in the text.
+struct LineSpan {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+class FontCache {
+public:
+    FontCache();
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // The id of the face that stands for a program font name at a size in twips (1/20 pt).
+    quint16 id(const QString& programName, int sizeTwips, bool bold);
+
+    // The QFont of an id, its pixel size being its size in twips.
+    const QFont& font(quint16 id) const;
+    // The family actually used (after the program's font mapping).
+    const QString& family(quint16 id) const;
+    int sizeTwips(quint16 id) const;
+    bool bold(quint16 id) const;
+    // Distance from a line's top to its baseline, in twips (the line's spare room split above
+    // and below the glyphs).
+    qreal baseline(quint16 id) const;
+    // Height of one line of text, in twips.
+    qreal lineHeight(quint16 id) const;
+
+    // Width of a text on one line, in twips (sum of the advances; kerning is off when painting too).
+    qreal width(quint16 id, QStringView text) const;
+    // Whether a text certainly fits a width without measuring it character by character.
+    bool surelyFits(quint16 id, qsizetype length, qreal width) const;
+
+    // Breaks a text into lines no wider than `width`, the first no wider than `firstWidth` (at
+    // blanks, around Chinese characters, or anywhere when a word is longer than a line); a line
+    // feed always breaks. Lines are appended to `lines`; an empty text gives one empty line.
+    void wrap(quint16 id, QStringView text, qreal firstWidth, qreal width, std::vector<LineSpan>& lines) const;
+
+private:
+    struct Entry;
+    qreal advance(const Entry& e, char32_t ch) const;
+    qreal widthOf(const Entry& e, QStringView text) const;
+
+    std::vector<std::unique_ptr<Entry>> m_entries;
+    std::map<std::tuple<QString, int, bool>, quint16> m_ids;
+};
+
+}  // namespace vrm::doc

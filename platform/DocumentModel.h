@@ -1,0 +1,108 @@
+#pragma once
+// The laid-out document: pages as lists of positioned primitives in twips, from the top-left
+// corner of the page. Built once by the layout; the painter only reads it. Texts live in one
+// store of the document and primitives refer to them by offset, so a header row repeated on
+// two thousand pages is stored once, and a table row costs one small record plus its text.
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
+
+namespace vrm::doc {
+
+enum class HAlign : quint8 { Left, Centre, Right };
+
+// A run of text on one line. The box is the text's own extent; `align` is how it was placed.
+struct TextRun {
+    qint32 x = 0, y = 0, width = 0, height = 0;
+    quint32 textAt = 0, textLength = 0;
+    quint16 font = 0;
+    HAlign align = HAlign::Left;
+};
+
+// What the rows of one table share: column edges (relative to the table's left edge, already
+// scaled), cell alignment, font and padding. One per table, shared by all its segments.
+struct TableGeometry {
+    std::vector<qint32> edges;  // column count + 1 edges, edges[0] == 0
+    std::vector<HAlign> aligns;
+    quint16 font = 0;
+    qint32 padX = 0;
+    qint32 padY = 0;
+    qint32 lineHeight = 0;
+    qint32 rule = 0;  // width of the ruling, twips
+    int border = 0;   // DocTableBorder code
+    int columns() const { return static_cast<int>(aligns.size()); }
+    qint32 width() const { return edges.back(); }
+};
+
+// A row: its place, and its cells as offsets into the document's text store (the cell texts of
+// a row lie one after another; cellsAt indexes `cellBounds`, which holds columns + 1 offsets).
+// A wrapped cell holds its lines separated by line feeds.
+struct TableRow {
+    static constexpr quint32 kShaded = 1u << 24;
+    static constexpr quint32 kHeader = 1u << 25;  // a row of the header string
+    qint32 y = 0, height = 0;
+    quint32 cellsAt = 0;
+    quint32 flags = 0;  // low 24 bits: shade (red in the low byte) when kShaded is set
+    bool shaded() const { return flags & kShaded; }
+    quint32 shade() const { return flags & 0xFFFFFFu; }
+    bool header() const { return flags & kHeader; }
+};
+
+// Consecutive rows of one table on one page column.
+struct TableSegment {
+    quint32 geometry = 0;
+    qint32 x = 0;  // left edge of the table on the page
+    quint32 firstRow = 0, rowCount = 0;
+};
+
+struct PictureItem {
+    QRect rect;
+    quint32 image = 0;
+};
+
+enum class ItemKind : quint8 { Text, Table, Picture };
+
+// Paint order of the page: overlays come after the body and so are painted on top of it.
+struct PageItem {
+    ItemKind kind;
+    quint32 index;
+};
+
+struct Page {
+    std::vector<PageItem> items;
+    std::vector<TextRun> texts;
+    std::vector<TableRow> rows;
+    std::vector<TableSegment> segments;
+    std::vector<PictureItem> pictures;
+};
+
+struct DocumentModel {
+    QSize pageSize;  // twips, of every page of the document
+    std::vector<Page> pages;
+    QString text;                      // every text of the document, one after another
+    std::vector<quint32> cellBounds;   // see TableRow
+    std::vector<TableGeometry> geometries;
+    std::vector<QImage> images;
+
+    QStringView slice(quint32 at, quint32 length) const { return QStringView(text).sliced(at, length); }
+    // The text of cell `column` of a row.
+    QStringView cell(const TableRow& row, int column) const {
+        const quint32 from = cellBounds[row.cellsAt + column];
+        return slice(from, cellBounds[row.cellsAt + column + 1] - from);
+    }
+    void clear() {
+        pages.clear();
+        text.clear();
+        cellBounds.clear();
+        geometries.clear();
+        images.clear();
+    }
+};
+
+}  // namespace vrm::doc

@@ -1,0 +1,752 @@
+// The print document: table strings, flow across columns and pages with continuation headers,
+// scaling of wide tables, alignment, overlays, and the real output: a PDF read back with
+// poppler-utils and a page painted to an image.
+
+#include "platform/PdfWriter.h"
+#include "platform/PrintDocument.h"
+#include "platform/TableStrings.h"
+#include "startup/Failure.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <ostream>
+
+using namespace vrm;
+
+namespace {
+
+const QString kFormatB = QStringLiteral("<1800|>850|>700|>1100;");
+const QString kTitlesB = QString::fromUtf8("物料名|單價|數量|金額;");
+constexpr quint32 kYellow = 0x00FFFF;
+
+// The settings the preview window gives a report's document.
+void reportSettings(PrintDocument& d, int orientation = 0) {
+    d.setDocOrientation(orientation);
+    d.setDocTableSep(QStringLiteral("#;"));
+    d.setDocTableBorder(7);
+    d.setDocMarginTop(1200);
+    d.setDocMarginBottom(1000);
+    d.setDocFontName(QString::fromUtf8("標楷體"));
+    d.setDocFontSize(10);
+    d.setDocFontBold(false);
+    d.setDocAlign(6);
+    d.DocBegin();
+    d.setDocTableSep(QStringLiteral("|;"));
+}
+
+QString dataRow(int i) { return QString::fromUtf8("物料%1|%2|%3|%4;").arg(i).arg(10 + i).arg(i % 7).arg((10 + i) * (i % 7)); }
+
+// A report section: the column titles as a shaded body row, then data rows one call each.
+void section(PrintDocument& d, int rows, int first = 1) {
+    d.DocAddTable(kFormatB, QString(), kTitlesB, std::nullopt, kYellow);
+    for (int i = first; i < first + rows; ++i) d.DocAddTable(kFormatB, kTitlesB, dataRow(i), kYellow);
+}
+
+QStringList titleCells() { return QString(kTitlesB).chopped(1).split(u'|'); }
+
+int bottomOf(const QRect& r) { return r.y() + r.height(); }
+int rightOf(const QRect& r) { return r.x() + r.width(); }
+
+// --- Table strings ---------------------------------------------------------------------------
+
+struct FormatCase {
+    const char* format;
+    std::vector<std::pair<doc::HAlign, int>> columns;
+    friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << '"' << c.format << '"'; }
+};
+
+class DocTableFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(DocTableFormat, GivesEachColumnsAlignmentAndWidth) {
+    const auto columns = doc::parseTableFormat(QString::fromUtf8(GetParam().format), u'|', u';');
+    ASSERT_EQ(columns.size(), GetParam().columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        EXPECT_EQ(columns[i].align, GetParam().columns[i].first) << "column " << i;
+        EXPECT_EQ(columns[i].width, GetParam().columns[i].second) << "column " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, DocTableFormat,
+    ::testing::Values(
+        FormatCase{"<1800|>850|>700|>1100;",
+                   {{doc::HAlign::Left, 1800}, {doc::HAlign::Right, 850}, {doc::HAlign::Right, 700}, {doc::HAlign::Right, 1100}}},
+        FormatCase{"<1300|>1200;", {{doc::HAlign::Left, 1300}, {doc::HAlign::Right, 1200}}},
+        FormatCase{"^500|1000", {{doc::HAlign::Centre, 500}, {doc::HAlign::Left, 1000}}},
+        FormatCase{"<100|>200|;", {{doc::HAlign::Left, 100}, {doc::HAlign::Right, 200}}},
+        FormatCase{"<100;>999|>999;", {{doc::HAlign::Left, 100}}}));
+
+class DocBadTableFormat : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DocBadTableFormat, IsAFailure) {
+    EXPECT_THROW(doc::parseTableFormat(QString::fromUtf8(GetParam()), u'|', u';'), Failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DocBadTableFormat, ::testing::Values("", ";", "<abc|>100;", "<100||>100;", ">-5;", "<1x;"));
+
+TEST(DocTableRows, SplitAtTheRowSeparatorWithOneTrailingSeparatorEndingTheLastRow) {
+    struct Case {
+        const char* rows;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {";", {QString()}},
+        {"a|b;", {QStringLiteral("a|b")}},
+        {"a|b;c|d;", {QStringLiteral("a|b"), QStringLiteral("c|d")}},
+        {"a|b;c|d", {QStringLiteral("a|b"), QStringLiteral("c|d")}},
+        {"a;;", {QStringLiteral("a"), QString()}},
+    };
+    for (const Case& c : cases) {
+        QStringList rows;
+        doc::forEachTableRow(QString::fromUtf8(c.rows), u';', [&](QStringView row) { rows.push_back(row.toString()); });
+        EXPECT_EQ(rows, c.expected) << '"' << c.rows << '"';
+    }
+}
+
+// --- Life of the document --------------------------------------------------------------------
+
+TEST(PrintDocument, AnEmptyDocumentHasNoPagesAndStillRaisesTheEndOfDocument) {
+    PrintDocument d;
+    int raised = 0;
+    int pagesSeen = -1;
+    d.setEndDocHandler([&](PrintDocument& doc) {
+        ++raised;
+        pagesSeen = doc.DocPageCount();
+    });
+    reportSettings(d);
+    d.DocEnd();
+    EXPECT_EQ(d.DocPageCount(), 0);
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(pagesSeen, 0);
+    EXPECT_TRUE(d.finished());
+}
+
+TEST(PrintDocument, DocBeginDiscardsThePreviousDocument) {
+    PrintDocument d;
+    reportSettings(d);
+    d.DocParagraph(QStringLiteral("one"));
+    d.DocNewPage();
+    d.DocParagraph(QStringLiteral("two"));
+    d.DocEnd();
+    ASSERT_EQ(d.DocPageCount(), 2);
+    d.DocBegin();
+    EXPECT_EQ(d.DocPageCount(), 0);
+    EXPECT_EQ(d.DocCurY(), d.DocMarginTop());
+    EXPECT_EQ(d.DocCurX(), d.DocMarginLeft());
+}
+
+TEST(PrintDocument, MisuseIsAFailure) {
+    PrintDocument d;
+    EXPECT_THROW(d.DocParagraph(QStringLiteral("x")), Failure);  // before DocBegin
+    EXPECT_THROW(d.DocEnd(), Failure);
+    EXPECT_THROW(d.setDocAlign(9), Failure);
+    EXPECT_THROW(d.setDocTableSep(QStringLiteral("|")), Failure);
+    EXPECT_THROW(d.setDocOrientation(2), Failure);
+    EXPECT_THROW(d.setDocColumn(2), Failure);  // one column only
+    reportSettings(d);
+    EXPECT_THROW(d.DocAddTable(QStringLiteral("<abc;"), QString(), QStringLiteral("a;")), Failure);
+    EXPECT_THROW(d.DocOverlayEnd(), Failure);
+    d.DocParagraph(QStringLiteral("x"));
+    d.DocEnd();
+    EXPECT_THROW(d.DocParagraph(QStringLiteral("after the end")), Failure);
+    EXPECT_THROW(d.DocOverlayBegin(0), Failure);
+    EXPECT_THROW(d.DocOverlayBegin(2), Failure);
+}
+
+struct OrientationCase {
+    int orientation;
+    int width, height;
+    friend void PrintTo(const OrientationCase& c, std::ostream* os) { *os << "orientation " << c.orientation; }
+};
+
+class DocOrientationCase : public ::testing::TestWithParam<OrientationCase> {};
+
+TEST_P(DocOrientationCase, GivesTheA4PageSizeInTwips) {
+    const OrientationCase& c = GetParam();
+    PrintDocument d;
+    d.setDocOrientation(c.orientation);
+    EXPECT_EQ(d.DocPageHeight(), c.height);
+    EXPECT_EQ(d.DocPageWidth(), c.width);
+    d.DocBegin();
+    d.DocParagraph(QStringLiteral("x"));
+    d.DocEnd();
+    EXPECT_EQ(d.pageSizeTwips(), QSize(c.width, c.height));
+}
+
+INSTANTIATE_TEST_SUITE_P(A4, DocOrientationCase,
+                         ::testing::Values(OrientationCase{0, 11906, 16838}, OrientationCase{1, 16838, 11906}));
+
+// --- Text ------------------------------------------------------------------------------------
+
+struct AlignCase {
+    int code;
+    int horizontal;  // 0 left, 1 centred, 2 right
+    friend void PrintTo(const AlignCase& c, std::ostream* os) { *os << "DocAlign " << c.code; }
+};
+
+class DocAlignment : public ::testing::TestWithParam<AlignCase> {};
+
+TEST_P(DocAlignment, PlacesTextFromTheCursorOrCentredOrRightBetweenTheMargins) {
+    PrintDocument d;
+    reportSettings(d);
+    d.setDocAlign(GetParam().code);
+    d.setDocCurX(2000);
+    d.setDocCurY(3000);
+    d.DocText(QString::fromUtf8("物料名 Flour"));
+    d.DocEnd();
+
+    const QList<PlacedText> texts = d.pageTexts(1);
+    ASSERT_EQ(texts.size(), 1);
+    const QRect box = texts[0].box;
+    EXPECT_EQ(box.y(), 3000);  // anchored by its top edge
+    EXPECT_GT(box.width(), 0);
+    const int left = d.DocMarginLeft();
+    const int right = d.DocPageWidth() - d.DocMarginRight();
+    switch (GetParam().horizontal) {
+    case 0: EXPECT_EQ(box.x(), 2000); break;
+    case 1: EXPECT_NEAR(box.x() + box.width() / 2.0, (left + right) / 2.0, 1.0); break;
+    case 2: EXPECT_EQ(rightOf(box), right); break;
+    }
+    EXPECT_EQ(d.DocCurX(), rightOf(box));  // DocText moves the cursor past the text
+    EXPECT_EQ(d.DocCurY(), 3000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, DocAlignment,
+                         ::testing::Values(AlignCase{0, 0}, AlignCase{1, 1}, AlignCase{2, 2}, AlignCase{6, 0},
+                                           AlignCase{7, 1}, AlignCase{8, 2}));
+
+TEST(PrintDocument, TextUsesTheMappedFaceOfTheProgramsFontName) {
+    PrintDocument d;
+    reportSettings(d);
+    d.DocText(QString::fromUtf8("標楷體的字"));
+    d.setDocFontName(QString::fromUtf8("新細明體"));
+    d.setDocFontSize(12);
+    d.setDocFontBold(true);
+    d.DocText(QString::fromUtf8("細明體的字"));
+    d.DocEnd();
+    const QList<PlacedText> texts = d.pageTexts(1);
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0].family, QStringLiteral("AR PL UKai TW"));
+    EXPECT_EQ(texts[0].points, 10.0);
+    EXPECT_EQ(texts[1].family, QStringLiteral("AR PL UMing TW"));
+    EXPECT_EQ(texts[1].points, 12.0);
+    EXPECT_TRUE(texts[1].bold);
+    EXPECT_EQ(texts[1].box.x(), rightOf(texts[0].box));  // the second text follows the first on the line
+}
+
+TEST(PrintDocument, ParagraphsEndTheLineAndFlowOntoTheNextPage) {
+    PrintDocument d;
+    reportSettings(d);
+    d.setDocCurX(3000);
+    d.DocText(QStringLiteral("before "));
+    d.DocParagraph(QStringLiteral("rest of the line"));
+    const int lineHeight = d.DocCurY() - d.DocMarginTop();
+    EXPECT_GT(lineHeight, 200);  // a 10-point line is more than 10 points high
+    EXPECT_EQ(d.DocCurX(), d.DocMarginLeft());
+    for (int i = 0; i < 100; ++i) d.DocParagraph(QStringLiteral("line %1").arg(i));
+    d.DocEnd();
+
+    ASSERT_GE(d.DocPageCount(), 2);
+    const QList<PlacedText> page1 = d.pageTexts(1);
+    EXPECT_EQ(page1[0].box.x(), 3000);
+    EXPECT_EQ(page1[1].box.x(), page1[0].box.x() + page1[0].box.width());
+    for (int p = 1; p <= d.DocPageCount(); ++p)
+        for (const PlacedText& t : d.pageTexts(p)) {
+            EXPECT_GE(t.box.y(), d.DocMarginTop()) << t.text.toStdString();
+            EXPECT_LE(bottomOf(t.box), d.DocPageHeight() - d.DocMarginBottom()) << t.text.toStdString();
+        }
+    EXPECT_EQ(d.pageTexts(2).first().box.y(), d.DocMarginTop());
+}
+
+TEST(PrintDocument, ALongParagraphWrapsBetweenTheMargins) {
+    PrintDocument d;
+    reportSettings(d);
+    d.DocParagraph(QString::fromUtf8("麵粉").repeated(80));
+    d.DocEnd();
+    const QList<PlacedText> lines = d.pageTexts(1);
+    ASSERT_GE(lines.size(), 2);
+    QString joined;
+    for (const PlacedText& t : lines) {
+        EXPECT_GE(t.box.x(), d.DocMarginLeft());
+        EXPECT_LE(rightOf(t.box), d.DocPageWidth() - d.DocMarginRight());
+        joined += t.text;
+    }
+    EXPECT_EQ(joined, QString::fromUtf8("麵粉").repeated(80));
+    EXPECT_EQ(lines[1].box.y(), bottomOf(lines[0].box));
+}
+
+// --- Tables ----------------------------------------------------------------------------------
+
+TEST(PrintDocument, RowsAddedOneAtATimeContinueOnTheNextPageAfterTheShadedHeaderRow) {
+    PrintDocument d;
+    reportSettings(d);
+    const int dataRows = 100;
+    section(d, dataRows);
+    d.DocEnd();
+
+    // Every row here is one line high, so the page count follows from the row height.
+    const QList<PlacedRow> page1 = d.pageRows(1);
+    ASSERT_FALSE(page1.isEmpty());
+    const int rowHeight = page1[0].box.height();
+    const int perPage = (d.DocPageHeight() - d.DocMarginBottom() - d.DocMarginTop()) / rowHeight;
+    const int onPage1 = perPage - 1;  // below the title row
+    const int perLaterPage = perPage - 1;  // below the repeated header
+    const int expectedPages = 1 + (dataRows - onPage1 + perLaterPage - 1) / perLaterPage;
+    EXPECT_EQ(d.DocPageCount(), expectedPages);
+
+    // Page 1: the shaded title row (a body row), then data rows; no header row between them.
+    EXPECT_EQ(page1[0].cells, titleCells());
+    EXPECT_EQ(page1[0].shade, std::optional<quint32>(kYellow));
+    EXPECT_FALSE(page1[0].header);
+    EXPECT_EQ(page1.size(), perPage);
+    for (int i = 1; i < page1.size(); ++i) {
+        EXPECT_FALSE(page1[i].header) << "row " << i;
+        EXPECT_FALSE(page1[i].shade.has_value());
+        EXPECT_EQ(page1[i].box.y(), bottomOf(page1[i - 1].box));
+    }
+
+    // Later pages start with the header row in the header shade, then the next rows in order.
+    int next = page1.size();  // number of the next data row
+    for (int p = 2; p <= d.DocPageCount(); ++p) {
+        const QList<PlacedRow> rows = d.pageRows(p);
+        ASSERT_GE(rows.size(), 2) << "page " << p;
+        EXPECT_TRUE(rows[0].header) << "page " << p;
+        EXPECT_EQ(rows[0].cells, titleCells());
+        EXPECT_EQ(rows[0].shade, std::optional<quint32>(kYellow));
+        EXPECT_EQ(rows[0].box.y(), d.DocMarginTop());
+        for (int i = 1; i < rows.size(); ++i) {
+            EXPECT_FALSE(rows[i].header) << "page " << p << " row " << i;
+            EXPECT_EQ(rows[i].cells.first(), QString::fromUtf8("物料%1").arg(next)) << "page " << p << " row " << i;
+            EXPECT_LE(bottomOf(rows[i].box), d.DocPageHeight() - d.DocMarginBottom());
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, dataRows + 1);
+}
+
+TEST(PrintDocument, ATableContinuesInTheRightColumnThenOnTheNextPage) {
+    PrintDocument d;
+    reportSettings(d);
+    d.setDocColumns(2);
+    d.setDocAlign(7);
+    const int dataRows = 120;  // about 48 rows fit one column
+    section(d, dataRows);
+    d.DocEnd();
+
+    const int columnWidth = (d.DocPageWidth() - d.DocMarginLeft() - d.DocMarginRight() - d.DocColumnSpacing()) / 2;
+    const int rightColumn = d.DocMarginLeft() + columnWidth + d.DocColumnSpacing();
+    ASSERT_EQ(d.DocPageCount(), 2);
+
+    const QList<PlacedRow> rows = d.pageRows(1);
+    int headers = 0;
+    int data = 0;
+    int firstRight = -1;
+    for (int i = 0; i < rows.size(); ++i) {
+        const bool right = rows[i].box.x() >= rightColumn;
+        EXPECT_LE(rightOf(rows[i].box), right ? rightColumn + columnWidth : d.DocMarginLeft() + columnWidth);
+        if (right && firstRight < 0) firstRight = i;
+        if (rows[i].header) {
+            ++headers;
+            EXPECT_EQ(i, firstRight) << "a header row stands only at the top of the right column";
+        } else if (i > 0) {
+            EXPECT_EQ(rows[i].cells.first(), QString::fromUtf8("物料%1").arg(++data));
+        }
+    }
+    ASSERT_GT(firstRight, 0);
+    EXPECT_EQ(headers, 1);
+    EXPECT_EQ(rows[firstRight].box.y(), d.DocMarginTop());
+    EXPECT_EQ(rows[firstRight].shade, std::optional<quint32>(kYellow));
+    EXPECT_EQ(rows[firstRight].cells, titleCells());
+    // Centred in its column, as the table of the left column is in its own.
+    EXPECT_NEAR(rows[firstRight].box.x() + rows[firstRight].box.width() / 2.0, rightColumn + columnWidth / 2.0, 1.0);
+    EXPECT_NEAR(rows[0].box.x() + rows[0].box.width() / 2.0, d.DocMarginLeft() + columnWidth / 2.0, 1.0);
+
+    const QList<PlacedRow> page2 = d.pageRows(2);
+    ASSERT_GE(page2.size(), 2);
+    EXPECT_TRUE(page2[0].header);
+    EXPECT_LT(page2[0].box.x(), rightColumn);
+    EXPECT_EQ(page2[1].cells.first(), QString::fromUtf8("物料%1").arg(data + 1));
+}
+
+TEST(PrintDocument, SettingDocColumnMovesTheCursorToTheTopOfThatColumn) {
+    PrintDocument d;
+    reportSettings(d);
+    d.setDocColumns(2);
+    section(d, 5);
+    ASSERT_GT(d.DocCurY(), d.DocMarginTop());
+    d.setDocColumn(2);
+    const int columnWidth = (d.DocPageWidth() - d.DocMarginLeft() - d.DocMarginRight() - d.DocColumnSpacing()) / 2;
+    EXPECT_EQ(d.DocColumn(), 2);
+    EXPECT_EQ(d.DocCurY(), d.DocMarginTop());
+    EXPECT_EQ(d.DocCurX(), d.DocMarginLeft() + columnWidth + d.DocColumnSpacing());
+    section(d, 5, 100);
+    d.setDocColumn(1);
+    EXPECT_EQ(d.DocCurY(), d.DocMarginTop());
+    EXPECT_EQ(d.DocCurX(), d.DocMarginLeft());
+    d.DocEnd();
+    EXPECT_EQ(d.DocPageCount(), 1);
+    const QList<PlacedRow> rows = d.pageRows(1);
+    ASSERT_EQ(rows.size(), 12);
+    EXPECT_EQ(rows[6].box.y(), d.DocMarginTop());  // the second section's title row
+    EXPECT_EQ(rows[6].cells, titleCells());
+    EXPECT_FALSE(rows[6].header);
+}
+
+TEST(PrintDocument, ANewTableStartsWithItsHeaderButAContinuingOneDoesNotRepeatIt) {
+    PrintDocument d;
+    reportSettings(d);
+    d.DocAddTable(kFormatB, kTitlesB, dataRow(1), kYellow);
+    d.DocAddTable(kFormatB, kTitlesB, dataRow(2), kYellow);
+    d.DocParagraph(QStringLiteral("between two tables"));
+    d.DocAddTable(kFormatB, kTitlesB, dataRow(3) + dataRow(4));
+    d.DocEnd();
+    const QList<PlacedRow> rows = d.pageRows(1);
+    ASSERT_EQ(rows.size(), 6);
+    const std::vector<bool> headers = {true, false, false, true, false, false};
+    for (int i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].header, headers[i]) << "row " << i;
+    EXPECT_EQ(rows[0].shade, std::optional<quint32>(kYellow));
+    EXPECT_FALSE(rows[3].shade.has_value());
+}
+
+TEST(PrintDocument, CellsThatDoNotFitTheirColumnWrapAndTheRowGrows) {
+    PrintDocument d;
+    reportSettings(d);
+    d.DocAddTable(kFormatB, QString(), QString::fromUtf8("短|1|2|3;高筋麵粉高筋麵粉高筋麵粉高筋麵粉|1|2|3;"));
+    d.DocEnd();
+    const QList<PlacedRow> rows = d.pageRows(1);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_GT(rows[1].box.height(), rows[0].box.height());
+    EXPECT_TRUE(rows[1].cells[0].contains(u'\n'));
+    EXPECT_EQ(QString(rows[1].cells[0]).remove(u'\n'), QString::fromUtf8("高筋麵粉高筋麵粉高筋麵粉高筋麵粉"));
+    EXPECT_EQ(rows[1].cells[3], QStringLiteral("3"));
+}
+
+TEST(PrintDocument, MissingCellsAreEmptyAndCellsBeyondTheLastColumnAreDropped) {
+    PrintDocument d;
+    reportSettings(d);
+    d.DocAddTable(QStringLiteral("<1000|<1000|<1000;"), QString(), QStringLiteral("a;b|c|d|e|f;"));
+    d.DocEnd();
+    const QList<PlacedRow> rows = d.pageRows(1);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].cells, (QStringList{QStringLiteral("a"), QString(), QString()}));
+    EXPECT_EQ(rows[1].cells, (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
+}
+
+// Report A over 31 days: 1300 + 550 + 31 × 420 + 600 + 750 = 16,220 twips.
+QString reportAFormat() { return QStringLiteral("<1300|>550|") + QStringLiteral(">420|").repeated(31) + QStringLiteral(">600|>750;"); }
+
+QString reportATitles() {
+    QString titles = QString::fromUtf8("物料名|單價|");
+    for (int day = 1; day <= 31; ++day) titles += QString::number(day) + u'|';
+    return titles + QString::fromUtf8("總數|合計;");
+}
+
+class DocWideTable : public ::testing::TestWithParam<int> {};
+
+TEST_P(DocWideTable, IsScaledDownToFitBetweenTheMarginsNeverCut) {
+    PrintDocument d;
+    reportSettings(d, GetParam());
+    d.setDocFontName(QString::fromUtf8("新細明體"));
+    d.setDocFontSize(7);
+    d.setDocAlign(7);
+    d.DocAddTable(reportAFormat(), QString(), reportATitles(), std::nullopt, kYellow);
+    d.DocAddTable(reportAFormat(), reportATitles(),
+                  QString::fromUtf8("高筋麵粉|25|") + QStringLiteral("3|").repeated(31) + QStringLiteral("93|2,325;"), kYellow);
+    d.DocEnd();
+
+    const int room = d.DocPageWidth() - d.DocMarginLeft() - d.DocMarginRight();
+    const double scale = room / 16220.0;
+    const QList<PlacedRow> rows = d.pageRows(1);
+    ASSERT_EQ(rows.size(), 2);
+    for (const PlacedRow& row : rows) {
+        ASSERT_EQ(row.cells.size(), 35);
+        EXPECT_GE(row.box.x(), d.DocMarginLeft());
+        EXPECT_LE(rightOf(row.box), d.DocPageWidth() - d.DocMarginRight());
+        EXPECT_NEAR(row.box.width(), room, 2.0);
+        EXPECT_NEAR(row.cellBoxes[0].width(), 1300 * scale, 1.0);
+        EXPECT_NEAR(row.cellBoxes[2].width(), 420 * scale, 1.0);
+        EXPECT_NEAR(row.points, 7 * scale, 0.05);  // the font is scaled with the columns
+        EXPECT_EQ(rightOf(row.cellBoxes.last()), rightOf(row.box));
+    }
+    EXPECT_EQ(rows[1].cells.last(), QStringLiteral("2,325"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, DocWideTable, ::testing::Values(0, 1));
+
+TEST(PrintDocument, ATableThatFitsKeepsItsWidthsAndIsPlacedAsDocAlignSays) {
+    for (int code : {6, 7, 8}) {
+        PrintDocument d;
+        reportSettings(d);
+        d.setDocAlign(code);
+        d.DocAddTable(kFormatB, QString(), kTitlesB);
+        d.DocEnd();
+        const QRect box = d.pageRows(1).first().box;
+        EXPECT_EQ(box.width(), 4450);
+        const int left = d.DocMarginLeft();
+        const int right = d.DocPageWidth() - d.DocMarginRight();
+        if (code == 6) {
+            EXPECT_EQ(box.x(), left);
+        } else if (code == 7) {
+            EXPECT_NEAR(box.x() + box.width() / 2.0, (left + right) / 2.0, 1.0);
+        } else {
+            EXPECT_EQ(rightOf(box), right);
+        }
+    }
+}
+
+// --- Overlays --------------------------------------------------------------------------------
+
+// Header and footer on every page, as the preview window stamps them.
+void stamp(PrintDocument& d) {
+    const int pages = d.DocPageCount();
+    for (int i = 1; i <= pages; ++i) {
+        d.DocOverlayBegin(i);
+        d.setDocFontSize(15);
+        d.setDocAlign(7);
+        d.setDocCurY(700);
+        d.DocText(QString::fromUtf8("物料訂購統計表"));
+        d.setDocFontSize(8);
+        d.setDocCurX(d.DocMarginLeft());
+        d.setDocCurY(d.DocPageHeight() - d.DocMarginBottom() + 150);
+        d.setDocAlign(8);
+        d.DocText(QString::fromUtf8("頁次:%1/%2").arg(i).arg(pages));
+        QImage logo(32, 32, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        d.DocPicture(logo, 800, 500, 800 + 480, 500 + 480);
+        d.DocOverlayEnd();
+    }
+}
+
+TEST(PrintDocument, OverlaysAddToFinishedPagesWithoutFlowing) {
+    PrintDocument d;
+    reportSettings(d);
+    d.setEndDocHandler(stamp);
+    section(d, 100);
+    const int bodyPages = d.DocPageCount();
+    const int bodyRowsOnPage2 = static_cast<int>(d.pageRows(2).size());
+    d.DocEnd();
+
+    ASSERT_GE(bodyPages, 2);
+    EXPECT_EQ(d.DocPageCount(), bodyPages);
+    for (int i = 1; i <= bodyPages; ++i) {
+        const QList<PlacedText> texts = d.pageTexts(i);
+        ASSERT_EQ(texts.size(), 2) << "page " << i;
+        EXPECT_EQ(texts[0].text, QString::fromUtf8("物料訂購統計表"));
+        EXPECT_EQ(texts[0].box.y(), 700);
+        EXPECT_EQ(texts[1].text, QString::fromUtf8("頁次:%1/%2").arg(i).arg(bodyPages));
+        EXPECT_EQ(texts[1].box.y(), d.DocPageHeight() - d.DocMarginBottom() + 150);  // below the margin, same page
+        EXPECT_EQ(rightOf(texts[1].box), d.DocPageWidth() - d.DocMarginRight());
+        EXPECT_EQ(d.pagePictures(i), QList<QRect>{QRect(800, 500, 481, 481)});
+    }
+    EXPECT_EQ(d.pageRows(2).size(), bodyRowsOnPage2);
+}
+
+TEST(PrintDocument, OverlaysSpanTheMarginsEvenWithTwoPageColumns) {
+    PrintDocument d;
+    reportSettings(d);
+    d.setDocColumns(2);
+    d.setDocColumn(2);
+    section(d, 3);
+    d.DocEnd();
+    d.DocOverlayBegin(1);
+    d.setDocAlign(1);
+    d.setDocCurY(400);
+    d.DocText(QStringLiteral("Customer"));
+    d.DocOverlayEnd();
+    const PlacedText t = d.pageTexts(1).first();
+    EXPECT_NEAR(t.box.x() + t.box.width() / 2.0, (d.DocMarginLeft() + d.DocPageWidth() - d.DocMarginRight()) / 2.0, 1.0);
+}
+
+TEST(PrintDocument, AnOverlayDuringLayoutReturnsTheCursorToWhereTheLayoutWas) {
+    PrintDocument d;
+    reportSettings(d);
+    section(d, 100);
+    const int page = d.DocPageCount();
+    const int x = d.DocCurX();
+    const int y = d.DocCurY();
+    d.DocOverlayBegin(1);
+    d.setDocCurY(400);
+    d.DocParagraph(QStringLiteral("on page 1"));
+    d.DocOverlayEnd();
+    EXPECT_EQ(d.DocCurX(), x);
+    EXPECT_EQ(d.DocCurY(), y);
+    d.DocParagraph(QStringLiteral("after"));
+    d.DocEnd();
+    EXPECT_EQ(d.DocPageCount(), page);
+    EXPECT_EQ(d.pageTexts(1).first().text, QStringLiteral("on page 1"));
+    EXPECT_EQ(d.pageTexts(page).last().text, QStringLiteral("after"));
+}
+
+// --- Real output -----------------------------------------------------------------------------
+
+// Runs a poppler tool and answers its standard output.
+QString poppler(const QString& tool, const QStringList& args) {
+    const QString exe = QStandardPaths::findExecutable(tool);
+    if (exe.isEmpty()) {
+        ADD_FAILURE() << tool.toStdString() << " is not installed (poppler-utils)";
+        return {};
+    }
+    QProcess p;
+    p.start(exe, args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdfInfo(const QString& path, const QString& key) {
+    for (const QString& line : poppler(QStringLiteral("pdfinfo"), {path}).split(u'\n'))
+        if (line.startsWith(key + u':')) return line.mid(key.size() + 1).trimmed();
+    return {};
+}
+
+struct PdfCase {
+    int orientation;
+    const char* pageSize;
+    friend void PrintTo(const PdfCase& c, std::ostream* os) { *os << "orientation " << c.orientation; }
+};
+
+class DocPdf : public ::testing::TestWithParam<PdfCase> {};
+
+TEST_P(DocPdf, HasOnePagePerDocumentPageOnA4AndTheTextsReadBack) {
+    PrintDocument d;
+    reportSettings(d, GetParam().orientation);
+    d.setEndDocHandler(stamp);
+    d.DocParagraph(QString::fromUtf8("分店：S01"));
+    d.DocAddTable(kFormatB, QString(), kTitlesB, std::nullopt, kYellow);
+    d.DocAddTable(kFormatB, kTitlesB, QString::fromUtf8("高筋麵粉|1,250|3|3,750;"), kYellow);
+    for (int i = 1; i <= 60; ++i) d.DocAddTable(kFormatB, kTitlesB, dataRow(i), kYellow);
+    d.DocEnd();
+    ASSERT_GE(d.DocPageCount(), 2);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+    writePdf(d, path, 1, 0);
+    EXPECT_EQ(pdfInfo(path, QStringLiteral("Pages")), QString::number(d.DocPageCount()));
+    EXPECT_EQ(pdfInfo(path, QStringLiteral("Page size")), QString::fromUtf8(GetParam().pageSize));
+
+    const QString text = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    for (const char* expected : {"分店：S01", "物料名", "單價", "數量", "金額", "高筋麵粉", "1,250", "3,750", "物料60",
+                                 "物料訂購統計表", "頁次:1/", "頁次:2/"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    // The header row was repeated on page 2.
+    const QString page2 = poppler(QStringLiteral("pdftotext"),
+                                  {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"),
+                                   QStringLiteral("-layout"), path, QStringLiteral("-")});
+    EXPECT_TRUE(page2.contains(QString::fromUtf8("物料名")));
+
+    const QString one = dir.filePath(QStringLiteral("page2.pdf"));
+    writePdf(d, one, 2, 2);
+    EXPECT_EQ(pdfInfo(one, QStringLiteral("Pages")), QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(A4, DocPdf,
+                         ::testing::Values(PdfCase{0, "595 x 842 pts (A4)"}, PdfCase{1, "842 x 595 pts (A4)"}));
+
+TEST(PrintDocument, WritingAPdfOfNoPagesOrToAFolderThatDoesNotExistIsAFailure) {
+    PrintDocument d;
+    reportSettings(d);
+    d.DocEnd();
+    QTemporaryDir dir;
+    EXPECT_THROW(writePdf(d, dir.filePath(QStringLiteral("empty.pdf")), 1, 0), Failure);
+    PrintDocument one;
+    reportSettings(one);
+    one.DocParagraph(QStringLiteral("x"));
+    one.DocEnd();
+    EXPECT_THROW(writePdf(one, dir.filePath(QStringLiteral("no/such/folder/doc.pdf")), 1, 0), Failure);
+}
+
+// Dark pixels of an image within a rectangle.
+int ink(const QImage& image, const QRect& rect) {
+    int n = 0;
+    const QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) ++n;
+    return n;
+}
+
+TEST(PrintDocument, APagePaintedToAnImageShowsTheChineseGlyphsNotBoxes) {
+    PrintDocument d;
+    reportSettings(d);
+    d.setDocFontName(QString::fromUtf8("新細明體"));
+    d.setDocFontSize(20);
+    d.setDocTableBorder(0);
+    d.DocAddTable(QStringLiteral("<3000;"), QString(), QString::fromUtf8("麵粉;"));
+    d.DocEnd();
+    const PlacedRow row = d.pageRows(1).first();
+    ASSERT_EQ(row.family, QStringLiteral("AR PL UMing TW"));
+
+    // The mapped face has the glyphs itself.
+    QFont mapped(row.family);
+    EXPECT_EQ(QFontInfo(mapped).family(), QStringLiteral("AR PL UMing TW"));
+    const QFontMetricsF metrics(mapped);
+    EXPECT_TRUE(metrics.inFontUcs4(U'麵'));
+    EXPECT_TRUE(metrics.inFontUcs4(U'粉'));
+
+    // Painted at 150 dpi, the cell has ink.
+    const qreal dpi = 150;
+    QImage page(qRound(d.DocPageWidth() * dpi / 1440), qRound(d.DocPageHeight() * dpi / 1440), QImage::Format_RGB32);
+    page.setDotsPerMeterX(qRound(dpi / 0.0254));
+    page.setDotsPerMeterY(qRound(dpi / 0.0254));
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        d.paintPage(1, p);
+    }
+    const auto px = [&](int twips) { return qRound(twips * dpi / 1440); };
+    const QRect cell(px(row.box.x()), px(row.box.y()), px(row.box.width()), px(row.box.height()));
+    const int glyphInk = ink(page, cell);
+    EXPECT_GT(glyphInk, 150);
+
+    // The same text in a face without Chinese glyphs and no fallback paints replacement boxes;
+    // the page does not look like that.
+    QImage boxes(page.size(), QImage::Format_RGB32);
+    boxes.setDotsPerMeterX(page.dotsPerMeterX());
+    boxes.setDotsPerMeterY(page.dotsPerMeterY());
+    boxes.fill(Qt::white);
+    {
+        QPainter p(&boxes);
+        p.scale(dpi / 1440, dpi / 1440);
+        QFont latin(QStringLiteral("DejaVu Sans"));
+        latin.setPixelSize(400);
+        latin.setStyleStrategy(QFont::NoFontMerging);
+        p.setFont(latin);
+        p.drawText(QRectF(row.cellBoxes[0]).adjusted(60, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("麵粉"));
+    }
+    int differing = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if ((qGray(page.pixel(x, y)) < 128) != (qGray(boxes.pixel(x, y)) < 128)) ++differing;
+    EXPECT_GT(differing, glyphInk / 2);
+    EXPECT_GT(glyphInk, ink(boxes, cell));  // 麵 and 粉 have far more strokes than two box outlines
+}
+
+TEST(PrintDocument, PaintingTheSamePageTwiceGivesTheSameImage) {
+    PrintDocument d;
+    reportSettings(d);
+    d.setEndDocHandler(stamp);
+    section(d, 30);
+    d.DocEnd();
+    const auto render = [&] {
+        QImage image(600, 850, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        d.paintPage(1, p);
+        return image;
+    };
+    const QImage first = render();
+    EXPECT_EQ(render(), first);
+    EXPECT_GT(ink(first, first.rect()), 1000);
+}
+
+}  // namespace
