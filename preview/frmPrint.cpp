@@ -1,0 +1,353 @@
+#include "preview/frmPrint.h"
+
+#include "platform/Grid.h"
+#include "platform/Twips.h"
+#include "preview/PreviewView.h"
+#include "startup/Clock.h"
+#include "startup/Environment.h"
+#include "startup/Failure.h"
+#include "startup/Globals.h"
+#include "ui/Geometry.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QImageReader>
+#include <QKeySequence>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vrm {
+namespace {
+
+const QString kBodyFont = QStringLiteral("標楷體");
+constexpr int kFgColsWithoutCount = 100;
+constexpr int kButtonTop = 75;
+constexpr int kButtonHeight = 450;
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int left, int width) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    placeTwips(b, left, kButtonTop, width, kButtonHeight);
+    return b;
+}
+
+// The arrows of the page buttons: `bar` puts a stop line before (first) or after (last).
+QIcon arrowIcon(bool pointsRight, bool bar) {
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 128));
+    QPainterPath tri;
+    if (pointsRight) {
+        tri.moveTo(5, 3);
+        tri.lineTo(15, 10);
+        tri.lineTo(5, 17);
+    } else {
+        tri.moveTo(15, 3);
+        tri.lineTo(5, 10);
+        tri.lineTo(15, 17);
+    }
+    tri.closeSubpath();
+    p.drawPath(tri);
+    if (bar) p.drawRect(pointsRight ? QRectF(15, 3, 2.5, 14) : QRectF(2.5, 3, 2.5, 14));
+    return QIcon(pm);
+}
+
+}  // namespace
+
+frmPrint::frmPrint(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmPrint"));
+    setModal(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0, 0, 128));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    vsFrame = new QFrame(this);
+    vsFrame->setObjectName(QStringLiteral("vsFrame"));
+    vsFrame->setFrameShape(QFrame::Panel);
+    vsFrame->setFrameShadow(QFrame::Raised);
+    vsFrame->setAutoFillBackground(true);
+    QPalette barPal = vsFrame->palette();
+    barPal.setColor(QPalette::Window, QColor(192, 192, 192));
+    vsFrame->setPalette(barPal);
+    vsFrame->installEventFilter(this);
+
+    cmdSetupPrinter = button(vsFrame, QStringLiteral("cmdSetupPrinter"), QStringLiteral("指定印表機"), 90, 1755);
+    cmdFirst = button(vsFrame, QStringLiteral("cmdFirst"), {}, 1950, 495);
+    cmdPrevious = button(vsFrame, QStringLiteral("cmdPrevious"), {}, 2520, 495);
+    cmdNext = button(vsFrame, QStringLiteral("cmdNext"), {}, 3180, 495);
+    cmdLast = button(vsFrame, QStringLiteral("cmdLast"), {}, 3750, 495);
+    cmdSaveXLS = button(vsFrame, QStringLiteral("cmdSaveXLS"), QStringLiteral("存檔XLS"), 4440, 930);
+    cmdSaveDoc = button(vsFrame, QStringLiteral("cmdSaveDoc"), QStringLiteral("存檔CSV"), 5460, 870);
+    cmdPrintPage = button(vsFrame, QStringLiteral("cmdPrintPage"), QStringLiteral("列印本頁"), 6420, 1065);
+    cmdPrint = button(vsFrame, QStringLiteral("cmdPrint"), QStringLiteral("&P 列印"), 7575, 1470);
+    cmdExit = button(vsFrame, QStringLiteral("cmdExit"), QStringLiteral("離開"), 9150, 1095);
+    cmdFirst->setIcon(arrowIcon(false, true));
+    cmdFirst->setToolTip(QStringLiteral("第一頁"));
+    cmdPrevious->setIcon(arrowIcon(false, false));
+    cmdPrevious->setToolTip(QStringLiteral("上一頁"));
+    cmdNext->setIcon(arrowIcon(true, false));
+    cmdNext->setToolTip(QStringLiteral("下一頁"));
+    cmdLast->setIcon(arrowIcon(true, true));
+    cmdLast->setToolTip(QStringLiteral("最後一頁"));
+    cmdSaveXLS->hide();
+    cmdSaveDoc->hide();
+
+    elaMin = new QFrame(this);
+    elaMin->setObjectName(QStringLiteral("elaMin"));
+    vspView = new PreviewView(vsp, elaMin);
+    fgList = new Grid(elaMin);
+    fgList->setObjectName(QStringLiteral("fgList"));
+    fgList->hide();
+
+    connect(cmdFirst, &QPushButton::clicked, this, &frmPrint::cmdFirst_Click);
+    connect(cmdPrevious, &QPushButton::clicked, this, &frmPrint::cmdPrevious_Click);
+    connect(cmdNext, &QPushButton::clicked, this, &frmPrint::cmdNext_Click);
+    connect(cmdLast, &QPushButton::clicked, this, &frmPrint::cmdLast_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmPrint::cmdExit_Click);
+
+    vsp.setEndDocHandler([this](PrintDocument&) { vsp_EndDoc(); });
+
+    resize(twipsToPixels(10335), twipsToPixels(7500));
+    layoutBands();
+    Form_Load();
+}
+
+frmPrint::~frmPrint() = default;
+
+void frmPrint::Form_Load() {
+    Guard(QStringLiteral("frmPrint_Form_Load"), [&] {
+        setWindowTitle(QStringLiteral("報表預覽畫面"));
+        imgLogo = defaultLogo();
+        if (!gLogoFile.isEmpty() && FileExists(gLogoFile)) {
+            // An unreadable picture is no failure: the built-in logo stays.
+            QImageReader reader(gLogoFile);
+            const QImage picture = reader.read();
+            if (!picture.isNull()) imgLogo = picture;
+        }
+        vsp.setDocPreviewPage(1);
+        vsp.setDocTableSep(QStringLiteral("#;"));
+        vsp.setDocTableBorder(7);
+        vsp.setDocMarginTop(1200);
+        vsp.setDocMarginBottom(1000);
+        vsp.setDocFontName(kBodyFont);
+        vsp.setDocFontSize(10);
+        vsp.setDocZoom(80);
+        m_extras.value3 = 6000;
+        vsp.setDocZoomMode(3);
+        vspView->refresh();
+    });
+}
+
+void frmPrint::ResetPage(std::optional<int> pvFGCols) {
+    Guard(
+        QStringLiteral("frmPrint_ResetPage"),
+        [&] {
+            m_extras.switchOne = false;
+            m_extras.switchTwo = true;
+            vsp.setDocPreviewPage(1);
+            vsp.setDocTableSep(QStringLiteral("#;"));
+            m_extras.value1 = 120;
+            m_extras.value2 = 70;
+            vsp.setDocTableBorder(7);
+            vsp.setDocMarginTop(1200);
+            vsp.setDocMarginBottom(1000);
+            vsp.setDocFontName(kBodyFont);
+            vsp.setDocFontSize(10);
+            vsp.setDocFontBold(false);
+            vsp.setDocZoom(80);
+            m_extras.value3 = 6000;
+            m_extras.value4 = 3000;
+            vsp.setDocZoomMode(3);
+            vsp.setDocAlign(6);
+
+            const QString sep = vsp.DocTableSep();
+            m_fgColSep = sep.at(0);
+            m_fgRowSep = sep.at(1);
+
+            if (pvFGCols) {
+                fgList->setCols(*pvFGCols);
+                cmdSaveDoc->show();
+                cmdSaveXLS->show();
+            } else {
+                fgList->setCols(kFgColsWithoutCount);
+                cmdSaveDoc->hide();
+                cmdSaveXLS->hide();
+            }
+            fgList->setRows(0);
+            vspView->refresh();
+        },
+        OnFailure::Quiet);
+}
+
+void frmPrint::AddFGLine(const QString& pvLine) {
+    Guard(QStringLiteral("frmPrint_AddFGLine"), [&] {
+        const QString sep = vsp.DocTableSep();
+        m_fgColSep = sep.at(0);
+        m_fgRowSep = sep.at(1);
+        QString line = pvLine;
+        if (!line.isEmpty() && line.back() == m_fgRowSep) line.chop(1);
+        const QStringList pieces = line.isEmpty() ? QStringList() : line.split(m_fgColSep);
+        const int row = fgList->Rows();
+        fgList->setRows(row + 1);
+        const int filled = std::min<int>(int(pieces.size()), fgList->Cols());
+        for (int c = 0; c < filled; ++c) fgList->setTextMatrix(row, c, pieces.at(c));
+    });
+}
+
+QString frmPrint::printTimeText(const QDateTime& when) {
+    // The system's short date followed by the time with seconds.
+    const QLocale locale = QLocale::system();
+    return QStringLiteral("列印時間: ") + locale.toString(when.date(), QLocale::ShortFormat) + u' ' +
+           when.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+// Stamps the page header and footer on every page of the finished document.
+void frmPrint::vsp_EndDoc() {
+    Guard(QStringLiteral("frmPrint_vsp_EndDoc"), [&] {
+        const int pages = vsp.DocPageCount();
+        const QSize logo = logoSizeTwips();
+        for (int i = 1; i <= pages; ++i) {
+            vsp.DocOverlayBegin(i);
+            vsp.setDocFontName(kBodyFont);
+            vsp.setDocFontSize(12);
+            vsp.setDocFontBold(false);
+            vsp.setDocCurY(400);
+            vsp.setDocAlign(1);
+            vsp.DocText(gCustName);
+
+            vsp.setDocFontSize(15);
+            vsp.setDocFontBold(true);
+            vsp.setDocAlign(7);
+            vsp.setDocCurY(700);
+            vsp.setDocCurX(vsp.DocMarginLeft());
+            vsp.DocText(fvHeader);
+
+            vsp.setDocCurY(vsp.DocMarginTop() - 300);
+            vsp.setDocFontSize(8);
+            vsp.setDocAlign(2);
+            vsp.DocText(printTimeText(Now()));
+
+            vsp.setDocCurX(vsp.DocMarginLeft());
+            vsp.setDocCurY(vsp.DocPageHeight() - vsp.DocMarginBottom() + 150);
+            vsp.setDocFontBold(true);
+            vsp.setDocFontSize(8);
+            vsp.setDocAlign(6);
+            vsp.DocText(QStringLiteral("程式編號:") + fvProgID);
+            vsp.setDocAlign(7);
+            vsp.DocText(gCustName);
+            vsp.setDocAlign(8);
+            vsp.DocText(QStringLiteral("頁次:") + QString::number(i) + u'/' + QString::number(pages));
+
+            vsp.DocPicture(imgLogo, kLogoPlace.x(), kLogoPlace.y(), kLogoPlace.x() + logo.width(),
+                           kLogoPlace.y() + logo.height());
+            vsp.DocOverlayEnd();
+        }
+    });
+    vspView->refresh();
+}
+
+QSize frmPrint::logoSizeTwips() const {
+    // A picture that says its resolution prints at its own size; otherwise at screen size.
+    auto twips = [](int pixels, int dotsPerMeter) {
+        if (dotsPerMeter <= 0) return pixelsToTwips(pixels);
+        return int(std::lround(pixels * 1440.0 / (dotsPerMeter * 0.0254)));
+    };
+    return QSize(twips(imgLogo.width(), imgLogo.dotsPerMeterX()), twips(imgLogo.height(), imgLogo.dotsPerMeterY()));
+}
+
+QImage frmPrint::defaultLogo() {
+    // A 32 x 32 emblem: a blue disc with a white page on it.
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDotsPerMeterX(3780);  // 96 dpi: 480 twips across
+    image.setDotsPerMeterY(3780);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 128));
+    p.drawEllipse(QRectF(1, 1, 30, 30));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(10, 7, 12, 18));
+    p.setPen(QPen(QColor(0, 0, 128), 1.2));
+    for (int y = 11; y <= 21; y += 3) p.drawLine(QPointF(12, y), QPointF(20, y));
+    return image;
+}
+
+void frmPrint::showPreview() {
+    setWindowState(windowState() | Qt::WindowMaximized);
+    vspView->refresh();
+    m_modalStep.run(*this);
+}
+
+void frmPrint::vsFrame_Click() {
+    SkipOnFailure([&] {
+        vsp.setDocZoomMode(vsp.DocZoomMode() != 0 ? 0 : 3);
+        vspView->refresh();
+    });
+}
+
+void frmPrint::showPage(int page) {
+    const int pages = vsp.DocPageCount();
+    if (pages < 1) return;
+    vsp.setDocPreviewPage(std::clamp(page, 1, pages));
+    vspView->refresh();
+}
+
+void frmPrint::cmdFirst_Click() { showPage(1); }
+void frmPrint::cmdPrevious_Click() { showPage(vsp.DocPreviewPage() - 1); }
+void frmPrint::cmdNext_Click() { showPage(vsp.DocPreviewPage() + 1); }
+void frmPrint::cmdLast_Click() { showPage(vsp.DocPageCount()); }
+
+void frmPrint::cmdExit_Click() { hide(); }
+
+void frmPrint::reject() {
+    cmdExit_Click();
+    QDialog::reject();
+}
+
+bool frmPrint::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == vsFrame && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && vsFrame->rect().contains(mouse->position().toPoint())) {
+            vsFrame_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmPrint::layoutBands() {
+    const int w = width();
+    const int bar = twipsToPixels(kPrintBarHeight);
+    vsFrame->setGeometry(0, 0, w, bar);
+    elaMin->setGeometry(0, bar, w, std::max(0, height() - bar));
+    vspView->setGeometry(elaMin->rect());
+}
+
+void frmPrint::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    layoutBands();
+}
+
+frmPrint& printWindow() {
+    // Lives to the end of the program; hidden, never closed for good.
+    static QPointer<frmPrint> window;
+    if (!window) window = new frmPrint;
+    return *window;
+}
+
+}  // namespace vrm

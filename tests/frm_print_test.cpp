@@ -1,0 +1,426 @@
+#include "TestSupport.h"
+
+#include "platform/Grid.h"
+#include "platform/PrintDocument.h"
+#include "platform/Twips.h"
+#include "preview/PreviewView.h"
+#include "preview/frmPrint.h"
+#include "startup/Clock.h"
+#include "startup/Globals.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QFrame>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vrm;
+
+namespace {
+
+// Keeps a global's value for the test and puts the old one back afterwards.
+class ScopedGlobal {
+public:
+    ScopedGlobal(QString& global, const QString& value) : m_global(global), m_saved(global) { global = value; }
+    ~ScopedGlobal() { m_global = m_saved; }
+    ScopedGlobal(const ScopedGlobal&) = delete;
+    ScopedGlobal& operator=(const ScopedGlobal&) = delete;
+
+private:
+    QString& m_global;
+    QString m_saved;
+};
+
+class FrmPrintTest : public ::testing::Test {
+protected:
+    vrm::test::TempInstall install;
+    ScopedScriptedDialogs script;
+    ScopedGlobal custName{gCustName, QStringLiteral("測試客戶股份有限公司")};
+    ScopedGlobal logoFile{gLogoFile, QString()};
+    std::unique_ptr<frmPrint> window = std::make_unique<frmPrint>();
+
+    // Builds a report of `pages` pages the way the reports do, and ends it.
+    void buildReport(int pages) {
+        frmPrint& w = *window;
+        w.ResetPage(35);
+        w.fvHeader = QStringLiteral("門市物料使用量報表");
+        w.fvProgID = QStringLiteral("VRM604(A)");
+        w.vsp.setDocOrientation(0);
+        w.vsp.DocBegin();
+        w.vsp.setDocFontBold(false);
+        w.vsp.setDocTableSep(QStringLiteral("|;"));
+        for (int p = 1; p <= pages; ++p) {
+            if (p > 1) w.vsp.DocNewPage();
+            w.vsp.DocParagraph(QStringLiteral("第%1頁內容").arg(p));
+            w.AddFGLine(QStringLiteral("第%1頁內容").arg(p));
+        }
+        w.vsp.DocEnd();
+    }
+
+    // The free texts of a page equal to `text`.
+    QList<PlacedText> textsOf(int page, const QString& text) const {
+        QList<PlacedText> found;
+        for (const PlacedText& t : window->vsp.pageTexts(page))
+            if (t.text == text) found.append(t);
+        return found;
+    }
+    QList<PlacedText> textsStartingWith(int page, const QString& start) const {
+        QList<PlacedText> found;
+        for (const PlacedText& t : window->vsp.pageTexts(page))
+            if (t.text.startsWith(start)) found.append(t);
+        return found;
+    }
+};
+
+// --- AddFGLine ------------------------------------------------------------------------------
+
+struct FgLineCase {
+    std::string name;
+    QString line;
+    QStringList cells;  // expected columns 0.. of the new row; the others stay empty
+};
+
+QString forty() {
+    QStringList pieces;
+    for (int i = 0; i < 40; ++i) pieces << QStringLiteral("c%1").arg(i);
+    return pieces.join(u'|');
+}
+QStringList firstThirtyFive() {
+    QStringList pieces;
+    for (int i = 0; i < 35; ++i) pieces << QStringLiteral("c%1").arg(i);
+    return pieces;
+}
+
+class FrmPrintAddFGLine : public FrmPrintTest, public ::testing::WithParamInterface<FgLineCase> {};
+
+TEST_P(FrmPrintAddFGLine, AppendsOneRowCutAtTheColumnSeparator) {
+    const FgLineCase& c = GetParam();
+    window->ResetPage(35);
+    window->vsp.setDocTableSep(QStringLiteral("|;"));
+    window->AddFGLine(c.line);
+
+    EXPECT_EQ(window->fgColSep(), u'|');
+    EXPECT_EQ(window->fgRowSep(), u';');
+    ASSERT_EQ(window->fgList->Rows(), 1);
+    ASSERT_EQ(window->fgList->Cols(), 35);
+    for (int col = 0; col < 35; ++col) {
+        const QString expected = col < c.cells.size() ? c.cells.at(col) : QString();
+        EXPECT_EQ(window->fgList->TextMatrix(0, col), expected) << "column " << col;
+    }
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrmPrint, FrmPrintAddFGLine,
+    ::testing::Values(FgLineCase{"EmptyLineGivesAnEmptyRow", QString(), {}},
+                      FgLineCase{"PiecesBeyondTheColumnsAreDropped", forty(), firstThirtyFive()},
+                      FgLineCase{"OneTrailingRowSeparatorIsDropped", QStringLiteral("a|b;"),
+                                 {QStringLiteral("a"), QStringLiteral("b")}},
+                      FgLineCase{"OnlyOneOfTwoRowSeparatorsIsDropped", QStringLiteral("a|b;;"),
+                                 {QStringLiteral("a"), QStringLiteral("b;")}},
+                      FgLineCase{"HeadingWithoutSeparatorFillsColumnZero", QStringLiteral("門市: 台北店 期間: 2026/12"),
+                                 {QStringLiteral("門市: 台北店 期間: 2026/12")}},
+                      FgLineCase{"LoneRowSeparatorGivesAnEmptyRow", QStringLiteral(";"), {}}),
+    [](const ::testing::TestParamInfo<FgLineCase>& info) { return info.param.name; });
+
+TEST_F(FrmPrintTest, AddFGLineAppendsRowsInOrder) {
+    window->ResetPage(10);
+    window->vsp.setDocTableSep(QStringLiteral("|;"));
+    window->AddFGLine(QStringLiteral("標題"));
+    window->AddFGLine(QString());
+    window->AddFGLine(QStringLiteral("x|y;"));
+    ASSERT_EQ(window->fgList->Rows(), 3);
+    EXPECT_EQ(window->fgList->TextMatrix(0, 0), QStringLiteral("標題"));
+    EXPECT_EQ(window->fgList->TextMatrix(1, 0), QString());
+    EXPECT_EQ(window->fgList->TextMatrix(2, 1), QStringLiteral("y"));
+}
+
+// --- ResetPage ------------------------------------------------------------------------------
+
+TEST_F(FrmPrintTest, ResetPageWithoutColumnsGivesAHundredColumnsAndHidesTheExportButtons) {
+    window->ResetPage(35);
+    window->vsp.setDocTableSep(QStringLiteral("|;"));
+    window->AddFGLine(QStringLiteral("a|b"));
+    window->ResetPage();
+    EXPECT_EQ(window->fgList->Cols(), 100);
+    EXPECT_EQ(window->fgList->Rows(), 0);
+    EXPECT_TRUE(window->cmdSaveDoc->isHidden());
+    EXPECT_TRUE(window->cmdSaveXLS->isHidden());
+}
+
+TEST_F(FrmPrintTest, ResetPageWithColumnsShowsTheExportButtons) {
+    EXPECT_TRUE(window->cmdSaveDoc->isHidden());
+    EXPECT_TRUE(window->cmdSaveXLS->isHidden());
+    window->ResetPage(35);
+    EXPECT_EQ(window->fgList->Cols(), 35);
+    EXPECT_EQ(window->fgList->Rows(), 0);
+    EXPECT_FALSE(window->cmdSaveDoc->isHidden());
+    EXPECT_FALSE(window->cmdSaveXLS->isHidden());
+}
+
+TEST_F(FrmPrintTest, ResetPageSetsTheDocumentDefaults) {
+    PrintDocument& vsp = window->vsp;
+    vsp.setDocPreviewPage(4);
+    vsp.setDocTableSep(QStringLiteral("|;"));
+    vsp.setDocMarginTop(300);
+    vsp.setDocFontName(QStringLiteral("Tahoma"));
+    vsp.setDocFontBold(true);
+    vsp.setDocZoomMode(0);
+    vsp.setDocAlign(2);
+    window->ResetPage(10);
+
+    EXPECT_EQ(vsp.DocPreviewPage(), 1);
+    EXPECT_EQ(vsp.DocTableSep(), QStringLiteral("#;"));
+    EXPECT_EQ(window->fgColSep(), u'#');
+    EXPECT_EQ(window->fgRowSep(), u';');
+    EXPECT_EQ(vsp.DocTableBorder(), 7);
+    EXPECT_EQ(vsp.DocMarginTop(), 1200);
+    EXPECT_EQ(vsp.DocMarginBottom(), 1000);
+    EXPECT_EQ(vsp.DocFontName(), QStringLiteral("標楷體"));
+    EXPECT_EQ(vsp.DocFontSize(), 10);
+    EXPECT_FALSE(vsp.DocFontBold());
+    EXPECT_EQ(vsp.DocZoom(), 80);
+    EXPECT_EQ(vsp.DocZoomMode(), 3);
+    EXPECT_EQ(vsp.DocAlign(), 6);
+    const frmPrint::ControlExtras& extras = window->controlExtras();
+    EXPECT_FALSE(extras.switchOne);
+    EXPECT_TRUE(extras.switchTwo);
+    EXPECT_EQ(extras.value1, 120);
+    EXPECT_EQ(extras.value2, 70);
+    EXPECT_EQ(extras.value3, 6000);
+    EXPECT_EQ(extras.value4, 3000);
+}
+
+// --- Page header and footer ----------------------------------------------------------------
+
+TEST_F(FrmPrintTest, EveryPageOfTwelveGetsItsHeaderAndFooter) {
+    const QDateTime printed(QDate(2026, 12, 13), QTime(14, 5, 9));
+    ScopedClock clock(printed);
+    buildReport(12);
+    ASSERT_EQ(window->vsp.DocPageCount(), 12);
+    for (int i = 1; i <= 12; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(textsOf(i, QStringLiteral("頁次:%1/12").arg(i)).size(), 1);
+        EXPECT_EQ(textsOf(i, QStringLiteral("程式編號:VRM604(A)")).size(), 1);
+        EXPECT_EQ(textsOf(i, gCustName).size(), 2);  // top centre and footer centre
+        EXPECT_EQ(textsOf(i, QStringLiteral("門市物料使用量報表")).size(), 1);
+        EXPECT_EQ(textsOf(i, frmPrint::printTimeText(printed)).size(), 1);
+        EXPECT_EQ(window->vsp.pagePictures(i).size(), 1);
+    }
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST_F(FrmPrintTest, PrintTimeReadsAsTheClockSays) {
+    const QDateTime printed(QDate(2026, 3, 4), QTime(9, 8, 7));
+    const QString text = frmPrint::printTimeText(printed);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("列印時間: "))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" 09:08:07"))) << text.toStdString();
+}
+
+TEST_F(FrmPrintTest, AnEmptyDocumentIsNotStamped) {
+    window->ResetPage();
+    window->vsp.DocBegin();
+    window->vsp.DocEnd();
+    EXPECT_EQ(window->vsp.DocPageCount(), 0);
+    EXPECT_TRUE(script->boxes.isEmpty());
+    EXPECT_TRUE(vrm::test::readAll(install.errFile()).isEmpty());
+}
+
+TEST_F(FrmPrintTest, HeaderAndFooterSitWhereTheMarginsSay) {
+    buildReport(2);
+    const PrintDocument& vsp = window->vsp;
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        const QList<PlacedText> time = textsStartingWith(i, QStringLiteral("列印時間: "));
+        ASSERT_EQ(time.size(), 1);
+        EXPECT_EQ(time[0].box.top(), 900);
+        EXPECT_EQ(time[0].align, 2);
+        EXPECT_TRUE(time[0].bold);
+        EXPECT_EQ(time[0].points, 8);
+
+        const int footerY = vsp.DocPageHeight() - 1000 + 150;
+        const QList<PlacedText> prog = textsOf(i, QStringLiteral("程式編號:VRM604(A)"));
+        const QList<PlacedText> page = textsOf(i, QStringLiteral("頁次:%1/2").arg(i));
+        ASSERT_EQ(prog.size(), 1);
+        ASSERT_EQ(page.size(), 1);
+        EXPECT_EQ(prog[0].box.top(), footerY);
+        EXPECT_EQ(prog[0].box.left(), vsp.DocMarginLeft());
+        EXPECT_EQ(prog[0].align, 0);
+        EXPECT_EQ(page[0].box.top(), footerY);
+        EXPECT_EQ(page[0].align, 2);
+
+        const QList<PlacedText> title = textsOf(i, QStringLiteral("門市物料使用量報表"));
+        ASSERT_EQ(title.size(), 1);
+        EXPECT_EQ(title[0].box.top(), 700);
+        EXPECT_EQ(title[0].points, 15);
+        EXPECT_EQ(title[0].align, 1);
+
+        const QList<QRect> pictures = vsp.pagePictures(i);
+        ASSERT_EQ(pictures.size(), 1);
+        EXPECT_EQ(pictures[0].topLeft(), QPoint(800, 500));
+        const QSize logo = window->logoSizeTwips();
+        EXPECT_EQ(logo, QSize(480, 480));
+        // The document keeps the rectangle by its two corners.
+        EXPECT_EQ(pictures[0].bottomRight(), QPoint(800 + logo.width(), 500 + logo.height()));
+    }
+}
+
+// --- Logo -------------------------------------------------------------------------------------
+
+TEST_F(FrmPrintTest, TheLogoFileReplacesTheBuiltInPicture) {
+    QImage picture(64, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.setDotsPerMeterX(3780);
+    picture.setDotsPerMeterY(3780);
+    const QString path = install.root() + QStringLiteral("/logo.png");
+    ASSERT_TRUE(picture.save(path));
+    ScopedGlobal logo(gLogoFile, path);
+    frmPrint w;
+    EXPECT_EQ(w.imgLogo.size(), QSize(64, 40));
+    EXPECT_EQ(w.logoSizeTwips(), QSize(960, 600));
+}
+
+TEST_F(FrmPrintTest, AMissingOrUnreadableLogoKeepsTheBuiltInPicture) {
+    EXPECT_EQ(window->imgLogo.size(), QSize(32, 32));
+    const QString bad = install.root() + QStringLiteral("/logo.bmp");
+    vrm::test::writeFile(bad, "not a picture");
+    for (const QString& path : QStringList{QString(install.root() + QStringLiteral("/none.png")), bad}) {
+        ScopedGlobal logo(gLogoFile, path);
+        frmPrint w;
+        EXPECT_EQ(w.imgLogo.size(), QSize(32, 32));
+    }
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+// --- Window -----------------------------------------------------------------------------------
+
+TEST_F(FrmPrintTest, WindowShowsItsButtonBar) {
+    frmPrint& w = *window;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("報表預覽畫面"));
+    EXPECT_EQ(w.palette().color(QPalette::Window), QColor(0, 0, 128));
+    EXPECT_EQ(w.vsFrame->height(), twipsToPixels(600));
+    struct Button {
+        QPushButton* button;
+        int left;
+        QString caption;
+        QString tip;
+    };
+    const std::vector<Button> buttons{
+        {w.cmdSetupPrinter, 90, QStringLiteral("指定印表機"), {}},
+        {w.cmdFirst, 1950, {}, QStringLiteral("第一頁")},
+        {w.cmdPrevious, 2520, {}, QStringLiteral("上一頁")},
+        {w.cmdNext, 3180, {}, QStringLiteral("下一頁")},
+        {w.cmdLast, 3750, {}, QStringLiteral("最後一頁")},
+        {w.cmdSaveXLS, 4440, QStringLiteral("存檔XLS"), {}},
+        {w.cmdSaveDoc, 5460, QStringLiteral("存檔CSV"), {}},
+        {w.cmdPrintPage, 6420, QStringLiteral("列印本頁"), {}},
+        {w.cmdPrint, 7575, QStringLiteral("&P 列印"), {}},
+        {w.cmdExit, 9150, QStringLiteral("離開"), {}},
+    };
+    for (const Button& b : buttons) {
+        SCOPED_TRACE(b.button->objectName().toStdString());
+        EXPECT_EQ(b.button->parentWidget(), w.vsFrame);
+        EXPECT_EQ(b.button->x(), twipsToPixels(b.left));
+        EXPECT_EQ(b.button->text(), b.caption);
+        EXPECT_EQ(b.button->toolTip(), b.tip);
+        if (b.caption.isEmpty()) {
+            EXPECT_FALSE(b.button->icon().isNull());
+        }
+    }
+    EXPECT_TRUE(w.fgList->isHidden());
+}
+
+TEST_F(FrmPrintTest, TheOneWindowIsMadeOnce) {
+    frmPrint& first = printWindow();
+    EXPECT_EQ(&printWindow(), &first);
+}
+
+TEST_F(FrmPrintTest, ClickingTheFreeBarTwiceReturnsToTheFittedView) {
+    frmPrint& w = *window;
+    w.ResetPage(35);
+    w.show();
+    ASSERT_EQ(w.vsp.DocZoomMode(), 3);
+    const QPoint free(twipsToPixels(1900), 2);
+    ASSERT_EQ(w.vsFrame->childAt(free), nullptr);
+    QTest::mouseClick(w.vsFrame, Qt::LeftButton, {}, free);
+    EXPECT_EQ(w.vsp.DocZoomMode(), 0);
+    EXPECT_DOUBLE_EQ(w.vspView->scale(), 0.8 / kTwipsPerPixel);
+    QTest::mouseClick(w.vsFrame, Qt::LeftButton, {}, free);
+    EXPECT_EQ(w.vsp.DocZoomMode(), 3);
+    w.hide();
+}
+
+TEST_F(FrmPrintTest, ClickingAButtonDoesNotToggleTheZoom) {
+    window->ResetPage(35);
+    window->show();
+    QTest::mouseClick(window->cmdFirst, Qt::LeftButton);
+    EXPECT_EQ(window->vsp.DocZoomMode(), 3);
+    window->hide();
+}
+
+TEST_F(FrmPrintTest, PageButtonsMoveThroughTheDocument) {
+    buildReport(12);
+    frmPrint& w = *window;
+    EXPECT_EQ(w.vsp.DocPreviewPage(), 1);
+    QTest::mouseClick(w.cmdLast, Qt::LeftButton);
+    EXPECT_EQ(w.vsp.DocPreviewPage(), 12);
+    QTest::mouseClick(w.cmdNext, Qt::LeftButton);
+    EXPECT_EQ(w.vsp.DocPreviewPage(), 12);
+    QTest::mouseClick(w.cmdPrevious, Qt::LeftButton);
+    EXPECT_EQ(w.vsp.DocPreviewPage(), 11);
+    QTest::mouseClick(w.cmdFirst, Qt::LeftButton);
+    EXPECT_EQ(w.vsp.DocPreviewPage(), 1);
+    QTest::mouseClick(w.cmdPrevious, Qt::LeftButton);
+    EXPECT_EQ(w.vsp.DocPreviewPage(), 1);
+    QTest::mouseClick(w.cmdNext, Qt::LeftButton);
+    EXPECT_EQ(w.vsp.DocPreviewPage(), 2);
+}
+
+// Shows the window modally and, from its running loop, does what `press` says; the loop ends
+// whatever happens (the window is hidden and the test fails if the action left it open).
+frmPrint::ModalStep pressing(std::function<void(frmPrint&)> press, bool* shownModally) {
+    return [press = std::move(press), shownModally](frmPrint& w) {
+        QTimer::singleShot(0, &w, [&w, press, shownModally] {
+            *shownModally = w.isVisible() && w.isModal();
+            press(w);
+            if (w.isVisible()) {
+                ADD_FAILURE() << "the preview stayed open";
+                w.hide();
+            }
+        });
+        w.exec();
+    };
+}
+
+struct LeaveCase {
+    std::string name;
+    std::function<void(frmPrint&)> press;
+};
+
+class FrmPrintLeave : public FrmPrintTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(FrmPrintLeave, LeavesThePreview) {
+    buildReport(3);
+    bool shownModally = false;
+    window->setModalStep(pressing(GetParam().press, &shownModally));
+    window->showPreview();
+    EXPECT_TRUE(shownModally);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->isMaximized() || window->windowState().testFlag(Qt::WindowMaximized));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrmPrint, FrmPrintLeave,
+    ::testing::Values(LeaveCase{"Exit", [](frmPrint& w) { QTest::mouseClick(w.cmdExit, Qt::LeftButton); }},
+                      LeaveCase{"Escape", [](frmPrint& w) { QTest::keyClick(&w, Qt::Key_Escape); }}),
+    [](const ::testing::TestParamInfo<LeaveCase>& info) { return info.param.name; });
+
+}  // namespace
