@@ -2,6 +2,7 @@
 // month steps, and picking with the mouse and Enter from inside the running modal loop.
 
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "platform/Grid.h"
 #include "platform/Twips.h"
@@ -24,12 +25,9 @@
 #include <utility>
 
 using namespace vrm;
+using namespace vrm::test;
 
 namespace {
-
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
 
 // Sets the date format and separator while it lives; puts back what was there.
 class ScopedDateFormat {
@@ -98,23 +96,13 @@ protected:
 
 // ---- the window --------------------------------------------------------------------------
 
-struct ControlPlace {
-    const char* name;
-    QRect twips;
-};
-
 TEST_F(Calendar, HasItsControlsInTheirPlaces) {
     frmFgDate dlg;
-    const ControlPlace places[] = {
+    expectControlPlaces(dlg, {
         {"imgPrev", twipsRect(60, 0, 600, 570)},     {"Label1", twipsRect(690, 30, 2730, 465)},
         {"imgNext", twipsRect(3420, 0, 600, 570)},   {"lblDate", twipsRect(4050, 210, 2100, 345)},
         {"cmdExit", twipsRect(6150, 60, 885, 525)},  {"fgCal", twipsRect(30, 570, 6975, 4455)},
-    };
-    for (const ControlPlace& p : places) {
-        const auto* w = dlg.findChild<QWidget*>(QString::fromLatin1(p.name));
-        ASSERT_NE(w, nullptr) << p.name;
-        EXPECT_EQ(w->geometry(), p.twips) << p.name;
-    }
+    });
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("選取日期"));
     EXPECT_EQ(dlg.size(), QSize(470, 343));  // 7050 × 5145 twips
     EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
@@ -485,17 +473,6 @@ TEST_F(Calendar, AStepAfterAPickStartsFromThePickedDay) {
 // ---- one window, through the seam --------------------------------------------------------
 
 // Shows the program's windows through the seam while it lives.
-class ScopedQtDialogs {
-public:
-    ScopedQtDialogs() : m_previous(installDialogs(std::make_unique<QtDialogs>())) {}
-    ~ScopedQtDialogs() { installDialogs(std::move(m_previous)); }
-    ScopedQtDialogs(const ScopedQtDialogs&) = delete;
-    ScopedQtDialogs& operator=(const ScopedQtDialogs&) = delete;
-
-private:
-    std::unique_ptr<Dialogs> m_previous;
-};
-
 TEST_F(Calendar, TheSeamPicksWithTheOneCalendar) {
     frmFgDate& dlg = calendarDialog();
     EXPECT_EQ(&dlg, &calendarDialog());

@@ -1,5 +1,6 @@
 #include "DbTestSupport.h"
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "platform/Grid.h"
 #include "platform/Twips.h"
@@ -20,12 +21,9 @@
 #include <string>
 
 using namespace vrm;
+using namespace vrm::test;
 
 namespace {
-
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
 
 // Shows the dialog modally and, from inside the running modal loop, does what `press` says
 // (a button click, a close). Whatever happens, the loop ends: the dialog is hidden if the
@@ -77,24 +75,14 @@ protected:
 
 // ---- the window --------------------------------------------------------------------------
 
-struct ControlPlace {
-    const char* name;
-    QRect twips;
-};
-
 TEST_F(FrmSureTest, HasItsControlsInTheirPlaces) {
     frmSure dlg;
-    const ControlPlace places[] = {
+    expectControlPlaces(dlg, {
         {"vsElastic2", twipsRect(0, 0, 6195, 4605)}, {"ela1", twipsRect(90, 90, 6015, 4425)},
         {"elaMsg", twipsRect(60, 135, 5850, 4080)},  {"elaList", twipsRect(90, 2940, 6015, 1590)},
         {"fgList", twipsRect(120, 90, 5790, 1410)},  {"elaSure", twipsRect(0, 4605, 6195, 795)},
         {"cmdOK", twipsRect(1320, 90, 1875, 615)},   {"cmdCancel", twipsRect(4080, 90, 1875, 615)},
-    };
-    for (const ControlPlace& p : places) {
-        const auto* w = dlg.findChild<QWidget*>(QString::fromLatin1(p.name));
-        ASSERT_NE(w, nullptr) << p.name;
-        EXPECT_EQ(w->geometry(), p.twips) << p.name;
-    }
+    });
     EXPECT_EQ(dlg.size(), QSize(413, 360));  // 6195 × 5400 twips inside the frame
     EXPECT_EQ(dlg.ela1->parentWidget(), dlg.vsElastic2);
     EXPECT_EQ(dlg.elaMsg->parentWidget(), dlg.ela1);
@@ -309,17 +297,6 @@ TEST_F(FrmSureTest, OneWindowServesEveryShowing) {
 }
 
 // The seam shows the program's own dialog.
-class ScopedQtDialogs {
-public:
-    ScopedQtDialogs() : m_previous(installDialogs(std::make_unique<QtDialogs>())) {}
-    ~ScopedQtDialogs() { installDialogs(std::move(m_previous)); }
-    ScopedQtDialogs(const ScopedQtDialogs&) = delete;
-    ScopedQtDialogs& operator=(const ScopedQtDialogs&) = delete;
-
-private:
-    std::unique_ptr<Dialogs> m_previous;
-};
-
 TEST_F(FrmSureTest, TheDialogSeamShowsItThroughSureDialog) {
     ScopedQtDialogs qt;
     frmSure& dlg = sureDialog();

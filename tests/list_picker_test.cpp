@@ -3,6 +3,7 @@
 
 #include "DbTestSupport.h"
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "platform/Grid.h"
 #include "platform/RecordSet.h"
@@ -23,12 +24,9 @@
 #include <string>
 
 using namespace vrm;
+using namespace vrm::test;
 
 namespace {
-
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
 
 struct ModalRun {
     int showings = 0;
@@ -232,17 +230,6 @@ TEST_F(ListPicker, EachShowingRefillsTheList) {
 }
 
 // ---- one window, through the seam --------------------------------------------------------
-
-class ScopedQtDialogs {
-public:
-    ScopedQtDialogs() : m_previous(installDialogs(std::make_unique<QtDialogs>())) {}
-    ~ScopedQtDialogs() { installDialogs(std::move(m_previous)); }
-    ScopedQtDialogs(const ScopedQtDialogs&) = delete;
-    ScopedQtDialogs& operator=(const ScopedQtDialogs&) = delete;
-
-private:
-    std::unique_ptr<Dialogs> m_previous;
-};
 
 struct SeamCase {
     std::string name;

@@ -3,6 +3,7 @@
 
 #include "DbTestSupport.h"
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "db/Connection.h"
 #include "db/Rights.h"
@@ -131,29 +132,15 @@ QStringList column0(const Grid& grid) {
     return out;
 }
 
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 // ---- the window without a database ---------------------------------------------------------
-
-struct ControlPlace {
-    const char* name;
-    QRect place;
-};
 
 TEST(StoreSelectionWindow, HasItsControlsInTheirPlaces) {
     fmStoreDisp w;
-    const ControlPlace places[] = {
+    expectControlPlaces(w, {
         {"elaList", twipsRect(0, 0, 4560, 5760)},  {"fgList", twipsRect(60, 150, 4290, 5565)},
         {"elaBar", twipsRect(0, 5760, 4560, 555)}, {"chkSelectStoreAll", twipsRect(90, 150, 2205, 315)},
         {"cmdOK", twipsRect(2520, 30, 960, 465)},  {"cmdCancel", twipsRect(3495, 30, 960, 465)},
-    };
-    for (const ControlPlace& p : places) {
-        const auto* control = w.findChild<QWidget*>(QString::fromLatin1(p.name));
-        ASSERT_NE(control, nullptr) << p.name;
-        EXPECT_EQ(control->geometry(), p.place) << p.name;
-    }
+    });
     EXPECT_EQ(w.size(), QSize(twipsToPixels(4560), twipsToPixels(6825 - 510)));
     EXPECT_EQ(w.fgList->parentWidget(), w.elaList);
     EXPECT_EQ(w.cmdOK->parentWidget(), w.elaBar);
