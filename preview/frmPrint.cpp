@@ -2,12 +2,15 @@
 
 #include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "preview/DocPrinting.h"
 #include "preview/PreviewView.h"
 #include "startup/Clock.h"
 #include "startup/Environment.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
+#include "startup/Logging.h"
 #include "ui/Geometry.h"
+#include "ui/dialogs/Dialogs.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -61,6 +64,24 @@ QIcon arrowIcon(bool pointsRight, bool bar) {
     p.drawPath(tri);
     if (bar) p.drawRect(pointsRight ? QRectF(15, 3, 2.5, 14) : QRectF(2.5, 3, 2.5, 14));
     return QIcon(pm);
+}
+
+// Runs one step of a handler that goes on after a failure when the user says so: the failure
+// is handed to WriteErrRet under the label. Answers false when the handler must end at once.
+template <class Step>
+bool resumable(const QString& label, Step&& step) {
+    try {
+        std::forward<Step>(step)();
+        return true;
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const Failure& f) {
+        return WriteErrRet(label, f) == vbYes;
+    } catch (const std::exception& e) {
+        return WriteErrRet(label, failureOf(e)) == vbYes;
+    } catch (...) {
+        return WriteErrRet(label, Failure(ErrCode::Internal)) == vbYes;
+    }
 }
 
 }  // namespace
@@ -118,6 +139,9 @@ frmPrint::frmPrint(QWidget* parent)
     connect(cmdNext, &QPushButton::clicked, this, &frmPrint::cmdNext_Click);
     connect(cmdLast, &QPushButton::clicked, this, &frmPrint::cmdLast_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmPrint::cmdExit_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmPrint::cmdPrint_Click);
+    connect(cmdPrintPage, &QPushButton::clicked, this, &frmPrint::cmdPrintPage_Click);
+    connect(cmdSetupPrinter, &QPushButton::clicked, this, &frmPrint::cmdSetupPrinter_Click);
 
     vsp.setEndDocHandler([this](PrintDocument&) { vsp_EndDoc(); });
 
@@ -307,10 +331,52 @@ void frmPrint::showPage(int page) {
     vspView->refresh();
 }
 
-void frmPrint::cmdFirst_Click() { showPage(1); }
-void frmPrint::cmdPrevious_Click() { showPage(vsp.DocPreviewPage() - 1); }
-void frmPrint::cmdNext_Click() { showPage(vsp.DocPreviewPage() + 1); }
-void frmPrint::cmdLast_Click() { showPage(vsp.DocPageCount()); }
+void frmPrint::cmdFirst_Click() {
+    resumable(QStringLiteral("cmdFirst_Click"), [&] { showPage(1); });
+}
+
+void frmPrint::cmdPrevious_Click() {
+    resumable(QStringLiteral("cmdPrevious_Click"), [&] {
+        if (vsp.DocPreviewPage() != 1) showPage(vsp.DocPreviewPage() - 1);
+    });
+}
+
+void frmPrint::cmdNext_Click() {
+    resumable(QStringLiteral("cmdNext_Click"), [&] {
+        if (vsp.DocPreviewPage() != vsp.DocPageCount()) showPage(vsp.DocPreviewPage() + 1);
+    });
+}
+
+void frmPrint::cmdLast_Click() {
+    resumable(QStringLiteral("cmdLast_Click"), [&] { showPage(vsp.DocPageCount()); });
+}
+
+void frmPrint::cmdPrint_Click() {
+    const QString label = QStringLiteral("cmdPrint_Click");
+    // A failed step answered No ends the handler with the button and pointer as they are.
+    if (!resumable(label, [&] { cmdPrint->setEnabled(false); })) return;
+    if (!resumable(label, [&] { setCursor(Qt::WaitCursor); })) return;
+    if (!resumable(label, [&] { DocPrint(vsp, printer); })) return;
+    if (!resumable(label, [&] { cmdPrint->setEnabled(true); })) return;
+    resumable(label, [&] { unsetCursor(); });
+}
+
+void frmPrint::cmdPrintPage_Click() {
+    Guard(QStringLiteral("cmdPrintPage_Click"), [&] {
+        const int page = vsp.DocPreviewPage();
+        DocPrint(vsp, printer, page, page);
+    });
+}
+
+void frmPrint::cmdSetupPrinter_Click() {
+    Guard(QStringLiteral("cmdSetupPrinter_Click"), [&] {
+        if (vsp.DocPageCount() == 0) return;
+        const std::optional<QString> chosen = dialogs().choosePrinterName(printer.printerName());
+        if (!chosen) return;
+        if (*chosen != printer.printerName()) printer.setPrinterName(*chosen);
+        DocPrint(vsp, printer);
+    });
+}
 
 void frmPrint::cmdExit_Click() { hide(); }
 

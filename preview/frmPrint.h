@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QPoint>
+#include <QPrinter>
 #include <QSize>
 #include <QString>
 
@@ -64,6 +65,11 @@ public:
     void cmdNext_Click();
     void cmdLast_Click();
     void cmdExit_Click();
+    // Printing buttons: every page on the current printer; only the page on screen; choose a
+    // printer, then every page on it.
+    void cmdPrint_Click();
+    void cmdPrintPage_Click();
+    void cmdSetupPrinter_Click();
 
     // The text of the print-time line for a moment.
     static QString printTimeText(const QDateTime& when);
@@ -75,6 +81,9 @@ public:
     // The document and its preview.
     PrintDocument vsp;
     QImage imgLogo;
+    // The current printer of the preview; a printer chosen with cmdSetupPrinter stays for the
+    // later prints of the run.
+    QPrinter printer{QPrinter::HighResolution};
 
     QFrame* vsFrame = nullptr;
     QPushButton* cmdSetupPrinter = nullptr;

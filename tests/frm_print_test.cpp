@@ -11,9 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFrame>
 #include <QImage>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -382,6 +386,152 @@ TEST_F(FrmPrintTest, PageButtonsMoveThroughTheDocument) {
     EXPECT_EQ(w.vsp.DocPreviewPage(), 1);
     QTest::mouseClick(w.cmdNext, Qt::LeftButton);
     EXPECT_EQ(w.vsp.DocPreviewPage(), 2);
+}
+
+// --- Page buttons and printing --------------------------------------------------------------
+
+TEST_F(FrmPrintTest, OnAOnePageDocumentEveryPageButtonLeavesPageOne) {
+    buildReport(1);
+    frmPrint& w = *window;
+    for (QPushButton* b : {w.cmdFirst, w.cmdPrevious, w.cmdNext, w.cmdLast}) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(w.vsp.DocPreviewPage(), 1) << b->objectName().toStdString();
+    }
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+// The pages of a PDF file, as pdfinfo reads them (-1 when it cannot).
+int pdfPages(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    if (!p.waitForFinished() || p.exitCode() != 0) return -1;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The text of one page of a PDF file, as pdftotext reads it.
+QString pdfPageText(const QString& path, int page) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), path,
+             QStringLiteral("-")});
+    if (!p.waitForFinished() || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class FrmPrintPrinting : public FrmPrintTest {
+protected:
+    QTemporaryDir out;
+    QString pdf = out.filePath(QStringLiteral("printed.pdf"));
+
+    void printTo(const QString& path) {
+        window->printer.setOutputFormat(QPrinter::PdfFormat);
+        window->printer.setOutputFileName(path);
+    }
+};
+
+TEST_F(FrmPrintPrinting, PrintPageOnPageThreeOfTwelvePrintsExactlyThatPage) {
+    buildReport(12);
+    printTo(pdf);
+    QTest::mouseClick(window->cmdNext, Qt::LeftButton);
+    QTest::mouseClick(window->cmdNext, Qt::LeftButton);
+    ASSERT_EQ(window->vsp.DocPreviewPage(), 3);
+    QTest::mouseClick(window->cmdPrintPage, Qt::LeftButton);
+    ASSERT_EQ(pdfPages(pdf), 1);
+    const QString text = pdfPageText(pdf, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("頁次:3/12"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("第3頁內容"))) << text.toStdString();
+    EXPECT_TRUE(script->printerChoices.isEmpty());
+    EXPECT_TRUE(script->boxes.isEmpty());
+    EXPECT_EQ(window->vsp.DocPreviewPage(), 3);
+}
+
+TEST_F(FrmPrintPrinting, PrintSendsEveryPageAndEnablesTheButtonAgain) {
+    buildReport(12);
+    printTo(pdf);
+    QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
+    ASSERT_EQ(pdfPages(pdf), 12);
+    for (int i : {1, 7, 12}) {
+        SCOPED_TRACE(i);
+        const QString text = pdfPageText(pdf, i);
+        EXPECT_TRUE(text.contains(QStringLiteral("頁次:%1/12").arg(i))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("第%1頁內容").arg(i))) << text.toStdString();
+    }
+    EXPECT_TRUE(window->cmdPrint->isEnabled());
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(script->printerChoices.isEmpty());
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST_F(FrmPrintPrinting, SetupPrinterOnAnEmptyDocumentAsksNothingAndPrintsNothing) {
+    window->ResetPage();
+    window->vsp.DocBegin();
+    window->vsp.DocEnd();
+    printTo(pdf);
+    script->printer(window->printer.printerName());
+    QTest::mouseClick(window->cmdSetupPrinter, Qt::LeftButton);
+    EXPECT_TRUE(script->printerChoices.isEmpty());
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST_F(FrmPrintPrinting, CancellingThePrinterChoicePrintsNothing) {
+    buildReport(3);
+    printTo(pdf);
+    script->printer(std::nullopt);
+    QTest::mouseClick(window->cmdSetupPrinter, Qt::LeftButton);
+    EXPECT_EQ(script->printerChoices.size(), 1);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST_F(FrmPrintPrinting, SetupPrinterPrintsEveryPageOnThePrinterChosen) {
+    buildReport(12);
+    printTo(pdf);
+    const QString current = window->printer.printerName();
+    script->printer(current);
+    QTest::mouseClick(window->cmdSetupPrinter, Qt::LeftButton);
+    ASSERT_EQ(script->printerChoices.size(), 1);
+    EXPECT_EQ(script->printerChoices.at(0), current);
+    EXPECT_EQ(pdfPages(pdf), 12);
+    EXPECT_EQ(script->unscripted, 0);
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST_F(FrmPrintPrinting, AFailedPrintAnsweredYesGoesOnAndEnablesTheButton) {
+    buildReport(2);
+    printTo(out.filePath(QStringLiteral("missing/printed.pdf")));
+    script->answer(vbYes);
+    QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("cmdPrint_Click"))) << script->boxes.at(0).text.toStdString();
+    EXPECT_EQ(script->boxes.at(0).buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(window->cmdPrint->isEnabled());
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(FrmPrintPrinting, AFailedPrintAnsweredNoLeavesTheButtonDisabledAndTheHourglass) {
+    buildReport(2);
+    printTo(out.filePath(QStringLiteral("missing/printed.pdf")));
+    script->answer(vbNo);
+    QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_FALSE(window->cmdPrint->isEnabled());
+    EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor);
+    window->ResetPage(35);
+    EXPECT_FALSE(window->cmdPrint->isEnabled());
+}
+
+TEST_F(FrmPrintPrinting, AFailedPrintPageIsReportedUnderItsLabel) {
+    buildReport(2);
+    printTo(out.filePath(QStringLiteral("missing/printed.pdf")));
+    QTest::mouseClick(window->cmdPrintPage, Qt::LeftButton);
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("cmdPrintPage_Click")))
+        << script->boxes.at(0).text.toStdString();
+    EXPECT_EQ(window->vsp.DocPreviewPage(), 1);
 }
 
 // Shows the window modally and, from its running loop, does what `press` says; the loop ends

@@ -48,6 +48,9 @@ public:
     virtual std::optional<QString> pickItem(const QStringList& items) = 0;
     // Offers the calendar; the picked date in display form, nothing when left without a pick.
     virtual std::optional<QString> pickDate() = 0;
+    // Offers the printer selection, starting at the printer named `current`; the name of the
+    // printer chosen, nothing when cancelled.
+    virtual std::optional<QString> choosePrinterName(const QString& current) = 0;
     // The system beep.
     virtual void beep() = 0;
     // Puts the mouse pointer back to the normal arrow.
@@ -70,6 +73,7 @@ public:
     bool sureMessage(const SureMessage& message) override;
     std::optional<QString> pickItem(const QStringList&) override { return std::nullopt; }
     std::optional<QString> pickDate() override { return std::nullopt; }
+    std::optional<QString> choosePrinterName(const QString&) override { return std::nullopt; }
     void beep() override {}
     void restoreNormalPointer() override {}
 };

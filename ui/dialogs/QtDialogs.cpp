@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace vrm {
 namespace {
@@ -55,6 +57,14 @@ std::optional<QString> QtDialogs::pickDate() {
     frmFgDate& calendar = calendarDialog();
     if (!calendar.PickDate()) return std::nullopt;
     return calendar.DATEPICKED;
+}
+
+std::optional<QString> QtDialogs::choosePrinterName(const QString& current) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!current.isEmpty()) printer.setPrinterName(current);
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return printer.printerName();
 }
 
 void QtDialogs::beep() { QApplication::beep(); }

@@ -12,6 +12,7 @@ public:
     bool sureMessage(const SureMessage& message) override;
     std::optional<QString> pickItem(const QStringList& items) override;
     std::optional<QString> pickDate() override;
+    std::optional<QString> choosePrinterName(const QString& current) override;
     void beep() override;
     void restoreNormalPointer() override;
 };

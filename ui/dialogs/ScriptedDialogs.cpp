@@ -33,6 +33,23 @@ std::optional<QString> ScriptedDialogs::pickDate() {
     return nextPick();
 }
 
+ScriptedDialogs& ScriptedDialogs::printer(const std::optional<QString>& chosen) {
+    m_printers.push_back({chosen.has_value(), chosen.value_or(QString())});
+    return *this;
+}
+
+std::optional<QString> ScriptedDialogs::choosePrinterName(const QString& current) {
+    printerChoices.append(current);
+    if (m_printers.empty()) {
+        ++unscripted;
+        return std::nullopt;
+    }
+    const Pick p = m_printers.front();
+    m_printers.pop_front();
+    if (!p.picked) return std::nullopt;
+    return p.text;
+}
+
 int ScriptedDialogs::next(int fallback) {
     if (m_answers.empty()) {
         ++unscripted;

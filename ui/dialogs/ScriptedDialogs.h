@@ -15,12 +15,15 @@ public:
     ScriptedDialogs& answer(int vbAnswer);
     // Queues the answer of the next list picker or calendar (nothing: left without a pick).
     ScriptedDialogs& pick(const std::optional<QString>& picked);
+    // Queues the answer of the next printer selection (nothing: cancelled).
+    ScriptedDialogs& printer(const std::optional<QString>& chosen);
 
     int messageBox(const MessageBoxRequest& request) override;
     // Answers from the same script: vbOK or vbYes close the dialog with OK.
     bool sureMessage(const SureMessage& message) override;
     std::optional<QString> pickItem(const QStringList& items) override;
     std::optional<QString> pickDate() override;
+    std::optional<QString> choosePrinterName(const QString& current) override;
     void beep() override { ++beeps; }
     void restoreNormalPointer() override { ++pointerRestores; }
 
@@ -28,6 +31,7 @@ public:
     QList<SureMessage> sures;        // every message dialog shown, in order
     QList<QStringList> itemLists;    // every list offered by the list picker
     int calendars = 0;               // how often the calendar was opened
+    QStringList printerChoices;      // the current printer of every printer selection offered
     int beeps = 0;
     int pointerRestores = 0;
     int unscripted = 0;  // boxes and dialogs shown with no answer queued (answered OK or No)
@@ -41,6 +45,7 @@ private:
         QString text;
     };
     std::deque<Pick> m_picks;
+    std::deque<Pick> m_printers;
 };
 
 // Installs a ScriptedDialogs for the lifetime of the object and restores the previous one.
