@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QImage>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -532,6 +534,84 @@ TEST_F(FrmPrintPrinting, AFailedPrintPageIsReportedUnderItsLabel) {
     EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("cmdPrintPage_Click")))
         << script->boxes.at(0).text.toStdString();
     EXPECT_EQ(window->vsp.DocPreviewPage(), 1);
+}
+
+// One page of a PDF file as pdftoppm renders it, in grey at a low resolution.
+QImage pdfPageImage(const QString& path, int page) {
+    QTemporaryDir dir;
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                         QString::number(page), QStringLiteral("-r"), QStringLiteral("72"),
+                                         QStringLiteral("-gray"), QStringLiteral("-singlefile"),
+                                         QStringLiteral("-png"), path, stem});
+    if (!p.waitForFinished() || p.exitCode() != 0) return {};
+    return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+}
+
+// How much of the ink that only `reference` has, and `other` lacks, the printed page has too
+// (within a pixel, since two routes may place a glyph a pixel apart): near 1 when the printed
+// page is the reference page, near 0 when it is the other one. Sizes must agree, otherwise 0.
+double inkShared(const QImage& printed, const QImage& reference, const QImage& other) {
+    if (printed.isNull() || printed.size() != reference.size() || reference.size() != other.size()) return 0.0;
+    const auto ink = [](uchar grey) { return grey < 128; };
+    const auto inkNear = [&](int x, int y) {
+        for (int yy = std::max(0, y - 1); yy <= std::min(printed.height() - 1, y + 1); ++yy)
+            for (int xx = std::max(0, x - 1); xx <= std::min(printed.width() - 1, x + 1); ++xx)
+                if (ink(printed.constScanLine(yy)[xx])) return true;
+        return false;
+    };
+    qint64 telling = 0, shared = 0;
+    for (int y = 0; y < printed.height(); ++y)
+        for (int x = 0; x < printed.width(); ++x)
+            if (ink(reference.constScanLine(y)[x]) && !ink(other.constScanLine(y)[x])) {
+                ++telling;
+                if (inkNear(x, y)) ++shared;
+            }
+    return telling == 0 ? 0.0 : double(shared) / double(telling);
+}
+
+// Through CUPS to the virtual PDF printer that scripts/test sets up where cupsd can run: the
+// printer is chosen as a user would choose it, and the job comes out as a PDF file of cups-pdf.
+// cups-pdf draws the glyphs as outlines, so its pages are compared with the same pages printed
+// straight to a PDF file.
+TEST_F(FrmPrintPrinting, SetupPrinterPrintsThroughCupsOnAVirtualPdfPrinter) {
+    const QString printerName = qEnvironmentVariable("VRM_TEST_CUPS_PRINTER");
+    const QDir spool(qEnvironmentVariable("VRM_TEST_CUPS_OUT"));
+    if (printerName.isEmpty()) GTEST_SKIP() << "no CUPS test server on this machine";
+    const QStringList before = spool.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+
+    ScopedClock clock(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
+    buildReport(12);
+    printTo(pdf);
+    QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
+    ASSERT_EQ(pdfPages(pdf), 12);
+    window->printer.setOutputFileName(QString());  // back to a printer, as a user's preview has
+
+    script->printer(printerName);
+    QTest::mouseClick(window->cmdSetupPrinter, Qt::LeftButton);
+    ASSERT_EQ(script->printerChoices.size(), 1);
+    EXPECT_TRUE(script->boxes.isEmpty());
+    EXPECT_EQ(window->printer.printerName(), printerName);
+    EXPECT_EQ(window->printer.outputFormat(), QPrinter::NativeFormat);
+
+    // CUPS runs the job after the print returns; wait for cups-pdf to finish writing it.
+    QString printed;
+    for (int i = 0; i < 600 && printed.isEmpty(); ++i) {
+        QTest::qWait(100);
+        for (const QString& name : spool.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            if (!before.contains(name) && pdfPages(spool.filePath(name)) > 0) printed = spool.filePath(name);
+    }
+    ASSERT_FALSE(printed.isEmpty()) << "no PDF came out of the CUPS printer";
+    ASSERT_EQ(pdfPages(printed), 12);
+    for (int i : {1, 12}) {
+        SCOPED_TRACE(i);
+        const QImage page = pdfPageImage(printed, i);
+        const double same = inkShared(page, pdfPageImage(pdf, i), pdfPageImage(pdf, 13 - i));
+        const double other = inkShared(page, pdfPageImage(pdf, 13 - i), pdfPageImage(pdf, i));
+        EXPECT_GT(same, 0.9);
+        EXPECT_LT(other, 0.75);
+    }
 }
 
 // Shows the window modally and, from its running loop, does what `press` says; the loop ends
