@@ -4,19 +4,14 @@
 #include "platform/Twips.h"
 #include "preview/DocPrinting.h"
 #include "preview/PreviewView.h"
-#include "startup/Clock.h"
-#include "startup/Environment.h"
 #include "startup/Failure.h"
-#include "startup/Globals.h"
 #include "startup/Logging.h"
 #include "ui/Geometry.h"
 #include "ui/dialogs/Dialogs.h"
 
 #include <QEvent>
 #include <QFrame>
-#include <QImageReader>
 #include <QKeySequence>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,13 +19,10 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <cmath>
 
 namespace vrm {
 namespace {
 
-const QString kBodyFont = QStringLiteral("標楷體");
-constexpr int kFgColsWithoutCount = 100;
 constexpr int kButtonTop = 75;
 constexpr int kButtonHeight = 450;
 
@@ -143,8 +135,6 @@ frmPrint::frmPrint(QWidget* parent)
     connect(cmdPrintPage, &QPushButton::clicked, this, &frmPrint::cmdPrintPage_Click);
     connect(cmdSetupPrinter, &QPushButton::clicked, this, &frmPrint::cmdSetupPrinter_Click);
 
-    vsp.setEndDocHandler([this](PrintDocument&) { vsp_EndDoc(); });
-
     resize(twipsToPixels(10335), twipsToPixels(7500));
     layoutBands();
     Form_Load();
@@ -155,161 +145,25 @@ frmPrint::~frmPrint() = default;
 void frmPrint::Form_Load() {
     Guard(QStringLiteral("frmPrint_Form_Load"), [&] {
         setWindowTitle(QStringLiteral("報表預覽畫面"));
-        imgLogo = defaultLogo();
-        if (!gLogoFile.isEmpty() && FileExists(gLogoFile)) {
-            // An unreadable picture is no failure: the built-in logo stays.
-            QImageReader reader(gLogoFile);
-            const QImage picture = reader.read();
-            if (!picture.isNull()) imgLogo = picture;
-        }
-        vsp.setDocPreviewPage(1);
-        vsp.setDocTableSep(QStringLiteral("#;"));
-        vsp.setDocTableBorder(7);
-        vsp.setDocMarginTop(1200);
-        vsp.setDocMarginBottom(1000);
-        vsp.setDocFontName(kBodyFont);
-        vsp.setDocFontSize(10);
-        vsp.setDocZoom(80);
-        m_extras.value3 = 6000;
-        vsp.setDocZoomMode(3);
         vspView->refresh();
     });
 }
 
-void frmPrint::ResetPage(std::optional<int> pvFGCols) {
-    Guard(
-        QStringLiteral("frmPrint_ResetPage"),
-        [&] {
-            m_extras.switchOne = false;
-            m_extras.switchTwo = true;
-            vsp.setDocPreviewPage(1);
-            vsp.setDocTableSep(QStringLiteral("#;"));
-            m_extras.value1 = 120;
-            m_extras.value2 = 70;
-            vsp.setDocTableBorder(7);
-            vsp.setDocMarginTop(1200);
-            vsp.setDocMarginBottom(1000);
-            vsp.setDocFontName(kBodyFont);
-            vsp.setDocFontSize(10);
-            vsp.setDocFontBold(false);
-            vsp.setDocZoom(80);
-            m_extras.value3 = 6000;
-            m_extras.value4 = 3000;
-            vsp.setDocZoomMode(3);
-            vsp.setDocAlign(6);
-
-            const QString sep = vsp.DocTableSep();
-            m_fgColSep = sep.at(0);
-            m_fgRowSep = sep.at(1);
-
-            if (pvFGCols) {
-                fgList->setCols(*pvFGCols);
-                cmdSaveDoc->show();
-                cmdSaveXLS->show();
-            } else {
-                fgList->setCols(kFgColsWithoutCount);
-                cmdSaveDoc->hide();
-                cmdSaveXLS->hide();
-            }
-            fgList->setRows(0);
-            vspView->refresh();
-        },
-        OnFailure::Quiet);
-}
-
-void frmPrint::AddFGLine(const QString& pvLine) {
-    Guard(QStringLiteral("frmPrint_AddFGLine"), [&] {
-        const QString sep = vsp.DocTableSep();
-        m_fgColSep = sep.at(0);
-        m_fgRowSep = sep.at(1);
-        QString line = pvLine;
-        if (!line.isEmpty() && line.back() == m_fgRowSep) line.chop(1);
-        const QStringList pieces = line.isEmpty() ? QStringList() : line.split(m_fgColSep);
-        const int row = fgList->Rows();
-        fgList->setRows(row + 1);
-        const int filled = std::min<int>(int(pieces.size()), fgList->Cols());
-        for (int c = 0; c < filled; ++c) fgList->setTextMatrix(row, c, pieces.at(c));
-    });
-}
-
-QString frmPrint::printTimeText(const QDateTime& when) {
-    // The system's short date followed by the time with seconds.
-    const QLocale locale = QLocale::system();
-    return QStringLiteral("列印時間: ") + locale.toString(when.date(), QLocale::ShortFormat) + u' ' +
-           when.time().toString(QStringLiteral("HH:mm:ss"));
-}
-
-// Stamps the page header and footer on every page of the finished document.
-void frmPrint::vsp_EndDoc() {
-    Guard(QStringLiteral("frmPrint_vsp_EndDoc"), [&] {
-        const int pages = vsp.DocPageCount();
-        const QSize logo = logoSizeTwips();
-        for (int i = 1; i <= pages; ++i) {
-            vsp.DocOverlayBegin(i);
-            vsp.setDocFontName(kBodyFont);
-            vsp.setDocFontSize(12);
-            vsp.setDocFontBold(false);
-            vsp.setDocCurY(400);
-            vsp.setDocAlign(1);
-            vsp.DocText(gCustName);
-
-            vsp.setDocFontSize(15);
-            vsp.setDocFontBold(true);
-            vsp.setDocAlign(7);
-            vsp.setDocCurY(700);
-            vsp.setDocCurX(vsp.DocMarginLeft());
-            vsp.DocText(fvHeader);
-
-            vsp.setDocCurY(vsp.DocMarginTop() - 300);
-            vsp.setDocFontSize(8);
-            vsp.setDocAlign(2);
-            vsp.DocText(printTimeText(Now()));
-
-            vsp.setDocCurX(vsp.DocMarginLeft());
-            vsp.setDocCurY(vsp.DocPageHeight() - vsp.DocMarginBottom() + 150);
-            vsp.setDocFontBold(true);
-            vsp.setDocFontSize(8);
-            vsp.setDocAlign(6);
-            vsp.DocText(QStringLiteral("程式編號:") + fvProgID);
-            vsp.setDocAlign(7);
-            vsp.DocText(gCustName);
-            vsp.setDocAlign(8);
-            vsp.DocText(QStringLiteral("頁次:") + QString::number(i) + u'/' + QString::number(pages));
-
-            vsp.DocPicture(imgLogo, kLogoPlace.x(), kLogoPlace.y(), kLogoPlace.x() + logo.width(),
-                           kLogoPlace.y() + logo.height());
-            vsp.DocOverlayEnd();
-        }
-    });
+void frmPrint::exportReset() {
+    fgList->setCols(exportColumns());
+    fgList->setRows(0);
+    cmdSaveDoc->setVisible(exportOffered());
+    cmdSaveXLS->setVisible(exportOffered());
     vspView->refresh();
 }
 
-QSize frmPrint::logoSizeTwips() const {
-    // A picture that says its resolution prints at its own size; otherwise at screen size.
-    auto twips = [](int pixels, int dotsPerMeter) {
-        if (dotsPerMeter <= 0) return pixelsToTwips(pixels);
-        return int(std::lround(pixels * 1440.0 / (dotsPerMeter * 0.0254)));
-    };
-    return QSize(twips(imgLogo.width(), imgLogo.dotsPerMeterX()), twips(imgLogo.height(), imgLogo.dotsPerMeterY()));
+void frmPrint::exportLineAdded(int row) {
+    const QStringList cells = exportRow(row);
+    fgList->setRows(row + 1);
+    for (int c = 0; c < cells.size(); ++c) fgList->setTextMatrix(row, c, cells.at(c));
 }
 
-QImage frmPrint::defaultLogo() {
-    // A 32 x 32 emblem: a blue disc with a white page on it.
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDotsPerMeterX(3780);  // 96 dpi: 480 twips across
-    image.setDotsPerMeterY(3780);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 128));
-    p.drawEllipse(QRectF(1, 1, 30, 30));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(10, 7, 12, 18));
-    p.setPen(QPen(QColor(0, 0, 128), 1.2));
-    for (int y = 11; y <= 21; y += 3) p.drawLine(QPointF(12, y), QPointF(20, y));
-    return image;
-}
+void frmPrint::documentEnded() { vspView->refresh(); }
 
 void frmPrint::showPreview() {
     setWindowState(windowState() | Qt::WindowMaximized);

@@ -3,18 +3,11 @@
 // printed line into the hidden export grid `fgList` with AddFGLine, ends the document (which
 // stamps the page header and footer on every page) and shows the window modally.
 
-#include "platform/PrintDocument.h"
+#include "preview/ReportSheet.h"
 #include "ui/dialogs/ModalStep.h"
 
-#include <QDateTime>
 #include <QDialog>
-#include <QImage>
-#include <QPoint>
 #include <QPrinter>
-#include <QSize>
-#include <QString>
-
-#include <optional>
 
 class QFrame;
 class QPushButton;
@@ -24,37 +17,21 @@ namespace vrm {
 class Grid;
 class PreviewView;
 
-// Button bar height and the page header and footer places, twips.
+// Button bar height, twips.
 inline constexpr int kPrintBarHeight = 600;
-inline constexpr QPoint kLogoPlace{800, 500};
 
-class frmPrint : public QDialog {
+// The sheet the reports write to, shown in a window: the export lines also fill the hidden
+// grid fgList, and the export buttons show when the export is offered.
+class frmPrint : public QDialog, public ReportSheet {
     Q_OBJECT
 public:
     explicit frmPrint(QWidget* parent = nullptr);
     ~frmPrint() override;
 
-    // Prepares the document settings for a new report and empties the export grid. With a
-    // column count the grid gets that many columns and the two export buttons are shown;
-    // without, 100 columns and the buttons hidden.
-    void ResetPage(std::optional<int> pvFGCols = std::nullopt);
-    // Appends one line of the report to the export grid as one row, cut at the document's
-    // column separator; a trailing row separator is dropped.
-    void AddFGLine(const QString& pvLine);
-
     // Shows the window modally (maximised) until the user leaves it.
     void showPreview();
     using ModalStep = vrm::ModalStep<frmPrint>::Step;
     ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }
-
-    // The export grid's separators as AddFGLine and ResetPage last copied them.
-    QChar fgColSep() const { return m_fgColSep; }
-    QChar fgRowSep() const { return m_fgRowSep; }
-
-    // The logo's printed size, twips.
-    QSize logoSizeTwips() const;
-    // The picture the window is built with, used when no logo file is set or readable.
-    static QImage defaultLogo();
 
     // A click on the free area of the button bar: switches between the percentage view and
     // the fitted view.
@@ -71,16 +48,6 @@ public:
     void cmdPrintPage_Click();
     void cmdSetupPrinter_Click();
 
-    // The text of the print-time line for a moment.
-    static QString printTimeText(const QDateTime& when);
-
-    // Form variables set by the reports.
-    QString fvHeader;
-    QString fvProgID;
-
-    // The document and its preview.
-    PrintDocument vsp;
-    QImage imgLogo;
     // The current printer of the preview; a printer chosen with cmdSetupPrinter stays for the
     // later prints of the run.
     QPrinter printer{QPrinter::HighResolution};
@@ -100,17 +67,6 @@ public:
     PreviewView* vspView = nullptr;
     Grid* fgList = nullptr;
 
-    // Settings of the original preview control that this document engine has no use for
-    // (two switches and four numbers). ResetPage and the load still set them, in their
-    // places, so the values can be checked; nothing reads them.
-    struct ControlExtras {
-        bool switchOne = true;
-        bool switchTwo = true;
-        int value1 = 0, value2 = 0;  // 120, 70
-        int value3 = 0, value4 = 0;  // 6000, 3000
-    };
-    const ControlExtras& controlExtras() const { return m_extras; }
-
 public Q_SLOTS:
     // Escape and the close box leave the preview like cmdExit.
     void reject() override;
@@ -118,16 +74,15 @@ public Q_SLOTS:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void exportReset() override;
+    void exportLineAdded(int row) override;
+    void documentEnded() override;
 
 private:
     void Form_Load();
-    void vsp_EndDoc();
     void layoutBands();
     void showPage(int page);
 
-    QChar m_fgColSep = u'#';
-    QChar m_fgRowSep = u';';
-    ControlExtras m_extras;
     vrm::ModalStep<frmPrint> m_modalStep;
 };
 

@@ -77,6 +77,7 @@ fmVRM604::fmVRM604(QWidget* parent) : QWidget(parent) {
     buildCriteriaPage();
     buildStatusBand();
     connectCriteria();
+    connectReports();
 }
 
 void fmVRM604::buildHeaderBand() {

@@ -1,6 +1,8 @@
 #pragma once
 // The program's working window: period, material type, stores, options and the five reports.
 
+#include "reports/ReportCriteria.h"
+
 #include <QWidget>
 
 #include <array>
@@ -36,6 +38,11 @@ public:
 
     // The criteria check every report runs first; false after a status-line message.
     bool DataCheck();
+    // The criteria as the controls and the store grid hold them now.
+    ReportCriteria criteria() const;
+    // A report button: the run from the status message "列印中...." and the criteria check to
+    // the preview, and the form enabled again afterwards, whatever happened.
+    void runReport(Report report);
 
     // Date boxes: true when the box may be left (its text is empty or a valid date, which is
     // written back with separators).
@@ -90,6 +97,7 @@ private:
     void buildCriteriaPage();
     void buildStatusBand();
     void connectCriteria();
+    void connectReports();
     void storeOption(const char* key, bool ticked);
 
     QFrame* m_headerBand = nullptr;

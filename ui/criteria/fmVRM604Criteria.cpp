@@ -22,15 +22,6 @@
 #include <QPushButton>
 
 namespace vrm {
-namespace {
-
-void showOnStatusLine(StatusPanel* panel, const QString& text) {
-    gMsg = text;
-    DispElaMsg(panel, gMsg);
-}
-
-}  // namespace
-
 void fmVRM604::connectCriteria() {
     txtDateB->Validate = [this] { return txtDate_Validate(txtDateB, QStringLiteral("fmVRM604_txtDateB_Validate")); };
     txtDateE->Validate = [this] { return txtDate_Validate(txtDateE, QStringLiteral("fmVRM604_txtDateE_Validate")); };
@@ -108,28 +99,9 @@ void fmVRM604::storeOption(const char* key, bool ticked) {
 bool fmVRM604::DataCheck() {
     bool result = false;
     Guard(QStringLiteral("DataCheck"), [&] {
-        const QString begin = txtDateB->text().trimmed();
-        const QString end = txtDateE->text().trimmed();
-        if (begin.isEmpty() || end.isEmpty()) {
-            showOnStatusLine(elaMsg, QStringLiteral("請輸入查詢日期區間"));
-            return;
-        }
-        const std::optional<QDate> dB = readDate(DBDateSave(begin));
-        const std::optional<QDate> dE = readDate(DBDateSave(end));
-        if (!dB || !dE) throw Failure(ErrCode::TypeMismatch);
-        if (*dB > *dE) {
-            showOnStatusLine(elaMsg, QStringLiteral("日期設定錯誤"));
-            return;
-        }
-        if (fgStore->Rows() <= fgStore->FixedRows()) {
-            showOnStatusLine(elaMsg, QStringLiteral("沒有建立分店資料"));
-            return;
-        }
-        int chosen = 0;
-        for (int row = 1; row < fgStore->Rows(); ++row)
-            if (fgStore->IsSelected(row)) ++chosen;
-        if (chosen == 0) {
-            showOnStatusLine(elaMsg, QStringLiteral("請選擇要列印的分店"));
+        const QString problem = criteriaProblem(criteria());
+        if (!problem.isEmpty()) {
+            showOnStatusLine(elaMsg, problem);
             return;
         }
         result = true;

@@ -2,6 +2,7 @@
 
 #include "startup/Environment.h"
 #include "startup/Failure.h"
+#include "startup/Globals.h"
 #include "ui/dialogs/Dialogs.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,11 @@ void DispElaMsg(StatusLine* panel, const QString& message, int beeps) {
         WaitSec(0.2f);
         panel->setFloodPercent(0);
     });
+}
+
+void showOnStatusLine(StatusLine* panel, const QString& text) {
+    gMsg = text;
+    DispElaMsg(panel, gMsg);
 }
 
 }  // namespace vrm

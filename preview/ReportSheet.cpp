@@ -1,0 +1,194 @@
+#include "preview/ReportSheet.h"
+
+#include "platform/Twips.h"
+#include "startup/Clock.h"
+#include "startup/Environment.h"
+#include "startup/Failure.h"
+#include "startup/Globals.h"
+
+#include <QImageReader>
+#include <QLocale>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vrm {
+namespace {
+
+const QString kBodyFont = QStringLiteral("標楷體");
+constexpr int kColumnsWithoutCount = 100;
+
+}  // namespace
+
+ReportSheet::ReportSheet() {
+    vsp.setEndDocHandler([this](PrintDocument&) {
+        stampPages();
+        documentEnded();
+    });
+    loadSheet();
+}
+
+ReportSheet::~ReportSheet() = default;
+
+void ReportSheet::loadSheet() {
+    Guard(QStringLiteral("frmPrint_Form_Load"), [&] {
+        imgLogo = defaultLogo();
+        if (!gLogoFile.isEmpty() && FileExists(gLogoFile)) {
+            // An unreadable picture is no failure: the built-in logo stays.
+            QImageReader reader(gLogoFile);
+            const QImage picture = reader.read();
+            if (!picture.isNull()) imgLogo = picture;
+        }
+        vsp.setDocPreviewPage(1);
+        vsp.setDocTableSep(QStringLiteral("#;"));
+        vsp.setDocTableBorder(7);
+        vsp.setDocMarginTop(1200);
+        vsp.setDocMarginBottom(1000);
+        vsp.setDocFontName(kBodyFont);
+        vsp.setDocFontSize(10);
+        vsp.setDocZoom(80);
+        m_extras.value3 = 6000;
+        vsp.setDocZoomMode(3);
+    });
+}
+
+void ReportSheet::ResetPage(std::optional<int> pvFGCols) {
+    Guard(
+        QStringLiteral("frmPrint_ResetPage"),
+        [&] {
+            m_extras.switchOne = false;
+            m_extras.switchTwo = true;
+            vsp.setDocPreviewPage(1);
+            vsp.setDocTableSep(QStringLiteral("#;"));
+            m_extras.value1 = 120;
+            m_extras.value2 = 70;
+            vsp.setDocTableBorder(7);
+            vsp.setDocMarginTop(1200);
+            vsp.setDocMarginBottom(1000);
+            vsp.setDocFontName(kBodyFont);
+            vsp.setDocFontSize(10);
+            vsp.setDocFontBold(false);
+            vsp.setDocZoom(80);
+            m_extras.value3 = 6000;
+            m_extras.value4 = 3000;
+            vsp.setDocZoomMode(3);
+            vsp.setDocAlign(6);
+
+            const QString sep = vsp.DocTableSep();
+            m_fgColSep = sep.at(0);
+            m_fgRowSep = sep.at(1);
+
+            m_exportOffered = pvFGCols.has_value();
+            m_columns = pvFGCols.value_or(kColumnsWithoutCount);
+            m_lines.clear();
+            exportReset();
+        },
+        OnFailure::Quiet);
+}
+
+void ReportSheet::AddFGLine(const QString& pvLine) {
+    Guard(QStringLiteral("frmPrint_AddFGLine"), [&] {
+        const QString sep = vsp.DocTableSep();
+        m_fgColSep = sep.at(0);
+        m_fgRowSep = sep.at(1);
+        QString line = pvLine;
+        if (!line.isEmpty() && line.back() == m_fgRowSep) line.chop(1);
+        m_lines.append({std::move(line), m_fgColSep});
+        exportLineAdded(int(m_lines.size()) - 1);
+    });
+}
+
+QStringList ReportSheet::exportRow(int row) const {
+    const Line& line = m_lines.at(row);
+    QStringList cells = line.text.isEmpty() ? QStringList() : line.text.split(line.columnSeparator);
+    if (cells.size() > m_columns) cells.resize(m_columns);
+    return cells;
+}
+
+QList<QStringList> ReportSheet::exportLines() const {
+    QList<QStringList> rows;
+    rows.reserve(m_lines.size());
+    for (int row = 0; row < m_lines.size(); ++row) rows.append(exportRow(row));
+    return rows;
+}
+
+QString ReportSheet::printTimeText(const QDateTime& when) {
+    // The system's short date followed by the time with seconds.
+    const QLocale locale = QLocale::system();
+    return QStringLiteral("列印時間: ") + locale.toString(when.date(), QLocale::ShortFormat) + u' ' +
+           when.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+// Stamps the page header and footer on every page of the finished document.
+void ReportSheet::stampPages() {
+    Guard(QStringLiteral("frmPrint_vsp_EndDoc"), [&] {
+        const int pages = vsp.DocPageCount();
+        const QSize logo = logoSizeTwips();
+        for (int i = 1; i <= pages; ++i) {
+            vsp.DocOverlayBegin(i);
+            vsp.setDocFontName(kBodyFont);
+            vsp.setDocFontSize(12);
+            vsp.setDocFontBold(false);
+            vsp.setDocCurY(400);
+            vsp.setDocAlign(1);
+            vsp.DocText(gCustName);
+
+            vsp.setDocFontSize(15);
+            vsp.setDocFontBold(true);
+            vsp.setDocAlign(7);
+            vsp.setDocCurY(700);
+            vsp.setDocCurX(vsp.DocMarginLeft());
+            vsp.DocText(fvHeader);
+
+            vsp.setDocCurY(vsp.DocMarginTop() - 300);
+            vsp.setDocFontSize(8);
+            vsp.setDocAlign(2);
+            vsp.DocText(printTimeText(Now()));
+
+            vsp.setDocCurX(vsp.DocMarginLeft());
+            vsp.setDocCurY(vsp.DocPageHeight() - vsp.DocMarginBottom() + 150);
+            vsp.setDocFontBold(true);
+            vsp.setDocFontSize(8);
+            vsp.setDocAlign(6);
+            vsp.DocText(QStringLiteral("程式編號:") + fvProgID);
+            vsp.setDocAlign(7);
+            vsp.DocText(gCustName);
+            vsp.setDocAlign(8);
+            vsp.DocText(QStringLiteral("頁次:") + QString::number(i) + u'/' + QString::number(pages));
+
+            vsp.DocPicture(imgLogo, kLogoPlace.x(), kLogoPlace.y(), kLogoPlace.x() + logo.width(),
+                           kLogoPlace.y() + logo.height());
+            vsp.DocOverlayEnd();
+        }
+    });
+}
+
+QSize ReportSheet::logoSizeTwips() const {
+    // A picture that says its resolution prints at its own size; otherwise at screen size.
+    auto twips = [](int pixels, int dotsPerMeter) {
+        if (dotsPerMeter <= 0) return pixelsToTwips(pixels);
+        return int(std::lround(pixels * 1440.0 / (dotsPerMeter * 0.0254)));
+    };
+    return QSize(twips(imgLogo.width(), imgLogo.dotsPerMeterX()), twips(imgLogo.height(), imgLogo.dotsPerMeterY()));
+}
+
+QImage ReportSheet::defaultLogo() {
+    // A 32 x 32 emblem: a blue disc with a white page on it.
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDotsPerMeterX(3780);  // 96 dpi: 480 twips across
+    image.setDotsPerMeterY(3780);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 128));
+    p.drawEllipse(QRectF(1, 1, 30, 30));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(10, 7, 12, 18));
+    p.setPen(QPen(QColor(0, 0, 128), 1.2));
+    for (int y = 11; y <= 21; y += 3) p.drawLine(QPointF(12, y), QPointF(20, y));
+    return image;
+}
+
+}  // namespace vrm

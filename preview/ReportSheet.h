@@ -1,0 +1,100 @@
+#pragma once
+// What a report writes to, with or without a window: the print document `vsp`, the export
+// lines that mirror every printed line, and the page header and footer stamped on every page
+// when the document ends. The preview window is one; a run without a window uses it as is.
+
+#include "platform/PrintDocument.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vrm {
+
+// The logo's place on every page, twips.
+inline constexpr QPoint kLogoPlace{800, 500};
+
+class ReportSheet {
+public:
+    ReportSheet();
+    virtual ~ReportSheet();
+    ReportSheet(const ReportSheet&) = delete;
+    ReportSheet& operator=(const ReportSheet&) = delete;
+
+    // Prepares the document settings for a new report and empties the export lines. With a
+    // column count the export has that many columns and is offered to the user; without,
+    // 100 columns and no export.
+    void ResetPage(std::optional<int> pvFGCols = std::nullopt);
+    // Appends one line of the report to the export as one row, cut at the document's column
+    // separator (cells past the column count are dropped); a trailing row separator is dropped.
+    void AddFGLine(const QString& pvLine);
+
+    // The export: one row per mirrored line, each with at most exportColumns() cells.
+    int exportRowCount() const { return int(m_lines.size()); }
+    QStringList exportRow(int row) const;
+    QList<QStringList> exportLines() const;
+    int exportColumns() const { return m_columns; }
+    bool exportOffered() const { return m_exportOffered; }
+
+    // The export separators as AddFGLine and ResetPage last copied them.
+    QChar fgColSep() const { return m_fgColSep; }
+    QChar fgRowSep() const { return m_fgRowSep; }
+
+    // The logo's printed size, twips.
+    QSize logoSizeTwips() const;
+    // The built-in picture, used when no logo file is set or readable.
+    static QImage defaultLogo();
+    // The text of the print-time line for a moment.
+    static QString printTimeText(const QDateTime& when);
+
+    // Set by the reports: the page title and the program tag of the footer.
+    QString fvHeader;
+    QString fvProgID;
+
+    PrintDocument vsp;
+    QImage imgLogo;
+
+    // Settings of the original preview control that this document engine has no use for
+    // (two switches and four numbers). ResetPage and the load still set them, in their
+    // places, so the values can be checked; nothing reads them.
+    struct ControlExtras {
+        bool switchOne = true;
+        bool switchTwo = true;
+        int value1 = 0, value2 = 0;  // 120, 70
+        int value3 = 0, value4 = 0;  // 6000, 3000
+    };
+    const ControlExtras& controlExtras() const { return m_extras; }
+
+protected:
+    // The load: the logo (the LogoFile picture when readable) and the document's first settings.
+    void loadSheet();
+    // Told after ResetPage emptied the export, after each new export row, and after the
+    // document ended and was stamped.
+    virtual void exportReset() {}
+    virtual void exportLineAdded(int /*row*/) {}
+    virtual void documentEnded() {}
+
+private:
+    void stampPages();
+
+    // A line is kept as it came, with the column separator of its moment, and cut when read:
+    // a long report mirrors 100,000 lines that are seldom read cell by cell.
+    struct Line {
+        QString text;
+        QChar columnSeparator;
+    };
+    QList<Line> m_lines;
+    int m_columns = 100;
+    bool m_exportOffered = false;
+    QChar m_fgColSep = u'#';
+    QChar m_fgRowSep = u';';
+    ControlExtras m_extras;
+};
+
+}  // namespace vrm

@@ -1,0 +1,49 @@
+#pragma once
+// What a report run is asked for: the criteria of the main window (or of the batch command),
+// independent of where they were typed, and the five reports' fixed names.
+
+#include <QList>
+#include <QString>
+
+namespace vrm {
+
+// One row of the store grid: a store, or a zone row (its ID is the zone code).
+struct StoreRow {
+    QString id;
+    bool zone = false;
+    bool selected = false;
+};
+
+struct ReportCriteria {
+    QString dateBText;  // the period's ends as typed in the date boxes
+    QString dateEText;
+    QString matType;     // the material type; empty for all types
+    QList<StoreRow> stores;  // every row of the store grid, in grid order
+    bool returnOnly = false;  // only return lines (negative quantities)
+    bool price2 = false;      // prices with two decimals when not whole
+    bool skipZero = false;    // leave out rows whose quantity (report C: amount) is 0
+    QString shiftMatRpt = QStringLiteral("N");  // the site's order-number filter
+    QString amountPicture = QStringLiteral("#,##0");
+    QString programName;  // the executable's name, for the program tag of the footer
+};
+
+enum class Report { A, B, C, D, E };
+
+struct ReportNames {
+    QString title;       // the page title
+    QString tagSuffix;   // after the program name in the footer
+    QString errorLabel;  // failures are logged under it
+};
+
+// The fixed names of a report.
+const ReportNames& reportNames(Report report);
+
+// The letter of a report ("A" to "E"), and the report of a letter (any case).
+QString reportLetter(Report report);
+bool reportOfLetter(const QString& letter, Report& report);
+
+// The criteria check every report runs first: "" when the run may go on, otherwise the
+// message for the status line. A date that cannot be read is a Failure.
+QString criteriaProblem(const ReportCriteria& criteria);
+
+}  // namespace vrm

@@ -1,0 +1,79 @@
+// Report D: report A's table for the chosen stores together, with the business tax when the
+// site asks for it.
+
+#include "db/Dialect.h"
+#include "db/Params.h"
+#include "platform/RecordSet.h"
+#include "preview/ReportSheet.h"
+#include "reports/Numbers.h"
+#include "reports/ReportWriter.h"
+#include "startup/Globals.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace vrm {
+
+namespace {
+
+// 5 % of the total, to a whole unit, halves up.
+double businessTax(double total) { return std::floor(total * 0.05 + 0.5); }
+
+}  // namespace
+
+bool writeReportD(ReportWriter& w) {
+    const QString format = w.dayFormat(QStringLiteral("<1300|>550|"), QStringLiteral(">420|"), QStringLiteral(">600|>750;"));
+    const QString titles = w.dayTitles();
+    w.beginDocument(35, w.days > 16, QStringLiteral("新細明體"), 1);
+
+    // Zone rows are left out: only stores are summed.
+    QStringList literals;
+    for (const StoreRow& store : w.selectedStores(false)) literals.append(QuotStr(store.id));
+    if (literals.isEmpty()) {
+        gMsg = QStringLiteral("請先選擇要列印的分店");
+        if (w.events.notice) w.events.notice(gMsg);
+        return false;
+    }
+    const QString storeList = literals.join(u',');
+
+    w.heading(QString(storeList).remove(u'\''), QStringLiteral("  -至- "), 7, format, titles);
+    const QList<Material> materials =
+        w.materials(QStringLiteral("select matname ,MatPrice from matlist "), QStringLiteral(" order by matno "));
+    if (materials.isEmpty()) return false;
+
+    double total = 0;
+    for (const Material& m : materials) {
+        const DayRow row = w.dayRow(
+            w.dailyOrderSums() + QStringLiteral("   And StoreID in ( ") + storeList + u')' +
+                QStringLiteral("   And MatName = ") + QuotStr(m.name) +
+                w.returnClause() + w.orderNumberFilter(VrmClause::TrailingBlank) +
+                QStringLiteral(" Group by orderdate "),
+            QStringLiteral("orderdate"), orderAmount);
+        if (w.dropped(row.quantity)) continue;
+        const QString quantity = row.quantity == 0.0 ? QString() : plainNumber(row.quantity);
+        w.tableRow(format, titles,
+                   m.name + u'|' + w.priceText(m.price) + row.text(true) + u'|' + quantity + u'|' +
+                       w.amountText(row.amount) + u';');
+        total += row.amount;
+    }
+
+    // A parameter that cannot be read counts as missing: the plain total line.
+    QString taxSwitch;
+    if (getParamValue(QStringLiteral("VRM604_D_AddTax"), taxSwitch)) taxSwitch = taxSwitch.toUpper();
+    else taxSwitch.clear();
+    QString line;
+    if (taxSwitch == QStringLiteral("Y")) {
+        const double tax = businessTax(total);
+        const QString blanks(7, u' ');
+        line = QStringLiteral("合計金額：") + w.amountText(total) + blanks + QStringLiteral("營業稅：") + w.amountText(tax) +
+               blanks + QStringLiteral("總計金額：") + w.amountText(total + tax);
+    } else {
+        line = QStringLiteral("總金額：") + w.amountText(total);
+    }
+    w.totalLine(line);
+    w.endDocument();
+    return true;
+}
+
+}  // namespace vrm

@@ -1,0 +1,22 @@
+#include "reports/ReportRun.h"
+
+#include "reports/ReportWriter.h"
+
+namespace vrm {
+
+ReportOutcome produceReport(Report report, const ReportCriteria& criteria, AdoConnection& connection,
+                            ReportSheet& sheet, const ReportEvents& events) {
+    ReportWriter writer(report, criteria, connection, sheet, events);
+    if (!writer.readPeriod()) return ReportOutcome::Stopped;
+    bool finished = false;
+    switch (report) {
+    case Report::A: finished = writeReportA(writer); break;
+    case Report::B: finished = writeReportB(writer); break;
+    case Report::C: finished = writeReportC(writer); break;
+    case Report::D: finished = writeReportD(writer); break;
+    case Report::E: finished = writeReportE(writer); break;
+    }
+    return finished ? ReportOutcome::Finished : ReportOutcome::Stopped;
+}
+
+}  // namespace vrm

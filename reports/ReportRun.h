@@ -1,0 +1,38 @@
+#pragma once
+// Producing a report: from the criteria to a finished document on a report sheet, reading the
+// order and material tables through a connection. The same run serves the main window and
+// the batch command; they differ in how they show the messages and what they do with the sheet.
+
+#include "reports/ReportCriteria.h"
+
+#include <functional>
+
+namespace vrm {
+
+class AdoConnection;
+class ReportSheet;
+
+// How a run speaks to its user while it works.
+struct ReportEvents {
+    // A message for the status line (gMsg holds it too).
+    std::function<void(const QString&)> status;
+    // Report E: the material it is working on; the caller may let window events run here.
+    std::function<void(const QString&)> progress;
+    // A message that waits for the user (report D without a store).
+    std::function<void(const QString&)> notice;
+    // Told after each statement with the time it took to run and read its rows, nanoseconds.
+    std::function<void(qint64)> statementDone;
+};
+
+enum class ReportOutcome {
+    Finished,  // the document has ended: show or write it
+    Stopped,   // nothing to show: a message said why, or the material list was empty
+};
+
+// Runs the report from its date check to the end of its document. Every statement is built in
+// gSQL and run on `connection`. Failures (database, conversion) are thrown; the sheet then
+// holds an unfinished document that the next run replaces.
+ReportOutcome produceReport(Report report, const ReportCriteria& criteria, AdoConnection& connection,
+                            ReportSheet& sheet, const ReportEvents& events);
+
+}  // namespace vrm

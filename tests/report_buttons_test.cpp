@@ -1,0 +1,230 @@
+// The report buttons of the main window: the run from the click to the preview and back to an
+// enabled form, on the SQLite site database (the reports' numbers on both engines are tested
+// without the window).
+
+#include "DbTestSupport.h"
+#include "TestSupport.h"
+
+#include "db/Connection.h"
+#include "platform/Grid.h"
+#include "platform/StatusPanel.h"
+#include "preview/frmPrint.h"
+#include "startup/Clock.h"
+#include "startup/Globals.h"
+#include "startup/InitGlobal.h"
+#include "ui/criteria/DateBox.h"
+#include "ui/criteria/fmVRM604.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <optional>
+
+using namespace vrm;
+using namespace vrm::test;
+
+namespace {
+
+// What the preview saw while it was open.
+struct PreviewSeen {
+    bool formEnabled = true;
+    bool hourglass = true;
+    QString status;
+    QStringList lines;
+    int pages = 0;
+};
+
+class ReportButtons : public ::testing::Test {
+protected:
+    TempInstall install;
+    TestSite site{install};
+    ScopedScriptedDialogs script;
+    ScopedClock clock{QDateTime(QDate(2026, 1, 10), QTime(9, 0))};
+    std::unique_ptr<ScopedSharedConnection> shared;
+    std::unique_ptr<fmVRM604> form;
+    std::optional<PreviewSeen> seen;
+    frmPrint::ModalStep previousStep;
+
+    void SetUp() override {
+        install.writeIni("[PARAM]\nDefUserID=U001\n");
+        InitGlobal();
+        gExeName = QStringLiteral("VRM604");
+        shared = std::make_unique<ScopedSharedConnection>(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+        for (const char* sql : {
+                 "insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S01', '01', '台北店', 'Z1', 1)",
+                 "insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S02', '01', '台中店', 'Z2', 1)",
+                 "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M01', '麵粉', 35, 'A')",
+                 "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M02', '砂糖', 12.5, 'A')",
+                 "insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
+                 "values ('VRM001', '2026/01/01 00:00:00', 'S01', '麵粉', 10, 'M01', 35)",
+                 "insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
+                 "values ('VRM002', '2026/01/03 00:00:00', 'S01', '麵粉', 4, 'M01', 35)",
+                 "insert into matio (OpDate, StoreID, MatName, inQty) values ('2026/01/02 00:00:00', 'VRM', '砂糖', 8)"})
+            sharedConnection().execute(QString::fromUtf8(sql));
+        form = std::make_unique<fmVRM604>();
+        form->Form_Load();
+        QApplication::setActiveWindow(form.get());
+        form->txtDateB->setText(QStringLiteral("2026/01/01"));
+        form->txtDateE->setText(QStringLiteral("2026/01/03"));
+        previousStep = printWindow().setModalStep([this](frmPrint& w) {
+            PreviewSeen s;
+            s.formEnabled = form->isEnabled();
+            s.hourglass = QApplication::overrideCursor() != nullptr;
+            s.status = form->elaMsg->Caption();
+            for (const QStringList& cells : w.exportLines()) s.lines << cells.join(u'|');
+            s.pages = w.vsp.DocPageCount();
+            seen = s;
+        });
+    }
+    void TearDown() override { printWindow().setModalStep(previousStep); }
+
+    // Chooses the store grid's rows whose first column is one of `ids`.
+    void choose(const QStringList& ids) {
+        for (int row = 1; row < form->fgStore->Rows(); ++row)
+            form->fgStore->setSelected(row, ids.contains(form->fgStore->TextMatrix(row, 0)));
+    }
+    int rowOf(const QString& id) const {
+        for (int row = 1; row < form->fgStore->Rows(); ++row)
+            if (form->fgStore->TextMatrix(row, 0) == id) return row;
+        return -1;
+    }
+    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    QString status() const { return form->elaMsg->Caption(); }
+    void expectFormBack() const {
+        EXPECT_TRUE(form->isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+};
+
+TEST_F(ReportButtons, ReportAShowsItsPreviewWithTheFormDisabledAndClearsTheStatusAfter) {
+    choose({QStringLiteral("S01")});
+    click(form->cmdPrint1);
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(seen->formEnabled);
+    EXPECT_FALSE(seen->hourglass);
+    EXPECT_EQ(seen->status, QStringLiteral("列印中...."));
+    EXPECT_EQ(seen->lines, (QStringList{QStringLiteral("分店：S01"), QStringLiteral("統計期間：2026/01/01  -至- 2026/01/03"),
+                                        QStringLiteral("物料名|單價|1|2|3|總數|合計"), QStringLiteral("麵粉|35|10||4|14|490"),
+                                        QStringLiteral("砂糖|13||||0|0"), QStringLiteral("總金額：490")}));
+    EXPECT_EQ(printWindow().fvProgID, QStringLiteral("VRM604(A)"));
+    EXPECT_EQ(status(), QString());
+    expectFormBack();
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST_F(ReportButtons, TheOptionsOfTheFormReachTheReport) {
+    choose({QStringLiteral("S01")});
+    form->chkNoPrintQty0->setChecked(true);
+    form->chkPriceP2->setChecked(true);
+    click(form->cmdPrint2);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->lines.mid(3), (QStringList{QStringLiteral("麵粉|35|14|490"), QStringLiteral("總金額：490")}));
+    form->chkNoPrintQty0->setChecked(false);
+    form->chkQueryReturnQty->setChecked(true);
+    form->txtMatType->setText(QStringLiteral("A"));
+    click(form->cmdPrint2);
+    EXPECT_EQ(seen->lines.mid(3), (QStringList{QStringLiteral("麵粉|35|0|0"), QStringLiteral("砂糖|12.50|0|0"),
+                                               QStringLiteral("總金額：0")}));
+}
+
+TEST_F(ReportButtons, AZoneRowAloneIsOneSectionOfReportsAToC) {
+    const int zone = rowOf(QStringLiteral("Z1"));
+    ASSERT_GT(zone, 0);
+    ASSERT_EQ(form->fgStore->RowData(zone).toString(), QStringLiteral("AREA"));
+    choose({QStringLiteral("Z1")});
+    click(form->cmdPrintRptC);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->lines.first(), QStringLiteral("分店：Z1"));
+    EXPECT_EQ(seen->lines.last(), QStringLiteral("合計|0"));
+}
+
+TEST_F(ReportButtons, ReportDWithOnlyAZoneAsksForAStoreAndShowsNoPreview) {
+    choose({QStringLiteral("Z1")});
+    click(form->cmdPrint4);
+    EXPECT_FALSE(seen);
+    ASSERT_EQ(script->sures.size(), 1);
+    EXPECT_EQ(script->sures.at(0).msg, QStringLiteral("請先選擇要列印的分店"));
+    EXPECT_EQ(script->sures.at(0).title, QStringLiteral("訊息視窗"));
+    EXPECT_EQ(script->sures.at(0).pvReturn, QStringLiteral("N"));
+    expectFormBack();
+}
+
+TEST_F(ReportButtons, ReportEShowsItsProgressOnTheStatusLine) {
+    choose({QStringLiteral("S02")});
+    click(form->cmdPrint5);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->status, QStringLiteral("砂糖"));  // the last material worked on
+    EXPECT_EQ(seen->lines.at(3), QStringLiteral("砂糖|13||8||8|100"));
+    EXPECT_EQ(status(), QString());
+}
+
+TEST_F(ReportButtons, AnEmptyMaterialListShowsNoPreviewAndLeavesThePrintingMessage) {
+    choose({QStringLiteral("S01")});
+    form->txtMatType->setText(QStringLiteral("NOSUCH"));
+    for (QPushButton* button : {form->cmdPrint1, form->cmdPrint2, form->cmdPrint4, form->cmdPrint5}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        click(button);
+        EXPECT_FALSE(seen);
+        EXPECT_EQ(status(), QStringLiteral("列印中...."));
+        expectFormBack();
+    }
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+struct StopCase {
+    std::string name;
+    std::function<void(fmVRM604&)> set;
+    QString message;
+};
+
+TEST_F(ReportButtons, ACriteriaStopLeavesItsMessageExceptInReportC) {
+    const std::vector<StopCase> cases{
+        {"NoStore", [](fmVRM604&) {}, QStringLiteral("請選擇要列印的分店")},
+        {"EmptyDate", [](fmVRM604& f) { f.txtDateE->setText(QString()); }, QStringLiteral("請輸入查詢日期區間")},
+        {"Reversed", [](fmVRM604& f) { f.txtDateB->setText(QStringLiteral("2026/01/05")); }, QStringLiteral("日期設定錯誤")},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose({});
+        form->txtDateB->setText(QStringLiteral("2026/01/01"));
+        form->txtDateE->setText(QStringLiteral("2026/01/03"));
+        if (c.name != "NoStore") choose({QStringLiteral("S01")});
+        c.set(*form);
+        click(form->cmdPrint1);
+        EXPECT_EQ(status(), c.message);
+        click(form->cmdPrintRptC);
+        EXPECT_EQ(status(), QString());
+        EXPECT_FALSE(seen);
+        expectFormBack();
+    }
+}
+
+TEST_F(ReportButtons, ADatabaseFailureIsLoggedUnderTheReportsLabelAndShowsNoPreview) {
+    choose({QStringLiteral("S01")});
+    sharedConnection().execute(QStringLiteral("drop table matorder"));
+    const std::vector<std::pair<QPushButton*, QString>> cases{
+        {form->cmdPrint1, QStringLiteral("fmVRM604_cmdPrint1_Click")},
+        {form->cmdPrint2, QStringLiteral("fmVRM604_cmdPrint2_Click")},
+        {form->cmdPrintRptC, QStringLiteral("fmVRM604_cmdPrintRptC_Click")},
+        {form->cmdPrint4, QStringLiteral("fmVRM604_cmdPrint4_Click")},
+    };
+    for (const auto& [button, label] : cases) {
+        SCOPED_TRACE(label.toStdString());
+        script->boxes.clear();
+        click(button);
+        EXPECT_FALSE(seen);
+        ASSERT_EQ(script->boxes.size(), 1);
+        EXPECT_TRUE(script->boxes.at(0).text.contains(label)) << script->boxes.at(0).text.toStdString();
+        EXPECT_TRUE(readAll(install.errFile()).contains(label.toLatin1()));
+        expectFormBack();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,431 @@
+// The five reports on small hand-made databases, on SQLite and PostgreSQL: the export lines
+// compared line by line with what the rows give by hand, and the document's shape.
+
+#include "DbTestSupport.h"
+#include "TestSupport.h"
+
+#include "db/Connection.h"
+#include "db/Dialect.h"
+#include "platform/RecordSet.h"
+#include "preview/ReportSheet.h"
+#include "reports/ReportRun.h"
+#include "startup/Failure.h"
+#include "startup/Globals.h"
+#include "startup/InitGlobal.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vrm;
+using namespace vrm::test;
+
+namespace {
+
+// The export lines of a sheet, each row's cells joined by "|" as the report wrote them.
+QStringList exportText(const ReportSheet& sheet) {
+    QStringList lines;
+    for (const QStringList& cells : sheet.exportLines()) lines << cells.join(u'|');
+    return lines;
+}
+
+class Reports : public ::testing::TestWithParam<Engine> {
+protected:
+    TempInstall install;
+    ScopedScriptedDialogs script;
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<ScopedSharedConnection> shared;
+    ReportSheet sheet;
+    ReportCriteria criteria;
+    QStringList statusMessages, notices, progress;
+    ReportEvents events{[this](const QString& m) { statusMessages << m; },
+                        [this](const QString& m) { progress << m; }, [this](const QString& m) { notices << m; }, {}};
+
+    void SetUp() override {
+        VRM_REQUIRE_ENGINE(GetParam());
+        InitGlobal();
+        db = std::make_unique<TestDatabase>(GetParam());
+        db->createSchema();
+        // Three materials of two types; S01 orders flour on the 1st and 3rd, sugar and its
+        // return on the 2nd, paper cups under the bare order number "VRM"; a purchase that is
+        // no head-office order; S02 flour at another price; one line after the period.
+        db->exec({QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M01', '麵粉', 35, 'A')"),
+                  QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M02', '砂糖', 12.5, 'A')"),
+                  QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M03', '紙杯', 2, 'B')")});
+        order("VRM001", "2026/01/01", "S01", "麵粉", "10", "35");
+        order("VRM002", "2026/01/03", "S01", "麵粉", "4", "35");
+        order("VRM003", "2026/01/02", "S01", "砂糖", "5", "12.5");
+        order("VRM004", "2026/01/02", "S01", "砂糖", "-5", "12.5");
+        order("VRM", "2026/01/01", "S01", "紙杯", "2", "2");
+        order("PO001", "2026/01/02", "S01", "麵粉", "100", "35");
+        order("VRM005", "2026/01/02", "S02", "麵粉", "3", "30");
+        order("VRM006", "2026/01/04", "S01", "麵粉", "7", "35");
+        shared = std::make_unique<ScopedSharedConnection>(*db);
+
+        criteria.dateBText = QStringLiteral("2026/01/01");
+        criteria.dateEText = QStringLiteral("2026/01/03");
+        criteria.stores = {{QStringLiteral("N"), true, false},
+                           {QStringLiteral("S01"), false, true},
+                           {QStringLiteral("S02"), false, false},
+                           {QStringLiteral("S03"), false, false}};
+        criteria.programName = QStringLiteral("VRM604");
+    }
+
+    void order(const char* no, const char* date, const char* store, const char* material, const char* qty,
+               const char* price) const {
+        db->exec(QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
+                                "values ('%1', '%2 00:00:00', '%3', '%4', %5, NULL, %6)")
+                     .arg(QString::fromUtf8(no), QString::fromUtf8(date), QString::fromUtf8(store),
+                          QString::fromUtf8(material), QString::fromUtf8(qty), QString::fromUtf8(price)));
+    }
+    void receipt(const char* date, const char* store, const char* material, const char* qty) const {
+        db->exec(QStringLiteral("insert into matio (OpDate, StoreID, MatName, inQty) values ('%1 00:00:00', '%2', '%3', %4)")
+                     .arg(QString::fromUtf8(date), QString::fromUtf8(store), QString::fromUtf8(material),
+                          QString::fromUtf8(qty)));
+    }
+    void choose(const QStringList& ids) {
+        for (StoreRow& row : criteria.stores) row.selected = ids.contains(row.id);
+    }
+
+    ReportOutcome run(Report report) {
+        return produceReport(report, criteria, sharedConnection(), sheet, events);
+    }
+    QStringList lines(Report report) {
+        EXPECT_EQ(run(report), ReportOutcome::Finished);
+        EXPECT_TRUE(sheet.vsp.finished());
+        return exportText(sheet);
+    }
+};
+
+// --- Report A ---------------------------------------------------------------------------------
+
+TEST_P(Reports, ReportAPrintsEachMaterialByDay) {
+    EXPECT_EQ(lines(Report::A), (QStringList{QStringLiteral("分店：S01"),
+                                             QStringLiteral("統計期間：2026/01/01  -至- 2026/01/03"),
+                                             QStringLiteral("物料名|單價|1|2|3|總數|合計"),
+                                             QStringLiteral("麵粉|35|10||4|14|490"),
+                                             QStringLiteral("砂糖|13||0||0|0"),
+                                             QStringLiteral("紙杯|2|2|||2|4"),
+                                             QStringLiteral("總金額：494")}));
+    EXPECT_EQ(sheet.exportColumns(), 35);
+    EXPECT_EQ(sheet.fvHeader, QStringLiteral("總部應收帳款月報(A)"));
+    EXPECT_EQ(sheet.fvProgID, QStringLiteral("VRM604(A)"));
+    EXPECT_EQ(sheet.vsp.DocOrientation(), 0);
+    EXPECT_EQ(sheet.vsp.DocPageCount(), 1);
+}
+
+TEST_P(Reports, ReportAGivesEachStoreItsOwnPageAfterABlankExportLine) {
+    choose({QStringLiteral("S01"), QStringLiteral("S02")});
+    const QStringList got = lines(Report::A);
+    ASSERT_EQ(got.size(), 15);
+    EXPECT_EQ(got.at(7), QString());
+    EXPECT_EQ(got.mid(8), (QStringList{QStringLiteral("分店：S02"),
+                                       QStringLiteral("統計期間：2026/01/01  -至- 2026/01/03"),
+                                       QStringLiteral("物料名|單價|1|2|3|總數|合計"),
+                                       QStringLiteral("麵粉|35||3||3|90"),
+                                       QStringLiteral("砂糖|13||||0|0"),
+                                       QStringLiteral("紙杯|2||||0|0"),
+                                       QStringLiteral("總金額：90")}));
+    EXPECT_EQ(sheet.vsp.DocPageCount(), 2);
+}
+
+struct OptionCase {
+    std::string name;
+    std::function<void(ReportCriteria&)> set;
+    QStringList rows;  // report A's rows and total line of S01
+};
+
+TEST_P(Reports, ReportAOptions) {
+    const std::vector<OptionCase> cases{
+        {"SkipZero", [](ReportCriteria& c) { c.skipZero = true; },
+         {QStringLiteral("麵粉|35|10||4|14|490"), QStringLiteral("紙杯|2|2|||2|4"), QStringLiteral("總金額：494")}},
+        {"ReturnOnly", [](ReportCriteria& c) { c.returnOnly = true; },
+         {QStringLiteral("麵粉|35||||0|0"), QStringLiteral("砂糖|13||-5||-5|-63"), QStringLiteral("紙杯|2||||0|0"),
+          QStringLiteral("總金額：-63")}},
+        {"TwoDecimalPrices", [](ReportCriteria& c) { c.price2 = true; },
+         {QStringLiteral("麵粉|35|10||4|14|490"), QStringLiteral("砂糖|12.50||0||0|0"), QStringLiteral("紙杯|2|2|||2|4"),
+          QStringLiteral("總金額：494")}},
+        {"ShiftedOrderNumbers", [](ReportCriteria& c) { c.shiftMatRpt = QStringLiteral("Y"); },
+         {QStringLiteral("麵粉|35|10||4|14|490"), QStringLiteral("砂糖|13||0||0|0"), QStringLiteral("紙杯|2||||0|0"),
+          QStringLiteral("總金額：490")}},
+        {"MaterialType", [](ReportCriteria& c) { c.matType = QStringLiteral(" B "); },
+         {QStringLiteral("紙杯|2|2|||2|4"), QStringLiteral("總金額：4")}},
+        {"AmountPicture", [](ReportCriteria& c) { c.amountPicture = QStringLiteral("#,##0.00"); },
+         {QStringLiteral("麵粉|35.00|10||4|14|490.00"), QStringLiteral("砂糖|12.50||0||0|0.00"),
+          QStringLiteral("紙杯|2.00|2|||2|4.00"), QStringLiteral("總金額：494.00")}},
+    };
+    for (const OptionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportCriteria saved = criteria;
+        c.set(criteria);
+        EXPECT_EQ(lines(Report::A).mid(3), c.rows);
+        criteria = saved;
+    }
+}
+
+TEST_P(Reports, DayColumnsFollowThePeriodAcrossTheMonthEnd) {
+    criteria.dateBText = QStringLiteral("2025/12/30");
+    criteria.dateEText = QStringLiteral("2026/01/02");
+    const QStringList got = lines(Report::A);
+    EXPECT_EQ(got.at(2), QStringLiteral("物料名|單價|30|31|1|2|總數|合計"));
+    EXPECT_EQ(got.at(3), QStringLiteral("麵粉|35|||10||10|350"));
+}
+
+TEST_P(Reports, SixteenDaysArePortraitAndSeventeenLandscape) {
+    for (Report report : {Report::A, Report::D, Report::E}) {
+        SCOPED_TRACE(reportLetter(report).toStdString());
+        criteria.dateEText = QStringLiteral("2026/01/16");
+        ASSERT_EQ(run(report), ReportOutcome::Finished);
+        EXPECT_EQ(sheet.vsp.DocOrientation(), 0);
+        criteria.dateEText = QStringLiteral("2026/01/17");
+        ASSERT_EQ(run(report), ReportOutcome::Finished);
+        EXPECT_EQ(sheet.vsp.DocOrientation(), 1);
+    }
+    criteria.dateEText = QStringLiteral("2026/01/31");
+    for (Report report : {Report::B, Report::C}) {
+        ASSERT_EQ(run(report), ReportOutcome::Finished);
+        EXPECT_EQ(sheet.vsp.DocOrientation(), 0);
+    }
+}
+
+// --- Report B ---------------------------------------------------------------------------------
+
+TEST_P(Reports, ReportBPrintsEachMaterialOverThePeriod) {
+    choose({QStringLiteral("S01"), QStringLiteral("S02")});
+    EXPECT_EQ(lines(Report::B), (QStringList{QStringLiteral("分店：S01"),
+                                             QStringLiteral("統計期間：2026/01/01 -至- 2026/01/03"),
+                                             QStringLiteral("物料名|單價|數量|金額"),
+                                             QStringLiteral("麵粉|35|14|490"),
+                                             QStringLiteral("砂糖|13|0|0"),
+                                             QStringLiteral("紙杯|2|2|4"),
+                                             QStringLiteral("總金額：494"),
+                                             QString(),
+                                             QStringLiteral("分店：S02"),
+                                             QStringLiteral("統計期間：2026/01/01 -至- 2026/01/03"),
+                                             QStringLiteral("物料名|單價|數量|金額"),
+                                             QStringLiteral("麵粉|35|3|90"),
+                                             QStringLiteral("砂糖|13|0|0"),
+                                             QStringLiteral("紙杯|2|0|0"),
+                                             QStringLiteral("總金額：90")}));
+    EXPECT_EQ(sheet.fvProgID, QStringLiteral("VRM604(B)"));
+    EXPECT_EQ(sheet.vsp.DocPageCount(), 2);
+    EXPECT_EQ(sheet.vsp.DocColumns(), 1);
+}
+
+TEST_P(Reports, ReportBDropsAMaterialOfZeroQuantityEvenWithAnAmount) {
+    // An order of 5 at 12.5 and a return of 5 at 10: quantity 0, amount 12.5.
+    db->exec(QStringLiteral("update matorder set MatPrice = 10 where OrderNo = 'VRM004'"));
+    EXPECT_EQ(lines(Report::B).at(4), QStringLiteral("砂糖|13|0|13"));
+    criteria.skipZero = true;
+    EXPECT_EQ(lines(Report::B).mid(3), (QStringList{QStringLiteral("麵粉|35|14|490"), QStringLiteral("紙杯|2|2|4"),
+                                                    QStringLiteral("總金額：494")}));
+}
+
+TEST_P(Reports, ReportBContinuesInTheRightColumnUnderRepeatedTitles) {
+    QStringList inserts;
+    for (int i = 0; i < 120; ++i)
+        inserts << QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('X%1', '材料%1', 1, 'X')")
+                       .arg(i, 3, 10, QLatin1Char('0'));
+    db->exec(inserts);
+    criteria.matType = QStringLiteral("X");
+    ASSERT_EQ(run(Report::B), ReportOutcome::Finished);
+    // Every page column that the table reaches starts with the yellow title row.
+    int columnsStartedWithTitles = 0;
+    for (int page = 1; page <= sheet.vsp.DocPageCount(); ++page) {
+        const QList<PlacedRow> rows = sheet.vsp.pageRows(page);
+        ASSERT_FALSE(rows.isEmpty());
+        int previousLeft = -1;
+        for (const PlacedRow& row : rows) {
+            if (row.box.left() != previousLeft) {
+                EXPECT_EQ(row.cells.value(0), QStringLiteral("物料名")) << "page " << page;
+                EXPECT_EQ(row.shade, std::optional<quint32>(0x00FFFF));
+                ++columnsStartedWithTitles;
+            } else {
+                EXPECT_NE(row.cells.value(0), QStringLiteral("物料名")) << "titles between rows, page " << page;
+            }
+            previousLeft = row.box.left();
+        }
+    }
+    EXPECT_GE(columnsStartedWithTitles, 3);
+    EXPECT_EQ(exportText(sheet).size(), 3 + 120 + 1);
+}
+
+// --- Report C ---------------------------------------------------------------------------------
+
+TEST_P(Reports, ReportCPrintsTheAmountOfEachDay) {
+    EXPECT_EQ(lines(Report::C), (QStringList{QStringLiteral("分店：S01"),
+                                             QStringLiteral("統計期間：2026/01/01 -至- 2026/01/03"),
+                                             QStringLiteral("日期|總金額"),
+                                             QStringLiteral("2026/01/01|354"),
+                                             QStringLiteral("2026/01/02|0"),
+                                             QStringLiteral("2026/01/03|140"),
+                                             QStringLiteral("合計|494")}));
+    EXPECT_EQ(sheet.exportColumns(), 10);
+    EXPECT_EQ(sheet.fvHeader, QStringLiteral("分店每日進貨金額表(C)"));
+}
+
+TEST_P(Reports, ReportCOptions) {
+    criteria.matType = QStringLiteral("B");
+    EXPECT_EQ(lines(Report::C).mid(3), (QStringList{QStringLiteral("2026/01/01|4"), QStringLiteral("合計|4")}));
+    criteria.matType = QStringLiteral("NOSUCH");  // a type without materials restricts nothing
+    EXPECT_EQ(lines(Report::C).last(), QStringLiteral("合計|494"));
+    criteria.matType.clear();
+    criteria.skipZero = true;
+    EXPECT_EQ(lines(Report::C).mid(3), (QStringList{QStringLiteral("2026/01/01|354"), QStringLiteral("2026/01/03|140"),
+                                                    QStringLiteral("合計|494")}));
+    criteria.skipZero = false;
+    criteria.returnOnly = true;
+    EXPECT_EQ(lines(Report::C).mid(3), (QStringList{QStringLiteral("2026/01/02|-63"), QStringLiteral("合計|-63")}));
+}
+
+TEST_P(Reports, ReportCPutsTwoStoresOnAPage) {
+    choose({QStringLiteral("S01"), QStringLiteral("S02"), QStringLiteral("S03")});
+    const QStringList got = lines(Report::C);
+    EXPECT_EQ(got.count(QString()), 2);
+    EXPECT_EQ(got.at(got.indexOf(QStringLiteral("分店：S03")) - 1), QString());
+    EXPECT_EQ(got.last(), QStringLiteral("合計|0"));  // S03 has no order lines
+    ASSERT_EQ(sheet.vsp.DocPageCount(), 2);
+    const auto storeHeading = [&](int page, const QString& store) -> std::optional<QRect> {
+        for (const PlacedText& t : sheet.vsp.pageTexts(page))
+            if (t.text == QStringLiteral("分店：") + store) return t.box;
+        return std::nullopt;
+    };
+    const auto s1 = storeHeading(1, QStringLiteral("S01"));
+    const auto s2 = storeHeading(1, QStringLiteral("S02"));
+    const auto s3 = storeHeading(2, QStringLiteral("S03"));
+    ASSERT_TRUE(s1 && s2 && s3);
+    EXPECT_EQ(s1->top(), s2->top());
+    EXPECT_GT(s2->left(), s1->left() + 3000);
+    EXPECT_EQ(s3->left(), s1->left());
+    EXPECT_EQ(s3->top(), s1->top());
+}
+
+// --- Report D ---------------------------------------------------------------------------------
+
+TEST_P(Reports, ReportDSumsTheChosenStoresAndSkipsZones) {
+    choose({QStringLiteral("N"), QStringLiteral("S01"), QStringLiteral("S02")});
+    EXPECT_EQ(lines(Report::D), (QStringList{QStringLiteral("分店：S01,S02"),
+                                             QStringLiteral("統計期間：2026/01/01  -至- 2026/01/03"),
+                                             QStringLiteral("物料名|單價|1|2|3|總數|合計"),
+                                             QStringLiteral("麵粉|35|10|3|4|17|580"),
+                                             QStringLiteral("砂糖|13|||||0"),
+                                             QStringLiteral("紙杯|2|2|||2|4"),
+                                             QStringLiteral("總金額：584")}));
+    EXPECT_EQ(sheet.fvHeader, QStringLiteral("總部應收帳款月報(D)"));
+    for (const PlacedRow& row : sheet.vsp.pageRows(1)) EXPECT_TRUE(row.bold);
+}
+
+TEST_P(Reports, ReportDWithOnlyZonesChosenAsksForAStore) {
+    choose({QStringLiteral("N")});
+    EXPECT_EQ(run(Report::D), ReportOutcome::Stopped);
+    EXPECT_EQ(notices, QStringList{QStringLiteral("請先選擇要列印的分店")});
+    EXPECT_FALSE(sheet.vsp.finished());
+}
+
+struct TaxCase {
+    const char* qty;
+    bool returnOnly;
+    const char* switchValue;  // nullptr: no parameter
+    const char* line;
+};
+
+TEST_P(Reports, ReportDAddsTheBusinessTaxWhenTheSiteAsks) {
+    const std::vector<TaxCase> cases{
+        {"10000", false, "Y", "合計金額：10,000       營業稅：500       總計金額：10,500"},
+        {"1010", false, "Y", "合計金額：1,010       營業稅：51       總計金額：1,061"},
+        {"1009", false, "y", "合計金額：1,009       營業稅：50       總計金額：1,059"},
+        {"-1010", true, "Y", "合計金額：-1,010       營業稅：-50       總計金額：-1,060"},
+        {"1010", false, "N", "總金額：1,010"},
+        {"1010", false, "", "總金額：1,010"},
+        {"1010", false, nullptr, "總金額：1,010"},
+    };
+    db->exec(QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('T01', '稅測', 1, 'T')"));
+    criteria.matType = QStringLiteral("T");
+    for (const TaxCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        db->exec({QStringLiteral("delete from matorder where MatName = '稅測'"), QStringLiteral("delete from xxPARAM")});
+        order("VRM900", "2026/01/02", "S01", "稅測", c.qty, "1");
+        if (c.switchValue)
+            db->exec(QStringLiteral("insert into xxPARAM (ParamID, ParamValue) values ('VRM604_D_AddTax', '%1')")
+                         .arg(QString::fromUtf8(c.switchValue)));
+        criteria.returnOnly = c.returnOnly;
+        EXPECT_EQ(lines(Report::D).last(), QString::fromUtf8(c.line));
+    }
+}
+
+// --- Report E ---------------------------------------------------------------------------------
+
+TEST_P(Reports, ReportECountsTheCentralWarehouseReceiptsAtListPrice) {
+    receipt("2026/01/02", "VRM", "麵粉", "10");
+    receipt("2026/01/02", "S01", "麵粉", "99");
+    receipt("2026/01/05", "VRM", "麵粉", "7");
+    receipt("2026/01/03", "VRM", "紙杯", "-1");
+    criteria.returnOnly = true;  // plays no part
+    criteria.shiftMatRpt = QStringLiteral("Y");
+    criteria.stores = {{QStringLiteral("S09"), false, true}};
+    EXPECT_EQ(lines(Report::E), (QStringList{QStringLiteral("統計期間：2026/01/01  -至- 2026/01/03"),
+                                             QStringLiteral("物料名|單價|1|2|3|總數|合計"),
+                                             QStringLiteral("麵粉|35||10||10|350"),
+                                             QStringLiteral("砂糖|13||||0|0"),
+                                             QStringLiteral("紙杯|2|||-1|-1|-2"),
+                                             QStringLiteral("總金額：348")}));
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("麵粉"), QStringLiteral("砂糖"), QStringLiteral("紙杯")}));
+    EXPECT_EQ(sheet.fvHeader, QStringLiteral("總倉進貨統計表"));
+    // The first title row is yellow; data rows have no shade.
+    const QList<PlacedRow> rows = sheet.vsp.pageRows(1);
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).shade, std::optional<quint32>(0x00FFFF));
+    EXPECT_EQ(rows.at(1).shade, std::nullopt);
+
+    // A new list price gives the same receipts another value.
+    db->exec(QStringLiteral("update matlist set MatPrice = 40 where MatName = '麵粉'"));
+    EXPECT_EQ(lines(Report::E).at(2), QStringLiteral("麵粉|40||10||10|400"));
+}
+
+// --- Shared stops and failures ----------------------------------------------------------------
+
+TEST_P(Reports, AnEmptyMaterialListStopsWithoutAMessage) {
+    criteria.matType = QStringLiteral("NOSUCH");
+    for (Report report : {Report::A, Report::B, Report::D, Report::E}) {
+        SCOPED_TRACE(reportLetter(report).toStdString());
+        EXPECT_EQ(run(report), ReportOutcome::Stopped);
+        EXPECT_FALSE(sheet.vsp.finished());
+    }
+    EXPECT_TRUE(statusMessages.isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_P(Reports, ThePeriodIsCheckedFirst) {
+    criteria.dateEText = QStringLiteral(" ");
+    EXPECT_EQ(run(Report::A), ReportOutcome::Stopped);
+    criteria.dateEText = QStringLiteral("2025/12/31");
+    EXPECT_EQ(run(Report::C), ReportOutcome::Stopped);
+    EXPECT_EQ(statusMessages, (QStringList{QStringLiteral("請輸入查詢日期區間"), QStringLiteral("日期設定錯誤")}));
+    EXPECT_EQ(gMsg, QStringLiteral("日期設定錯誤"));
+}
+
+TEST_P(Reports, ADatabaseFailureIsThrown) {
+    db->exec(QStringLiteral("drop table matorder"));
+    for (Report report : {Report::A, Report::B, Report::C, Report::D}) {
+        SCOPED_TRACE(reportLetter(report).toStdString());
+        EXPECT_THROW(run(report), Failure);
+        EXPECT_FALSE(sheet.vsp.finished());
+    }
+}
+
+TEST_P(Reports, ApostrophesInNamesAreLiterals) {
+    db->exec(QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('Q01', 'Baker''s 酵母', 20, 'Q')"));
+    order("VRM100", "2026/01/02", "S01", "Baker''s 酵母", "3", "20");
+    criteria.matType = QStringLiteral("Q");
+    EXPECT_EQ(lines(Report::A).at(3), QStringLiteral("Baker's 酵母|20||3||3|60"));
+    EXPECT_EQ(lines(Report::C).at(3), QStringLiteral("2026/01/02|60"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Reports, ::testing::ValuesIn(kEngines),
+                         [](const ::testing::TestParamInfo<Engine>& info) { return engineName(info.param); });
+
+}  // namespace

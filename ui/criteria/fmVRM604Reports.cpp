@@ -1,0 +1,90 @@
+// The five report buttons of the main window: the run from the click to the preview and back.
+// The report itself is produced by reports/; the window supplies the criteria, the status
+// line, the pointer and the preview.
+
+#include "ui/criteria/fmVRM604.h"
+
+#include "db/Connection.h"
+#include "platform/Grid.h"
+#include "platform/StatusPanel.h"
+#include "preview/frmPrint.h"
+#include "reports/ReportRun.h"
+#include "startup/Failure.h"
+#include "startup/Globals.h"
+#include "ui/criteria/DateBox.h"
+#include "ui/dialogs/Dialogs.h"
+#include "ui/dialogs/StatusLine.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vrm {
+namespace {
+
+void hourglass(bool on) {
+    if (on) {
+        if (!QApplication::overrideCursor()) QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    }
+}
+
+}  // namespace
+
+void fmVRM604::connectReports() {
+    connect(cmdPrint1, &QPushButton::clicked, this, [this] { runReport(Report::A); });
+    connect(cmdPrint2, &QPushButton::clicked, this, [this] { runReport(Report::B); });
+    connect(cmdPrintRptC, &QPushButton::clicked, this, [this] { runReport(Report::C); });
+    connect(cmdPrint4, &QPushButton::clicked, this, [this] { runReport(Report::D); });
+    connect(cmdPrint5, &QPushButton::clicked, this, [this] { runReport(Report::E); });
+}
+
+ReportCriteria fmVRM604::criteria() const {
+    ReportCriteria c;
+    c.dateBText = txtDateB->text();
+    c.dateEText = txtDateE->text();
+    c.matType = txtMatType->text();
+    for (int row = 1; row < fgStore->Rows(); ++row)
+        c.stores.append({fgStore->TextMatrix(row, 0), fgStore->RowData(row).toString() == QStringLiteral("AREA"),
+                         fgStore->IsSelected(row)});
+    c.returnOnly = chkQueryReturnQty->isChecked();
+    c.price2 = chkPriceP2->isChecked();
+    c.skipZero = chkNoPrintQty0->isChecked();
+    c.shiftMatRpt = fvShiftMatRpt;
+    c.amountPicture = gAmtFmt;
+    c.programName = gExeName;
+    return c;
+}
+
+void fmVRM604::runReport(Report report) {
+    const ReportNames& names = reportNames(report);
+    Guard(names.errorLabel, [&] {
+        showOnStatusLine(elaMsg, QStringLiteral("列印中...."));
+        hourglass(true);
+        if (!DataCheck()) return;
+        setEnabled(false);
+
+        ReportEvents events;
+        events.status = [this](const QString& message) { showOnStatusLine(elaMsg, message); };
+        events.progress = [this](const QString& material) {
+            elaMsg->setCaption(material);
+            QCoreApplication::processEvents();
+        };
+        events.notice = [](const QString& message) {
+            dialogs().sureMessage({message, QStringLiteral("訊息視窗"), QStringLiteral("N")});
+        };
+        frmPrint& preview = printWindow();
+        if (produceReport(report, criteria(), sharedConnection(), preview, events) != ReportOutcome::Finished) return;
+        hourglass(false);
+        preview.showPreview();
+        elaMsg->setCaption(QString());
+    });
+    // The end step, whatever happened: the form back and the normal pointer.
+    SkipOnFailure([&] { setEnabled(true); });
+    SkipOnFailure([&] { hourglass(false); });
+    if (report == Report::C) SkipOnFailure([&] { elaMsg->setCaption(QString()); });
+}
+
+}  // namespace vrm
