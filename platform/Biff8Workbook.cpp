@@ -1,0 +1,1 @@
+#include "platform/Biff8Workbook.h"

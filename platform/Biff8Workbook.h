@@ -1,0 +1,52 @@
+#pragma once
+// Excel 97-2003 workbooks (BIFF8), the Workbook stream of the compound file: new workbooks of
+// text cells, and templates read to get rows appended to one of their sheets.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace vrm {
+
+// The most rows one sheet holds.
+inline constexpr int kBiff8MaxRows = 65536;
+
+struct SheetRows {
+    QString name;
+    QList<QStringList> rows;  // row by row, cells from column A; every cell a text
+};
+
+// The Workbook stream of a new workbook with these sheets (at least one), every cell a text
+// cell. A sheet of more than kBiff8MaxRows rows is a Failure (the caller splits first).
+QByteArray writeWorkbook(const QList<SheetRows>& sheets);
+
+// A workbook read for appending rows to one of its sheets. Reading it is reading outside
+// input: every length, count and offset is checked, and a damaged, encrypted or pre-BIFF8
+// workbook is a Failure, never a crash.
+class Biff8Template {
+public:
+    // Reads the Workbook stream of a template.
+    static Biff8Template parse(const QByteArray& workbookStream);
+
+    QStringList sheetNames() const;
+    // The sheet's index by name without regard to case, -1 when there is none.
+    int sheetIndex(const QString& name) const;
+    // The highest row (0-based) holding a value in the sheet, -1 when none does.
+    int lastUsedRow(int sheet) const;
+
+    // The Workbook stream with the rows appended to the sheet after its last used row, cell c
+    // of a row going to column firstColumn + c. Rows that do not fit the sheet continue on new
+    // sheets named after it with 2, 3, ... appended ("REPORT2"), from their first row.
+    // Everything else of the template is kept.
+    QByteArray appendRows(int sheet, const QList<QStringList>& rows, int firstColumn) const;
+
+private:
+    Biff8Template() = default;
+    struct Data;
+    std::shared_ptr<const Data> m_data;
+};
+
+}  // namespace vrm

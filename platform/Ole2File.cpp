@@ -1,0 +1,1 @@
+#include "platform/Ole2File.h"

@@ -1,0 +1,35 @@
+#pragma once
+// OLE2 compound files (the container of Excel 97-2003 workbooks): read whole, and written
+// again with one stream replaced. Built on libgsf.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace vrm {
+
+// One storage or stream of a compound file, by its path from the root ("Workbook",
+// "\x05SummaryInformation", "_VBA_PROJECT_CUR/VBA/dir"), storages listed before their children.
+struct Ole2Entry {
+    QString path;
+    bool storage = false;
+    QByteArray data;   // a stream's bytes
+    QByteArray clsid;  // a storage's class id (16 bytes, or empty)
+};
+
+struct Ole2File {
+    QByteArray rootClsid;  // 16 bytes, or empty
+    QList<Ole2Entry> entries;
+
+    // The stream at the path (exact name), or nullptr.
+    const Ole2Entry* stream(const QString& path) const;
+    Ole2Entry* stream(const QString& path);
+};
+
+// Reads a compound file from its bytes; a file that is not one, or is damaged, is a Failure.
+Ole2File readOle2(const QByteArray& bytes);
+
+// The bytes of a compound file holding these storages and streams.
+QByteArray writeOle2(const Ole2File& file);
+
+}  // namespace vrm

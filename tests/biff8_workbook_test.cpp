@@ -1,0 +1,1 @@
+// Tests of the BIFF8 workbook writer and template appender.

@@ -1,0 +1,1 @@
+// Tests of the OLE2 compound file reader and writer.
