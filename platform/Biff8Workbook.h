@@ -34,7 +34,8 @@ public:
     QStringList sheetNames() const;
     // The sheet's index by name without regard to case, -1 when there is none.
     int sheetIndex(const QString& name) const;
-    // The highest row (0-based) holding a value in the sheet, -1 when none does.
+    // The highest row (0-based) holding a value in the sheet, -1 when none does (formatted
+    // empty cells are no value).
     int lastUsedRow(int sheet) const;
 
     // The Workbook stream with the rows appended to the sheet after its last used row, cell c
