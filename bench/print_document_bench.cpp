@@ -15,6 +15,8 @@
 #include "platform/PdfWriter.h"
 #include "platform/PrintDocument.h"
 
+#include "PeakMemory.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -27,7 +29,6 @@
 #include <QTextTable>
 #include <QTextTableFormat>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,12 +54,6 @@ struct Result {
     double pdfMs = 0;
     long long pdfBytes = 0;
 };
-
-long maxRssKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 

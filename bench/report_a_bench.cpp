@@ -12,25 +12,20 @@
 #include "reports/ReportRun.h"
 #include "startup/Globals.h"
 
+#include "PeakMemory.h"
+
 #include <QDate>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 
 #include <cstdio>
 
 using namespace vrm;
 
 namespace {
-
-long maxRssKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 QDate firstDate(AdoConnection& db) {
     RecordSet rs = db.execute(QStringLiteral("select min(OrderDate) as D from matorder"));

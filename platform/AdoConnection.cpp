@@ -1,5 +1,6 @@
 #include "platform/AdoConnection.h"
 
+#include "platform/ExcelBackend.h"
 #include "platform/JetBackend.h"
 #include "platform/QtSqlBackend.h"
 #include "startup/Failure.h"
@@ -44,16 +45,17 @@ RecordSet AdoConnection::execute(const QString& sql, const QString& parameter) {
     return m_backend->execute(sql, parameter);
 }
 
-void AdoConnection::close() { m_backend.reset(); }
+void AdoConnection::close() {
+    std::unique_ptr<ConnectionBackend> backend = std::move(m_backend);
+    if (backend) backend->close();
+}
 
 std::unique_ptr<ConnectionBackend> backendFor(const ConnectionString& cs) {
     const QString provider = providerOf(cs);
     // The Jet provider opens workbooks and database files; a database file is read by its
     // content, so that a catalogue may be an SQLite file under the suite's Jet string.
     if (provider.startsWith(u"Microsoft.Jet.OLEDB", Qt::CaseInsensitive)) {
-        if (cs.value({u"Extended Properties"}).contains(u"Excel", Qt::CaseInsensitive))
-            throw Failure(ErrCode::ConnectionFailed, QStringLiteral("Excel 8.0 活頁簿驅動程式尚未提供: ") +
-                                                         cs.value({u"Data Source"}));
+        if (namesExcelWorkbook(cs)) return makeExcelBackend();
         if (!isSqliteFile(cs.value({u"Data Source"}))) return makeJetBackend();
     }
     return makeQtSqlBackend(provider, cs);

@@ -1,8 +1,9 @@
 #pragma once
 // A database connection opened from an ADO-style connection string: the provider named in
 // the string picks the engine (SQLite, PostgreSQL, SQL Server or any ODBC source through Qt
-// SQL, a Jet catalogue file through libmdb; later an Excel workbook). Runs SQL text, gives
-// forward-only record sets; failures are Failures with the driver's native code and text.
+// SQL, a Jet catalogue file through libmdb, an Excel workbook through our own driver). Runs
+// SQL text, gives forward-only record sets; failures are Failures with the driver's native
+// code and text.
 
 #include "platform/ConnectionString.h"
 #include "platform/RecordSet.h"
@@ -22,6 +23,8 @@ public:
     virtual RecordSet execute(const QString& sql) = 0;
     // Runs SQL text with "?" standing for one text parameter.
     virtual RecordSet execute(const QString& sql, const QString& parameter) = 0;
+    // Called when the connection is closed on purpose (not when it is dropped after a failure).
+    virtual void close() {}
 };
 
 class AdoConnection {
@@ -49,6 +52,7 @@ public:
     // Runs SQL text with one "?" text parameter (a prepared lookup).
     RecordSet execute(const QString& sql, const QString& parameter);
 
+    // Closes the connection; a backend that writes on closing (a workbook) may throw.
     void close();
 
 private:

@@ -2,9 +2,12 @@
 
 #include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "preview/CsvExport.h"
 #include "preview/DocPrinting.h"
 #include "preview/PreviewView.h"
+#include "preview/XlsExport.h"
 #include "startup/Failure.h"
+#include "startup/Globals.h"
 #include "startup/Logging.h"
 #include "ui/Geometry.h"
 #include "ui/dialogs/Dialogs.h"
@@ -134,6 +137,8 @@ frmPrint::frmPrint(QWidget* parent)
     connect(cmdPrint, &QPushButton::clicked, this, &frmPrint::cmdPrint_Click);
     connect(cmdPrintPage, &QPushButton::clicked, this, &frmPrint::cmdPrintPage_Click);
     connect(cmdSetupPrinter, &QPushButton::clicked, this, &frmPrint::cmdSetupPrinter_Click);
+    connect(cmdSaveDoc, &QPushButton::clicked, this, &frmPrint::cmdSaveDoc_Click);
+    connect(cmdSaveXLS, &QPushButton::clicked, this, &frmPrint::cmdSaveXLS_Click);
 
     resize(twipsToPixels(10335), twipsToPixels(7500));
     layoutBands();
@@ -230,6 +235,34 @@ void frmPrint::cmdSetupPrinter_Click() {
         if (*chosen != printer.printerName()) printer.setPrinterName(*chosen);
         DocPrint(vsp, printer);
     });
+}
+
+QString frmPrint::proposedFileName() const {
+    return fvHeader.isEmpty() ? gExeName + QStringLiteral("報表輸出") : fvHeader;
+}
+
+void frmPrint::cmdSaveDoc_Click() {
+    Guard(QStringLiteral("frmPrint_cmdSaveDoc_Click"), [&] {
+        const std::optional<QString> chosen =
+            dialogs().saveFileName(proposedFileName(), QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|"));
+        if (!chosen) return;
+        saveCsv(*this, *chosen);
+    });
+}
+
+void frmPrint::cmdSaveXLS_Click() {
+    Guard(QStringLiteral("frmPrint_cmdSaveXLS_Click"), [&] {
+        const std::optional<QString> chosen =
+            dialogs().saveFileName(proposedFileName(), QStringLiteral("xls檔案(*.xls)|*.xls|所有檔案|*.*|"));
+        if (!chosen) return;
+        exportXls(*this, *chosen);
+    });
+}
+
+bool frmPrint::Save2XLS(const ReportSheet& grid, const QString& psFileName) { return vrm::Save2XLS(grid, psFileName); }
+
+bool frmPrint::Save2SampleXLS(const ReportSheet& grid, const QString& psFileName) {
+    return vrm::Save2SampleXLS(grid, psFileName);
 }
 
 void frmPrint::cmdExit_Click() { hide(); }

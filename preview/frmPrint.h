@@ -47,6 +47,13 @@ public:
     void cmdPrint_Click();
     void cmdPrintPage_Click();
     void cmdSetupPrinter_Click();
+    // Export buttons: the export lines as a CSV file, or as an Excel 97-2003 workbook, under a
+    // name the user chooses (the report title proposed).
+    void cmdSaveDoc_Click();
+    void cmdSaveXLS_Click();
+    // The workbook writers of the export button, on any export and path.
+    bool Save2XLS(const ReportSheet& grid, const QString& psFileName);
+    bool Save2SampleXLS(const ReportSheet& grid, const QString& psFileName);
 
     // The current printer of the preview; a printer chosen with cmdSetupPrinter stays for the
     // later prints of the run.
@@ -80,6 +87,8 @@ protected:
 
 private:
     void Form_Load();
+    // The report title, or the program's name followed by "報表輸出".
+    QString proposedFileName() const;
     void layoutBands();
     void showPage(int page);
 

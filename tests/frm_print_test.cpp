@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "XlsReader.h"
 
 #include "platform/Grid.h"
 #include "platform/PrintDocument.h"
@@ -612,6 +613,66 @@ TEST_F(FrmPrintPrinting, SetupPrinterPrintsThroughCupsOnAVirtualPdfPrinter) {
         EXPECT_GT(same, 0.9);
         EXPECT_LT(other, 0.75);
     }
+}
+
+// --- Export buttons ----------------------------------------------------------------------
+
+class FrmPrintExport : public FrmPrintTest {
+protected:
+    QTemporaryDir out;
+    void SetUp() override { gExeName = QStringLiteral("VRM604"); }
+};
+
+TEST_F(FrmPrintExport, SaveDocProposesTheTitleAndWritesTheChosenFile) {
+    buildReport(3);
+    const QString path = out.filePath(QStringLiteral("月報.csv"));
+    script->saveAs(path);
+    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    ASSERT_EQ(script->saveRequests.size(), 1);
+    EXPECT_EQ(script->saveRequests.at(0).proposed, QStringLiteral("門市物料使用量報表"));
+    EXPECT_EQ(script->saveRequests.at(0).filter, QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|"));
+    EXPECT_EQ(QString::fromUtf8(test::readAll(path).mid(3)),
+              QStringLiteral("第1頁內容") + QString(34, u',') + QStringLiteral("\r\n") +
+                  QStringLiteral("第2頁內容") + QString(34, u',') + QStringLiteral("\r\n") + QStringLiteral("第3頁內容") +
+                  QString(34, u',') + QStringLiteral("\r\n"));
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST_F(FrmPrintExport, CancellingTheDialogWritesNothing) {
+    buildReport(1);
+    window->fvHeader.clear();
+    script->saveAs(std::nullopt).saveAs(std::nullopt);
+    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
+    ASSERT_EQ(script->saveRequests.size(), 2);
+    EXPECT_EQ(script->saveRequests.at(0).proposed, QStringLiteral("VRM604報表輸出"));
+    EXPECT_EQ(script->saveRequests.at(1).proposed, QStringLiteral("VRM604報表輸出"));
+    EXPECT_EQ(script->saveRequests.at(1).filter, QStringLiteral("xls檔案(*.xls)|*.xls|所有檔案|*.*|"));
+    EXPECT_TRUE(QDir(out.path()).isEmpty());
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST_F(FrmPrintExport, SaveXlsWritesAWorkbookOfTheExportLines) {
+    buildReport(3);
+    const QString path = out.filePath(QStringLiteral("月報.xls"));
+    script->saveAs(path);
+    QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
+    QString error;
+    const std::optional<QList<test::XlsSheet>> book = test::readWithXlrd(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    ASSERT_EQ(book->size(), 1);
+    ASSERT_EQ(book->at(0).rows.size(), 4);
+    EXPECT_EQ(book->at(0).rows.at(3).value(0), QStringLiteral("第3頁內容"));
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST_F(FrmPrintExport, AFailedCsvWriteIsReportedUnderItsLabel) {
+    buildReport(1);
+    script->saveAs(out.filePath(QStringLiteral("missing/report.csv")));
+    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("frmPrint_cmdSaveDoc_Click")))
+        << script->boxes.at(0).text.toStdString();
 }
 
 // Shows the window modally and, from its running loop, does what `press` says; the loop ends

@@ -369,17 +369,4 @@ TEST(JetProvider, AnSqliteFileUnderTheJetStringOpensThroughQtSql) {
     EXPECT_EQ(c.execute(QStringLiteral("select count(*) as n from Msg")).text(QStringLiteral("n")), QStringLiteral("1"));
 }
 
-TEST(JetProvider, AnExcelWorkbookStringIsAClearFailureForNow) {
-    AdoConnection c;
-    c.connectionString = QStringLiteral(
-        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/tmp/report.xls;Extended Properties=\"Excel 8.0;HDR=YES\";");
-    try {
-        c.open();
-        FAIL() << "opened";
-    } catch (const Failure& f) {
-        EXPECT_TRUE(f.description().startsWith(QStringLiteral("Excel 8.0 活頁簿驅動程式尚未提供"))) << f.description().toStdString();
-    }
-    EXPECT_FALSE(c.isOpen());
-}
-
 }  // namespace

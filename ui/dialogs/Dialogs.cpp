@@ -31,6 +31,18 @@ void printLine(const QString& text) {
 }
 }  // namespace
 
+QStringList qtFileFilters(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts.at(i).isEmpty() && parts.at(i + 1).isEmpty()) continue;
+        QString patterns = parts.at(i + 1);
+        patterns.replace(u';', u' ');
+        filters << parts.at(i) + QStringLiteral(" (") + patterns + u')';
+    }
+    return filters;
+}
+
 int StderrDialogs::messageBox(const MessageBoxRequest& request) {
     printLine(request.text);
     return 0;

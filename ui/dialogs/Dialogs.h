@@ -51,6 +51,10 @@ public:
     // Offers the printer selection, starting at the printer named `current`; the name of the
     // printer chosen, nothing when cancelled.
     virtual std::optional<QString> choosePrinterName(const QString& current) = 0;
+    // Offers the save-file dialog with a proposed name and the file types of a filter text as
+    // the suite writes it ("csv檔案(*.csv)|*.csv|所有檔案|*.*|"); the chosen path, nothing when
+    // cancelled.
+    virtual std::optional<QString> saveFileName(const QString& proposed, const QString& filter) = 0;
     // The system beep.
     virtual void beep() = 0;
     // Puts the mouse pointer back to the normal arrow.
@@ -63,6 +67,10 @@ Dialogs& dialogs();
 // Installs an implementation (the program keeps it to the end); answers the one it replaced.
 std::unique_ptr<Dialogs> installDialogs(std::unique_ptr<Dialogs> next);
 
+// The file types of a filter text as the suite writes it (description|pattern|... pairs,
+// ending with "|"), as Qt's file dialogs take them: "csv檔案(*.csv) (*.csv)", "所有檔案 (*.*)".
+QStringList qtFileFilters(const QString& filter);
+
 // A message box with the application title.
 int MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None);
 
@@ -74,6 +82,7 @@ public:
     std::optional<QString> pickItem(const QStringList&) override { return std::nullopt; }
     std::optional<QString> pickDate() override { return std::nullopt; }
     std::optional<QString> choosePrinterName(const QString&) override { return std::nullopt; }
+    std::optional<QString> saveFileName(const QString&, const QString&) override { return std::nullopt; }
     void beep() override {}
     void restoreNormalPointer() override {}
 };

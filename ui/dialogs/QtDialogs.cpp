@@ -5,6 +5,8 @@
 #include "ui/pickers/frmPickF1.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -68,6 +70,22 @@ std::optional<QString> QtDialogs::choosePrinterName(const QString& current) {
 }
 
 void QtDialogs::beep() { QApplication::beep(); }
+
+std::optional<QString> QtDialogs::saveFileName(const QString& proposed, const QString& filter) {
+    // The proposed name starts in the current folder, as the suite's file dialogs did. A name
+    // typed without an extension gets the first file type's; the dialog asks before replacing.
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(qtFileFilters(filter));
+    const QString firstPattern = filter.section(u'|', 1, 1);
+    if (firstPattern.startsWith(QStringLiteral("*.")) && firstPattern.indexOf(u'*', 1) < 0)
+        dialog.setDefaultSuffix(firstPattern.mid(2));
+    dialog.setDirectory(QDir::current());
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
 
 void QtDialogs::restoreNormalPointer() {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();

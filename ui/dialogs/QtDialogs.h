@@ -13,6 +13,7 @@ public:
     std::optional<QString> pickItem(const QStringList& items) override;
     std::optional<QString> pickDate() override;
     std::optional<QString> choosePrinterName(const QString& current) override;
+    std::optional<QString> saveFileName(const QString& proposed, const QString& filter) override;
     void beep() override;
     void restoreNormalPointer() override;
 };

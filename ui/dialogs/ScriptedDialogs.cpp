@@ -12,16 +12,18 @@ ScriptedDialogs& ScriptedDialogs::pick(const std::optional<QString>& picked) {
     return *this;
 }
 
-std::optional<QString> ScriptedDialogs::nextPick() {
-    if (m_picks.empty()) {
+std::optional<QString> ScriptedDialogs::take(std::deque<Pick>& queue, int& unscripted) {
+    if (queue.empty()) {
         ++unscripted;
         return std::nullopt;
     }
-    const Pick p = m_picks.front();
-    m_picks.pop_front();
+    const Pick p = queue.front();
+    queue.pop_front();
     if (!p.picked) return std::nullopt;
     return p.text;
 }
+
+std::optional<QString> ScriptedDialogs::nextPick() { return take(m_picks, unscripted); }
 
 std::optional<QString> ScriptedDialogs::pickItem(const QStringList& items) {
     itemLists.append(items);
@@ -40,14 +42,17 @@ ScriptedDialogs& ScriptedDialogs::printer(const std::optional<QString>& chosen) 
 
 std::optional<QString> ScriptedDialogs::choosePrinterName(const QString& current) {
     printerChoices.append(current);
-    if (m_printers.empty()) {
-        ++unscripted;
-        return std::nullopt;
-    }
-    const Pick p = m_printers.front();
-    m_printers.pop_front();
-    if (!p.picked) return std::nullopt;
-    return p.text;
+    return take(m_printers, unscripted);
+}
+
+ScriptedDialogs& ScriptedDialogs::saveAs(const std::optional<QString>& path) {
+    m_saves.push_back({path.has_value(), path.value_or(QString())});
+    return *this;
+}
+
+std::optional<QString> ScriptedDialogs::saveFileName(const QString& proposed, const QString& filter) {
+    saveRequests.append({proposed, filter});
+    return take(m_saves, unscripted);
 }
 
 int ScriptedDialogs::next(int fallback) {

@@ -17,6 +17,8 @@ public:
     ScriptedDialogs& pick(const std::optional<QString>& picked);
     // Queues the answer of the next printer selection (nothing: cancelled).
     ScriptedDialogs& printer(const std::optional<QString>& chosen);
+    // Queues the answer of the next save-file dialog (nothing: cancelled).
+    ScriptedDialogs& saveAs(const std::optional<QString>& path);
 
     int messageBox(const MessageBoxRequest& request) override;
     // Answers from the same script: vbOK or vbYes close the dialog with OK.
@@ -24,6 +26,7 @@ public:
     std::optional<QString> pickItem(const QStringList& items) override;
     std::optional<QString> pickDate() override;
     std::optional<QString> choosePrinterName(const QString& current) override;
+    std::optional<QString> saveFileName(const QString& proposed, const QString& filter) override;
     void beep() override { ++beeps; }
     void restoreNormalPointer() override { ++pointerRestores; }
 
@@ -32,6 +35,11 @@ public:
     QList<QStringList> itemLists;    // every list offered by the list picker
     int calendars = 0;               // how often the calendar was opened
     QStringList printerChoices;      // the current printer of every printer selection offered
+    struct SaveRequest {
+        QString proposed;
+        QString filter;
+    };
+    QList<SaveRequest> saveRequests;  // every save-file dialog offered
     int beeps = 0;
     int pointerRestores = 0;
     int unscripted = 0;  // boxes and dialogs shown with no answer queued (answered OK or No)
@@ -39,6 +47,8 @@ public:
 private:
     int next(int fallback);
     std::optional<QString> nextPick();
+    struct Pick;
+    static std::optional<QString> take(std::deque<Pick>& queue, int& unscripted);
     std::deque<int> m_answers;
     struct Pick {
         bool picked;
@@ -46,6 +56,7 @@ private:
     };
     std::deque<Pick> m_picks;
     std::deque<Pick> m_printers;
+    std::deque<Pick> m_saves;
 };
 
 // Installs a ScriptedDialogs for the lifetime of the object and restores the previous one.

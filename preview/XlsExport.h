@@ -1,0 +1,27 @@
+#pragma once
+// The export lines of a report as an Excel 97-2003 workbook, written through a connection to
+// the Excel 8.0 workbook driver with the statements the suite's programs have always used.
+
+#include <QString>
+
+namespace vrm {
+
+class ReportSheet;
+
+// A new workbook at psFileName: sheet REPORT with the column names F0, F1, ... in its first
+// row, then the export lines, every cell trimmed text. A workbook that cannot be opened shows
+// "無法開啟輸出檔:" with the name; a failed statement is logged under "frmVSPBlank_Save2XLS".
+// In both cases nothing is written and an earlier file stays. True when the workbook was written.
+bool Save2XLS(const ReportSheet& grid, const QString& psFileName);
+
+// Appends the export lines to the sheet REPORT of the workbook at psFileName (a copy of the
+// template), export column c in the sheet's column F(c+1); otherwise as Save2XLS. The messages
+// name `shownName` (the file the user chose) when it is given.
+bool Save2SampleXLS(const ReportSheet& grid, const QString& psFileName, const QString& shownName = {});
+
+// What the save button does with the chosen name: with the template Report.xls in the program
+// folder, a copy of it with the lines appended, otherwise a new workbook. The chosen file is
+// replaced only by a complete workbook. Other failures (copying the template) are thrown.
+void exportXls(const ReportSheet& grid, const QString& chosen);
+
+}  // namespace vrm

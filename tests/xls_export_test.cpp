@@ -1,0 +1,198 @@
+// The export lines as Excel 97-2003 workbooks, through the workbook driver, read back with the
+// independent reader python3-xlrd: new workbooks, the two templates made by other programs,
+// sheets that overflow, damaged templates and folders that cannot be written.
+
+#include "ReadOnlyFolder.h"
+#include "TestSupport.h"
+#include "XlsReader.h"
+
+#include "preview/ReportSheet.h"
+#include "preview/XlsExport.h"
+#include "startup/Globals.h"
+#include "startup/InitGlobal.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string>
+
+using namespace vrm;
+using namespace vrm::test;
+
+namespace {
+
+QStringList fNames(int count, int first) {
+    QStringList names;
+    for (int i = 0; i < count; ++i) names << QStringLiteral("F%1").arg(first + i);
+    return names;
+}
+
+// A row as xlrd gives it: cells up to the last one that holds text.
+QStringList trimmedRow(QStringList cells) {
+    while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
+    return cells;
+}
+
+class XlsExport : public ::testing::Test {
+protected:
+    TempInstall install;
+    ScopedScriptedDialogs script;
+    QTemporaryDir out;
+    ReportSheet sheet;
+
+    void SetUp() override {
+        InitGlobal();
+        gExeName = QStringLiteral("VRM604");
+    }
+    void fill(int columns, const QStringList& lines) {
+        sheet.ResetPage(columns);
+        sheet.vsp.setDocTableSep(QStringLiteral("|;"));
+        for (const QString& line : lines) sheet.AddFGLine(line);
+    }
+    QList<XlsSheet> read(const QString& path) {
+        QString error;
+        const std::optional<QList<XlsSheet>> sheets = readWithXlrd(path, &error);
+        EXPECT_TRUE(sheets) << error.toStdString();
+        return sheets.value_or(QList<XlsSheet>());
+    }
+    QString target(const char* name = "report.xls") const { return out.filePath(QString::fromUtf8(name)); }
+    void installTemplate(const char* fixture) const {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VRM_FIXTURES_DIR "/") + QString::fromUtf8(fixture),
+                                install.prog() + QStringLiteral("/Report.xls")));
+    }
+    QStringList filesIn(const QString& folder) const {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+const QStringList kLines{QStringLiteral("分店：S01"), QStringLiteral("統計期間：2026/01/01  -至- 2026/01/03"),
+                         QStringLiteral("物料名|單價|1|2|3|總數|合計;"), QStringLiteral("Baker's 酵母|35|10||4|14|1,490;"),
+                         QStringLiteral("  前後空白  |  x;"), QString(), QStringLiteral("總金額：1,490")};
+
+TEST_F(XlsExport, ANewWorkbookHoldsTheColumnNamesThenTheLinesAsTrimmedText) {
+    fill(35, kLines);
+    ASSERT_TRUE(Save2XLS(sheet, target()));
+    const QList<XlsSheet> book = read(target());
+    ASSERT_EQ(book.size(), 1);
+    EXPECT_EQ(book.at(0).name, QStringLiteral("REPORT"));
+    ASSERT_EQ(book.at(0).rows.size(), 1 + kLines.size());
+    EXPECT_EQ(book.at(0).rows.at(0), fNames(35, 0));
+    EXPECT_EQ(trimmedRow(book.at(0).rows.at(1)), QStringList{QStringLiteral("分店：S01")});
+    EXPECT_EQ(trimmedRow(book.at(0).rows.at(4)),
+              (QStringList{QStringLiteral("Baker's 酵母"), QStringLiteral("35"), QStringLiteral("10"), QString(),
+                           QStringLiteral("4"), QStringLiteral("14"), QStringLiteral("1,490")}));
+    EXPECT_EQ(trimmedRow(book.at(0).rows.at(5)), (QStringList{QStringLiteral("前後空白"), QStringLiteral("x")}));
+    EXPECT_EQ(trimmedRow(book.at(0).rows.at(6)), QStringList());
+    EXPECT_EQ(filesIn(out.path()), QStringList{QStringLiteral("report.xls")});
+}
+
+TEST_F(XlsExport, AnEmptyExportGivesTheColumnNamesOnly) {
+    fill(10, {});
+    ASSERT_TRUE(Save2XLS(sheet, target()));
+    const QList<XlsSheet> book = read(target());
+    ASSERT_EQ(book.size(), 1);
+    EXPECT_EQ(book.at(0).rows, QList<QStringList>{fNames(10, 0)});
+}
+
+TEST_F(XlsExport, LinesBeyondOneSheetContinueOnTheNextUnderTheSameColumnNames) {
+    QStringList lines;
+    for (int i = 0; i < 70000; ++i) lines << QStringLiteral("第%1列|%2;").arg(i).arg(i % 97);
+    fill(3, lines);
+    ASSERT_TRUE(Save2XLS(sheet, target()));
+    const QList<XlsSheet> book = read(target());
+    ASSERT_EQ(book.size(), 2);
+    EXPECT_EQ(book.at(0).name, QStringLiteral("REPORT"));
+    EXPECT_EQ(book.at(1).name, QStringLiteral("REPORT2"));
+    ASSERT_EQ(book.at(0).rows.size(), 65536);
+    ASSERT_EQ(book.at(1).rows.size(), 1 + 70000 - 65535);
+    EXPECT_EQ(book.at(1).rows.at(0), fNames(3, 0));
+    EXPECT_EQ(book.at(0).rows.last().value(0), QStringLiteral("第65534列"));
+    EXPECT_EQ(book.at(1).rows.at(1).value(0), QStringLiteral("第65535列"));
+    EXPECT_EQ(book.at(1).rows.last().value(0), QStringLiteral("第69999列"));
+}
+
+struct TemplateCase {
+    const char* fixture;
+    QString otherSheet;
+    int templateRows;  // used rows of REPORT in the template
+};
+
+class XlsTemplates : public XlsExport, public ::testing::WithParamInterface<TemplateCase> {};
+
+TEST_P(XlsTemplates, TheLinesFollowTheLastUsedRowOfACopyOfTheTemplate) {
+    installTemplate(GetParam().fixture);
+    const QString templatePath = install.prog() + QStringLiteral("/Report.xls");
+    const QByteArray templateBytes = readAll(templatePath);
+    const QList<XlsSheet> before = read(templatePath);
+    writeFile(target(), "earlier");
+    fill(35, kLines);
+    exportXls(sheet, target());
+    EXPECT_EQ(readAll(templatePath), templateBytes);
+    EXPECT_TRUE(script->sures.isEmpty());
+
+    const QList<XlsSheet> book = read(target());
+    ASSERT_EQ(book.size(), before.size());
+    EXPECT_EQ(book.at(1).name, GetParam().otherSheet);
+    EXPECT_EQ(book.at(1).rows, before.at(1).rows);
+    const QList<QStringList>& rows = book.at(0).rows;
+    ASSERT_EQ(rows.size(), GetParam().templateRows + kLines.size());
+    for (int r = 0; r < GetParam().templateRows; ++r) EXPECT_EQ(trimmedRow(rows.at(r)), trimmedRow(before.at(0).rows.at(r)));
+    EXPECT_EQ(trimmedRow(rows.at(GetParam().templateRows)), QStringList{QStringLiteral("分店：S01")});
+    EXPECT_EQ(trimmedRow(rows.at(GetParam().templateRows + 3)).value(0), QStringLiteral("Baker's 酵母"));
+    EXPECT_EQ(filesIn(out.path()), QStringList{QStringLiteral("report.xls")});
+    EXPECT_EQ(QDir::currentPath(), QDir(gAppPath).absolutePath());
+}
+
+TEST_P(XlsTemplates, AnEmptyExportGivesAnUnchangedCopy) {
+    installTemplate(GetParam().fixture);
+    fill(35, {});
+    exportXls(sheet, target());
+    const QList<XlsSheet> book = read(target());
+    const QList<XlsSheet> original = read(install.prog() + QStringLiteral("/Report.xls"));
+    ASSERT_EQ(book.size(), original.size());
+    for (int s = 0; s < book.size(); ++s) EXPECT_EQ(book.at(s).rows, original.at(s).rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, XlsTemplates,
+                         ::testing::Values(TemplateCase{"Report-libreoffice.xls", QStringLiteral("備註"), 2},
+                                           TemplateCase{"Report-xlwt.xls", QStringLiteral("其他"), 2}),
+                         [](const ::testing::TestParamInfo<TemplateCase>& info) {
+                             return std::string(info.param.fixture).find("xlwt") != std::string::npos ? "Xlwt"
+                                                                                                     : "LibreOffice";
+                         });
+
+TEST_F(XlsExport, ADamagedTemplateShowsTheFailureAndLeavesTheEarlierFile) {
+    const QByteArray good = readAll(QStringLiteral(VRM_FIXTURES_DIR "/Report-libreoffice.xls"));
+    writeFile(install.prog() + QStringLiteral("/Report.xls"), good.left(good.size() / 2));
+    writeFile(target(), "earlier");
+    fill(35, kLines);
+    exportXls(sheet, target());
+    ASSERT_EQ(script->sures.size(), 1);
+    EXPECT_EQ(script->sures.at(0).msg, QStringLiteral("無法開啟輸出檔:") + target());
+    EXPECT_EQ(script->sures.at(0).pvReturn, QStringLiteral("N"));
+    EXPECT_EQ(readAll(target()), QByteArray("earlier"));
+    EXPECT_EQ(filesIn(out.path()), QStringList{QStringLiteral("report.xls")});
+}
+
+TEST_F(XlsExport, AFolderThatCannotBeWrittenShowsTheFailureAndLeavesTheEarlierFile) {
+    const QString folder = out.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/report.xls");
+    writeFile(path, "earlier");
+    fill(35, kLines);
+    {
+        ScopedReadOnlyFolder locked(folder);
+        if (!locked.failure().isEmpty()) GTEST_SKIP() << locked.failure().toStdString();
+        EXPECT_FALSE(Save2XLS(sheet, path));
+    }
+    ASSERT_EQ(script->sures.size(), 1);
+    EXPECT_EQ(script->sures.at(0).msg, QStringLiteral("無法開啟輸出檔:") + path);
+    EXPECT_EQ(readAll(path), QByteArray("earlier"));
+    EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("report.xls")});
+}
+
+}  // namespace
