@@ -195,4 +195,16 @@ TEST_F(XlsExport, AFolderThatCannotBeWrittenShowsTheFailureAndLeavesTheEarlierFi
     EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("report.xls")});
 }
 
+TEST_F(XlsExport, AWorkbookThatCannotBeMadeIsLoggedUnderTheDriversLabelAndWritesNothing) {
+    // A cell longer than a worksheet cell may be (32,767 characters) fails as the workbook is made.
+    writeFile(target(), "earlier");
+    fill(10, {QStringLiteral("分店：S01"), QString(40000, u'長')});
+    EXPECT_FALSE(Save2XLS(sheet, target()));
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("frmVSPBlank_Save2XLS"))) << script->boxes.at(0).text.toStdString();
+    EXPECT_TRUE(readAll(install.errFile()).contains("frmVSPBlank_Save2XLS"));
+    EXPECT_EQ(readAll(target()), QByteArray("earlier"));
+    EXPECT_EQ(filesIn(out.path()), QStringList{QStringLiteral("report.xls")});
+}
+
 }  // namespace
