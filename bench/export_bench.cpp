@@ -1,7 +1,8 @@
 // Exporting 100,000 lines of 35 cells (a long report A) as CSV and as an Excel 97-2003
 // workbook, through the same functions as the preview's buttons. Each export runs in a child
 // process of its own, so that its peak memory (ru_maxrss) is its own.
-// Usage: bench_export [rows]
+// Usage: bench_export [rows] [--summary]
+// --summary prints machine-readable SUMMARY lines instead of the table (bench/run).
 
 #include "preview/CsvExport.h"
 #include "preview/ReportSheet.h"
@@ -10,6 +11,7 @@
 #include "ui/dialogs/Dialogs.h"
 
 #include "PeakMemory.h"
+#include "Summary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,8 +22,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 using namespace vrm;
@@ -82,13 +86,40 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     installDialogs(std::make_unique<StderrDialogs>());
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    int rows = 100000;
+    bool summary = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--summary") == 0) summary = true;
+        else if (std::atoi(argv[i]) > 0) rows = std::atoi(argv[i]);
+        else {
+            std::fprintf(stderr, "usage: %s [rows] [--summary]\n", argv[0]);
+            return 2;
+        }
+    }
     QTemporaryDir dir;
     gAppPath = dir.path();  // no template here: a new workbook
 
     const Result csv = measured(rows, [](const ReportSheet& s, const QString& p) { saveCsv(s, p); }, dir.filePath(QStringLiteral("a.csv")));
     const Result xls = measured(rows, [](const ReportSheet& s, const QString& p) { Save2XLS(s, p); }, dir.filePath(QStringLiteral("a.xls")));
+    if (csv.bytes <= 0 || xls.bytes <= 0) {
+        std::fprintf(stderr, "bench_export: an export failed\n");
+        return 1;
+    }
 
+    if (summary) {
+        // XLS against CSV, its peer: the same lines through the other button.
+        const auto peak = [](const Result& r) {
+            return fixed(r.peakKb / 1024.0, 0) + " MB, " + fixed((r.peakKb - r.baseKb) / 1024.0, 0) + " above base";
+        };
+        const std::string size = std::to_string(rows) + " lines × 35 cells";
+        summaryLine("CSV export, " + size, duration(csv.seconds));
+        summaryLine("CSV export, peak memory", peak(csv));
+        summaryLine("XLS export, " + size + ", vs CSV", duration(xls.seconds), fixed(xls.seconds / csv.seconds, 2));
+        // Compared above the filled sheet, which both share; at least 1 MB below, not to divide by nothing.
+        summaryLine("XLS export, peak memory, above base vs CSV", peak(xls),
+                    fixed(double(xls.peakKb - xls.baseKb) / std::max(1024.0, double(csv.peakKb - csv.baseKb)), 1));
+        return 0;
+    }
     std::printf("export of %d lines x 35 cells (plus a heading line)\n", rows);
     std::printf("%-10s %10s %14s %16s %12s\n", "format", "seconds", "file MB", "peak MB", "above base MB");
     for (const auto& [name, r] : {std::pair{"CSV", csv}, std::pair{"XLS", xls}})

@@ -6,16 +6,18 @@
 //
 // Each measurement runs in a child process of its own, so the peak memory (ru_maxrss) of one
 // does not hide in another's. Usage:
-//   bench_print_document [rows] [--qtd-rows=N] [--no-pdf] [--png=page1.png]
+//   bench_print_document [rows] [--qtd-rows=N] [--no-pdf] [--png=page1.png] [--summary]
 // rows defaults to 60000 (about 1,400 pages). QTextDocument's layout grows a little faster than
 // the row count and needs about 3 minutes for 60,000 rows, so by default it gets 6,000 rows and
 // the ratio compares both engines at that count; --qtd-rows=60000 runs it on the whole report.
+// --summary prints machine-readable SUMMARY lines instead of the table (bench/run).
 
 #include "platform/FontMap.h"
 #include "platform/PdfWriter.h"
 #include "platform/PrintDocument.h"
 
 #include "PeakMemory.h"
+#include "Summary.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -287,22 +289,26 @@ int main(int argc, char** argv) {
     int rows = 60000;
     int qtdRows = -1;
     bool pdf = true;
+    bool summary = false;
     QString png;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("--qtd-rows=", 0) == 0) qtdRows = std::atoi(arg.c_str() + 11);
         else if (arg == "--no-pdf") pdf = false;
+        else if (arg == "--summary") summary = true;
         else if (arg.rfind("--png=", 0) == 0) png = QString::fromStdString(arg.substr(6));
         else if (std::atoi(arg.c_str()) > 0) rows = std::atoi(arg.c_str());
         else {
-            std::fprintf(stderr, "usage: %s [rows] [--qtd-rows=N] [--no-pdf] [--png=file]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [rows] [--qtd-rows=N] [--no-pdf] [--png=file] [--summary]\n", argv[0]);
             return 2;
         }
     }
     if (qtdRows < 0) qtdRows = std::min(rows, 6000);
 
-    std::printf("Report A shape: 35 columns, 16,220 twips scaled into A4 landscape, one DocAddTable per row\n\n");
-    std::fflush(stdout);
+    if (!summary) {
+        std::printf("Report A shape: 35 columns, 16,220 twips scaled into A4 landscape, one DocAddTable per row\n\n");
+        std::fflush(stdout);  // before the children fork, or they would print it again
+    }
     const Result same = inChild([&] { return measureOurs(std::max(1, qtdRows), false, QString()); });
     const Result quarter = inChild([&] { return measureOurs(std::max(1, rows / 4), false, QString()); });
     const Result ours = inChild([&] { return measureOurs(rows, pdf, png); });
@@ -314,6 +320,28 @@ int main(int argc, char** argv) {
 
     const auto mb = [](long kb) { return double(kb) / 1024.0; };
     const auto perRow = [](const Result& r) { return double(r.peakKb - r.baseKb) * 1024.0 / r.rows; };
+    if (summary) {
+        const auto seconds = [](double ms) { return ms / 1000.0; };
+        summaryLine("print document, " + std::to_string(ours.rows) + " rows, " + std::to_string(ours.pages) +
+                        " pages, layout and stamp",
+                    duration(seconds(ours.layoutMs + ours.stampMs)));
+        if (qtdRows > 0) {
+            const double oursMs = same.layoutMs + same.stampMs;
+            const double qtdMs = qtd.buildMs + qtd.layoutMs;
+            summaryLine("QTextDocument, " + std::to_string(qtdRows) + " rows, build and layout", duration(seconds(qtdMs)));
+            summaryLine("print document, " + std::to_string(qtdRows) + " rows, layout and stamp, vs QTextDocument",
+                        duration(seconds(oursMs)), times(qtdMs, oursMs, "faster", "slower"), "≥ 10× faster",
+                        yesNo(qtdMs >= 10 * oursMs));
+            summaryLine("print document, memory per row vs QTextDocument", fixed(perRow(same), 0) + " B",
+                        times(perRow(qtd), perRow(same), "less", "more"));
+        }
+        if (pdf) {
+            summaryLine("print document, paint one page at 150 dpi", duration(seconds(ours.paintMs)));
+            summaryLine("print document, PDF of " + std::to_string(ours.pages) + " pages", duration(seconds(ours.pdfMs)));
+            summaryLine("print document, PDF size per page", fixed(double(ours.pdfBytes) / 1024.0 / ours.pages, 1) + " KB");
+        }
+        return 0;
+    }
     std::printf("%-34s %8s %7s %11s %11s %11s %10s %10s %9s\n", "engine", "rows", "pages", "build ms", "layout ms",
                 "stamp ms", "base MB", "peak MB", "B/row");
     for (const auto* r : {&same, &quarter, &ours}) {

@@ -2,7 +2,8 @@
 // as the window runs it: the total time split into the statements (run and rows read) and the
 // rest (layout, export lines, stamping), and beside it, in the same run, one grouped statement
 // that returns the same numbers: the floor that no report reading these rows can beat.
-// Usage: bench_report_a [--stores N] [--materials N] [--keep DIR]
+// Usage: bench_report_a [--stores N] [--materials N] [--summary]
+// --summary prints machine-readable SUMMARY lines instead of the table (bench/run).
 
 #include "db/Dialect.h"
 #include "platform/AdoConnection.h"
@@ -13,6 +14,7 @@
 #include "startup/Globals.h"
 
 #include "PeakMemory.h"
+#include "Summary.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QStringList generatorArgs{QStringLiteral("--size"), QStringLiteral("large")};
     const QStringList args = app.arguments();
+    const bool summary = args.contains(QStringLiteral("--summary"));
     for (int i = 1; i + 1 < args.size(); ++i)
         if (args.at(i) == QStringLiteral("--stores") || args.at(i) == QStringLiteral("--materials"))
             generatorArgs << args.at(i) << args.at(i + 1);
@@ -51,7 +54,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_report_a: the demo database could not be made\n");
         return 1;
     }
-    std::printf("demo database made in %.1f s\n", timer.nsecsElapsed() / 1e9);
+    if (!summary) std::printf("demo database made in %.1f s\n", timer.nsecsElapsed() / 1e9);
 
     gCalendar = QStringLiteral("YYYY/MM/DD");
     gDateSep = QStringLiteral("/");
@@ -104,6 +107,18 @@ int main(int argc, char** argv) {
     const double total = totalNs / 1e9;
     const double sql = statementNs / 1e9;
     const double rest = total - sql;
+    if (summary) {
+        summaryLine("report A, whole run, " + std::to_string(criteria.stores.size()) + " stores, " +
+                        std::to_string(sheet.vsp.DocPageCount()) + " pages",
+                    duration(total));
+        summaryLine("report A, " + std::to_string(statements) + " statements (run and rows read)", duration(sql));
+        summaryLine("report A, layout and stamping vs statements", duration(rest), fixed(rest / sql, 3), "< 0.20",
+                    yesNo(rest < 0.2 * sql));
+        summaryLine("report A, one grouped statement (floor) vs statements", duration(floorNs / 1e9),
+                    fixed((floorNs / 1e9) / sql, 3));
+        summaryLine("report A, peak memory", std::to_string(maxRssKb() / 1024) + " MB");
+        return 0;
+    }
     std::printf("report A: %lld stores, %s to %s, %d pages, %lld export lines, %ld statements\n",
                 static_cast<long long>(criteria.stores.size()), qPrintable(criteria.dateBText),
                 qPrintable(criteria.dateEText), sheet.vsp.DocPageCount(), static_cast<long long>(sheet.exportRowCount()),

@@ -100,10 +100,11 @@ bool Save2SampleXLS(const ReportSheet& grid, const QString& psFileName, const QS
                         });
 }
 
-void exportXls(const ReportSheet& grid, const QString& chosen) {
+bool exportXls(const ReportSheet& grid, const QString& chosen) {
     const QString templatePath = gAppPath + QStringLiteral("/Report.xls");
+    bool written = false;
     if (!FileExists(templatePath)) {
-        Save2XLS(grid, chosen);
+        written = Save2XLS(grid, chosen);
     } else {
         // The template is copied beside the chosen file, the lines go into the copy, and the
         // copy replaces the chosen file only when it is complete.
@@ -123,9 +124,11 @@ void exportXls(const ReportSheet& grid, const QString& chosen) {
             if (std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(chosen).constData()) != 0)
                 throw Failure(ErrCode::PathFileAccess, QStringLiteral("無法寫入 %1").arg(chosen));
             copy.setAutoRemove(false);
+            written = true;
         }
     }
     QDir::setCurrent(gAppPath);
+    return written;
 }
 
 }  // namespace vrm

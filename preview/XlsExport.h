@@ -22,6 +22,7 @@ bool Save2SampleXLS(const ReportSheet& grid, const QString& psFileName, const QS
 // What the save button does with the chosen name: with the template Report.xls in the program
 // folder, a copy of it with the lines appended, otherwise a new workbook. The chosen file is
 // replaced only by a complete workbook. Other failures (copying the template) are thrown.
-void exportXls(const ReportSheet& grid, const QString& chosen);
+// True when the workbook was written.
+bool exportXls(const ReportSheet& grid, const QString& chosen);
 
 }  // namespace vrm

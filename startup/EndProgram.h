@@ -4,7 +4,7 @@
 
 namespace vrm {
 
-// Thrown instead of ending the process while a ScopedEndProgramCatcher lives (tests only).
+// Thrown instead of ending the process while a ScopedEndProgramCatcher lives.
 struct ProgramEnded {
     int exitCode = 0;
 };
@@ -12,7 +12,8 @@ struct ProgramEnded {
 [[noreturn]] void EndProgram(int exitCode = 0);
 
 // While it lives, EndProgram throws ProgramEnded instead of terminating, so a test can see
-// that a path ends the program.
+// that a path ends the program, and a run without the window can end with an exit code of
+// its own.
 class ScopedEndProgramCatcher {
 public:
     ScopedEndProgramCatcher();

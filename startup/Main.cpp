@@ -57,4 +57,30 @@ void StartUpSequence(const QString& programFolder, const QString& exeName) {
     });
 }
 
+StartUpResult StartUpWithoutWindow(const QString& programFolder) {
+    StartUpResult result = StartUpResult::Failed;
+    // A stop that would end the window's process ends only this start-up.
+    ScopedEndProgramCatcher stops;
+    try {
+        Guard(QStringLiteral("sub_Main"), [&] {
+            gAppPath = programFolder;
+            gExeName = QStringLiteral("VRM604");
+            if (!QDir::setCurrent(gAppPath)) throw Failure(ErrCode::PathNotFound);
+            InitGlobal(QStringLiteral("ZKPARAM.INI"));
+            InitMsgDB();
+            if (!InitGCNT()) return;
+            if (!SetRight(gExeName, gMsg)) {
+                gMsg += QStringLiteral("\r\n") + LocalMsg(QStringLiteral("ProgStopRun"));
+                MsgBox(gMsg, MsgButtons::OK, MsgIcon::Critical);
+                result = StartUpResult::Refused;
+                return;
+            }
+            result = StartUpResult::Ready;
+        });
+    } catch (const ProgramEnded&) {
+        result = StartUpResult::Failed;
+    }
+    return result;
+}
+
 }  // namespace vrm

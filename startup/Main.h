@@ -17,4 +17,10 @@ void StartUpSequence(const QString& programFolder, const QString& exeName);
 // The main window, once start-up created it.
 fmVRM604* mainForm();
 
+// The start-up of a run without the window (the batch command), for the program folder: the
+// same settings, catalogue, shared connection and rights check as the window's, for the
+// program VRM604 (its logs and settings too). Messages go through the installed dialogs.
+enum class StartUpResult { Ready, Refused, Failed };
+StartUpResult StartUpWithoutWindow(const QString& programFolder);
+
 }  // namespace vrm

@@ -4,6 +4,7 @@
 #include "db/Dates.h"
 #include "db/Dialect.h"
 #include "platform/Grid.h"
+#include "reports/StoreRows.h"
 #include "startup/Failure.h"
 
 #include <QMetaType>
@@ -30,36 +31,28 @@ void SetUpStoreGrid(Grid& grid) {
 void LoadStoreList(Grid& grid) {
     Guard(QStringLiteral("frmMenu_LoadStoreList"), [&] {
         grid.setRows(grid.FixedRows());
-        gSQL = QStringLiteral("select count(distinct zoneno ) as countArea from store ") +
-               QStringLiteral(" where zoneno <> 'XXX' ");
-        RecordSet count = sharedConnection().execute(gSQL);
-        const int zones = count.isEOF() ? 0 : count.text(QStringLiteral("CountArea")).toInt();
-        count.Close();
-
-        if (zones > 1) {
+        bool outline = false;
+        const QList<StoreListRow> rows = storeListRows(&outline);
+        if (outline) {
             grid.setOutlineBar(true);
-            gSQL = QStringLiteral("select distinct zoneno from store ") + QStringLiteral(" where zoneno <> 'XXX' ") +
-                   QStringLiteral(" order by zoneno ");
-            RecordSet zoneRows = sharedConnection().execute(gSQL);
-            for (; !zoneRows.isEOF(); zoneRows.MoveNext()) {
-                const QString z = zoneRows.text(QStringLiteral("ZoneNo"));
-                grid.AddItem(z);
-                const int node = grid.Rows() - 1;
-                grid.setIsSubtotal(node, true);
-                grid.setRowData(node, QStringLiteral("AREA"));
-                RecordSet stores = sharedConnection().execute(QStringLiteral("Select StoreID , CompNo, StoreName from Store ") +
-                                                 QStringLiteral(" Where zoneno = ") + QuotStr(z) +
-                                                 QStringLiteral(" Order by  ListNo , storeid"));
-                for (; !stores.isEOF(); stores.MoveNext()) {
-                    grid.AddItem(stores.text(QStringLiteral("StoreID")) + u'\t' + stores.text(QStringLiteral("CompNo")) +
-                                 u'\t' + stores.text(QStringLiteral("StoreName")));
+            for (const StoreListRow& row : rows) {
+                if (row.zone) {
+                    grid.AddItem(row.id);
+                    grid.setIsSubtotal(grid.Rows() - 1, true);
+                    grid.setRowData(grid.Rows() - 1, QStringLiteral("AREA"));
+                } else {
+                    grid.AddItem(row.id + u'\t' + row.compNo + u'\t' + row.name);
                     grid.setRowData(grid.Rows() - 1, QString());
                 }
             }
-        } else {
-            LoadFG(grid,
-                   QStringLiteral("Select StoreID , CompNo, StoreName from Store ") +
-                       QStringLiteral(" where zoneno <> 'XXX' ") + QStringLiteral(" Order by zoneno , ListNo , storeid"));
+        } else if (!rows.isEmpty()) {
+            // The flat list as the grid loader fills it: three columns, row data 9.
+            grid.setCols(3);
+            for (const StoreListRow& row : rows) {
+                grid.AddItem(row.id + u'\t' + row.compNo + u'\t' + row.name);
+                grid.setRowData(grid.Rows() - 1, 9);
+            }
+            grid.setRow(1);
         }
         grid.AutoSize(0, 2);
     });

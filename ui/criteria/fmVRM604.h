@@ -98,7 +98,6 @@ private:
     void buildStatusBand();
     void connectCriteria();
     void connectReports();
-    void storeOption(const char* key, bool ticked);
 
     QFrame* m_headerBand = nullptr;
     QFrame* m_statusBand = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/Grid.h"
 #include "platform/SettingsStore.h"
 #include "platform/StatusPanel.h"
+#include "reports/StoreRows.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
 #include "ui/criteria/DateBox.h"
@@ -32,8 +33,8 @@ void fmVRM604::connectCriteria() {
     connect(cmdSelectMatType, &QPushButton::clicked, this, [this] { cmdSelectMatType_Click(); });
     connect(cmdSelectStore, &QPushButton::clicked, this, [this] { cmdSelectStore_Click(); });
     txtMatType->installEventFilter(this);
-    connect(chkNoPrintQty0, &QCheckBox::toggled, this, [this](bool on) { storeOption("chkNoPrintQty0", on); });
-    connect(chkPriceP2, &QCheckBox::toggled, this, [this](bool on) { storeOption("chkPriceP2", on); });
+    connect(chkNoPrintQty0, &QCheckBox::toggled, this, [this](bool on) { storeOption(QStringLiteral("chkNoPrintQty0"), on); });
+    connect(chkPriceP2, &QCheckBox::toggled, this, [this](bool on) { storeOption(QStringLiteral("chkPriceP2"), on); });
 }
 
 bool fmVRM604::eventFilter(QObject* watched, QEvent* event) {
@@ -90,11 +91,6 @@ void fmVRM604::cmdSelectStore_Click() {
     Guard(QStringLiteral("fmVRM604_cmdSelectStore_Click"), [&] { storeDispWindow().SelectStoreToGrid(*fgStore); });
 }
 
-void fmVRM604::storeOption(const char* key, bool ticked) {
-    SkipOnFailure([&] {
-        SaveSetting(QStringLiteral("VRM"), gExeName, QString::fromLatin1(key), ticked ? QStringLiteral("Y") : QStringLiteral("N"));
-    });
-}
 
 bool fmVRM604::DataCheck() {
     bool result = false;

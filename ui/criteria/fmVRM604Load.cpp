@@ -8,6 +8,7 @@
 #include "platform/Grid.h"
 #include "platform/SettingsStore.h"
 #include "platform/StatusPanel.h"
+#include "reports/StoreRows.h"
 #include "startup/Clock.h"
 #include "startup/Environment.h"
 #include "startup/Failure.h"
@@ -66,13 +67,11 @@ void fmVRM604::InitForm() {
     Guard(QStringLiteral("InitForm"), [&] {
         UpdateDB();
 
-        QString shift;
-        fvShiftMatRpt = getParamValue(QStringLiteral("ShiftMatRpt"), shift) ? shift.toUpper() : QStringLiteral("N");
+        fvShiftMatRpt = readShiftMatRpt();
 
         // A box that changes here stores the same value again, as a click would.
-        const QString section = gExeName;
-        chkNoPrintQty0->setChecked(GetSetting(QStringLiteral("VRM"), section, QStringLiteral("chkNoPrintQty0")).toUpper() == u"Y");
-        chkPriceP2->setChecked(GetSetting(QStringLiteral("VRM"), section, QStringLiteral("chkPriceP2")).toUpper() == u"Y");
+        chkNoPrintQty0->setChecked(storedOption(QStringLiteral("chkNoPrintQty0")));
+        chkPriceP2->setChecked(storedOption(QStringLiteral("chkPriceP2")));
 
         lblHead[2]->setText(DBDateDisp(Now().date()));
 

@@ -1,0 +1,249 @@
+#include "reports/ReportCommand.h"
+
+#include "db/Connection.h"
+#include "db/Dates.h"
+#include "platform/PdfWriter.h"
+#include "preview/CsvExport.h"
+#include "preview/ReportSheet.h"
+#include "preview/XlsExport.h"
+#include "reports/ReportRun.h"
+#include "reports/StoreRows.h"
+#include "startup/Failure.h"
+#include "startup/Globals.h"
+#include "ui/criteria/OrderTableUpgrade.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace vrm {
+namespace {
+
+void say(const QString& line) {
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
+// "--name=value" or "--name value".
+class Arguments {
+public:
+    explicit Arguments(const QStringList& args) : m_args(args) {}
+    bool next() {
+        if (m_at >= m_args.size()) return false;
+        const QString a = m_args.at(m_at++);
+        const qsizetype eq = a.indexOf(u'=');
+        m_name = eq > 0 && a.startsWith(QStringLiteral("--")) ? a.left(eq) : a;
+        m_inline = eq > 0 && a.startsWith(QStringLiteral("--")) ? std::optional<QString>(a.mid(eq + 1)) : std::nullopt;
+        return true;
+    }
+    const QString& name() const { return m_name; }
+    QString value() {
+        if (m_inline) return *m_inline;
+        if (m_at >= m_args.size()) throw UsageError(m_name + QStringLiteral(" 需要一個值"));
+        return m_args.at(m_at++);
+    }
+    // A value only when one follows that is not an option.
+    QString optionalValue() {
+        if (m_inline) return *m_inline;
+        if (m_at < m_args.size() && !m_args.at(m_at).startsWith(QStringLiteral("--"))) return m_args.at(m_at++);
+        return {};
+    }
+    void noValue() const {
+        if (m_inline) throw UsageError(m_name + QStringLiteral(" 不接受值"));
+    }
+
+private:
+    const QStringList& m_args;
+    qsizetype m_at = 0;
+    QString m_name;
+    std::optional<QString> m_inline;
+};
+
+// A date as the date boxes take it: typed with or without separators, valid for the calendar.
+QString boxDate(const QString& option, const QString& typed) {
+    const QString text = dateAddSep(typed.trimmed());
+    if (typed.trimmed().isEmpty() || DBDateSave(text).isEmpty())
+        throw UsageError(option + QStringLiteral(" 日期格式錯誤!!: ") + typed);
+    return text;
+}
+
+}  // namespace
+
+ReportCommand parseReportCommand(const QStringList& args) {
+    ReportCommand c;
+    bool haveReport = false;
+    Arguments a(args);
+    while (a.next()) {
+        const QString& n = a.name();
+        if (n == u"--help" || n == u"-h") {
+            c.help = true;
+        } else if (n == u"--report") {
+            const QString letter = a.value();
+            if (!reportOfLetter(letter, c.report)) throw UsageError(QStringLiteral("--report 要是 A、B、C、D 或 E: ") + letter);
+            haveReport = true;
+        } else if (n == u"--from") {
+            c.from = a.value();
+        } else if (n == u"--to") {
+            c.to = a.value();
+        } else if (n == u"--type") {
+            c.matType = a.value();
+        } else if (n == u"--stores") {
+            for (const QString& id : a.value().split(u',', Qt::SkipEmptyParts)) c.stores << id.trimmed();
+            if (c.stores.isEmpty()) throw UsageError(QStringLiteral("--stores 沒有分店代號"));
+        } else if (n == u"--all-stores") {
+            a.noValue();
+            c.allStores = true;
+        } else if (n == u"--return-only") {
+            a.noValue();
+            c.returnOnly = true;
+        } else if (n == u"--price2" || n == u"--no-price2") {
+            a.noValue();
+            c.price2 = n == u"--price2";
+        } else if (n == u"--skip-zero" || n == u"--keep-zero") {
+            a.noValue();
+            c.skipZero = n == u"--skip-zero";
+        } else if (n == u"--pdf") {
+            c.pdf = a.value();
+        } else if (n == u"--csv") {
+            c.csv = a.value();
+        } else if (n == u"--xls") {
+            c.xls = a.value();
+        } else if (n == u"--print") {
+            c.print = true;
+            c.printer = a.optionalValue();
+        } else {
+            throw UsageError(QStringLiteral("不認得的選項: ") + n + QStringLiteral(" (請看 --help)"));
+        }
+    }
+    if (c.help) return c;
+    if (!haveReport) throw UsageError(QStringLiteral("請用 --report 指定報表 (A 到 E)"));
+    if (c.from.isEmpty() || c.to.isEmpty()) throw UsageError(QStringLiteral("請用 --from 和 --to 指定統計期間"));
+    if (!c.stores.isEmpty() && c.allStores) throw UsageError(QStringLiteral("--stores 和 --all-stores 只能用一個"));
+    if (c.stores.isEmpty() && !c.allStores && c.report != Report::E)
+        throw UsageError(QStringLiteral("請用 --stores 或 --all-stores 指定分店"));
+    if (c.pdf.isEmpty() && c.csv.isEmpty() && c.xls.isEmpty() && !c.print)
+        throw UsageError(QStringLiteral("請至少指定一個輸出: --pdf、--csv、--xls 或 --print"));
+    return c;
+}
+
+QString reportCommandHelp() {
+    return QStringLiteral(
+        "用法: vrm604-report --report A|B|C|D|E --from 日期 --to 日期 [選項] 輸出...\n"
+        "\n"
+        "以 VRM604 總部應收帳款月報表的報表程序產生報表, 不開視窗 (例如由 cron 在月底執行).\n"
+        "讀取與視窗相同的設定檔 (../DAT/ZKPARAM.INI)、使用者設定、訊息檔與資料庫連線,\n"
+        "並與視窗一樣檢查使用權限: 主選單在每次啟動前留下的 UserID、GrpID 與 ZKMENUCNTSTR.\n"
+        "\n"
+        "報表與條件:\n"
+        "  --report A|B|C|D|E    A 依日期, B 依物料, C 分店每日進貨金額, D 依日期彙總, E 總倉進貨統計\n"
+        "  --from 日期 --to 日期  統計期間, 與日期欄位相同的寫法 (設定的曆法與分隔符號, 可不打分隔符號)\n"
+        "  --type 類別           物料類別 (不指定: 全部)\n"
+        "  --stores 代號,代號... 分店格第一欄的代號; 區域代號選那一列區域, 與視窗相同\n"
+        "  --all-stores          所有分店 (報表 E 不指定分店時即為所有分店)\n"
+        "  --return-only         只統計退貨數量\n"
+        "  --price2, --no-price2     單價小數點2位 (預設: 視窗上次的選擇)\n"
+        "  --skip-zero, --keep-zero  進貨數量為0時不列印 (預設: 視窗上次的選擇)\n"
+        "\n"
+        "輸出 (至少一個; 檔案先寫到暫存檔, 完整後才取代舊檔):\n"
+        "  --pdf 檔名            PDF 檔\n"
+        "  --csv 檔名            CSV 檔 (UTF-8, 與預覽畫面的 存檔CSV 相同)\n"
+        "  --xls 檔名            Excel 97-2003 活頁簿 (有 Report.xls 範本時附加在其 REPORT 工作表後)\n"
+        "  --print [印表機]      列印 (不指定印表機: 預設印表機)\n"
+        "\n"
+        "訊息以視窗上的文字寫到標準錯誤, 錯誤記錄在 ../LOG/VRM604.ERR.\n"
+        "結束代碼: 0 已輸出, 1 沒有可輸出的資料或被拒絕, 2 用法錯誤, 3 失敗.\n");
+}
+
+ReportCriteria commandCriteria(const ReportCommand& command, const QList<StoreRow>& storeList) {
+    ReportCriteria c;
+    c.dateBText = boxDate(QStringLiteral("--from"), command.from);
+    c.dateEText = boxDate(QStringLiteral("--to"), command.to);
+    c.matType = command.matType;
+    c.stores = storeList;
+    const bool everyStore = command.allStores || (command.report == Report::E && command.stores.isEmpty());
+    for (StoreRow& row : c.stores) row.selected = everyStore && !row.zone;
+    for (const QString& id : command.stores) {
+        bool found = false;
+        for (StoreRow& row : c.stores)
+            if (row.id == id) {
+                row.selected = true;
+                found = true;
+            }
+        if (!found) throw UsageError(QStringLiteral("--stores: 分店清單中沒有 ") + id);
+    }
+    c.returnOnly = command.returnOnly;
+    c.price2 = command.price2.value_or(storedOption(QStringLiteral("chkPriceP2")));
+    c.skipZero = command.skipZero.value_or(storedOption(QStringLiteral("chkNoPrintQty0")));
+    c.shiftMatRpt = readShiftMatRpt();
+    c.amountPicture = gAmtFmt;
+    c.programName = gExeName;
+    return c;
+}
+
+int runReportCommand(const ReportCommand& command, const PrintHook& print) {
+    // The order table is brought up to date as the window does when it loads.
+    UpdateDB();
+    ReportCriteria criteria;
+    try {
+        criteria = commandCriteria(command, unselected(storeListRows()));
+    } catch (const UsageError& e) {
+        say(e.text);
+        return ExitCode::BadUsage;
+    }
+    const ReportNames& names = reportNames(command.report);
+
+    bool said = false;
+    ReportEvents events;
+    events.status = [&](const QString& message) {
+        say(message);
+        said = true;
+    };
+    events.notice = events.status;
+    ReportSheet sheet;
+    ReportOutcome outcome = ReportOutcome::Stopped;
+    const bool ran = Guard(names.errorLabel, [&] {
+        const QString problem = criteriaProblem(criteria);
+        if (!problem.isEmpty()) {
+            events.status(problem);
+            return;
+        }
+        outcome = produceReport(command.report, criteria, sharedConnection(), sheet, events);
+    });
+    if (!ran) return ExitCode::Failed;
+    if (outcome != ReportOutcome::Finished) {
+        if (!said) say(QStringLiteral("沒有符合條件的物料, 沒有產生報表."));
+        return ExitCode::NothingWritten;
+    }
+
+    bool failed = false;
+    const auto output = [&](const QString& label, const QString& path, const std::function<bool()>& write) {
+        if (failed) return;
+        bool written = false;
+        if (!Guard(label, [&] { written = write(); }) || !written) {
+            failed = true;
+            return;
+        }
+        if (!path.isEmpty()) std::printf("%s\n", QFileInfo(path).absoluteFilePath().toLocal8Bit().constData());
+    };
+    if (!command.pdf.isEmpty())
+        output(QStringLiteral("vrm604-report_pdf"), command.pdf, [&] {
+            writePdf(sheet.vsp, command.pdf, 1, 0);
+            return true;
+        });
+    if (!command.csv.isEmpty())
+        output(QStringLiteral("frmPrint_cmdSaveDoc_Click"), command.csv, [&] {
+            saveCsv(sheet, command.csv);
+            return true;
+        });
+    if (!command.xls.isEmpty())
+        output(QStringLiteral("frmPrint_cmdSaveXLS_Click"), command.xls, [&] { return exportXls(sheet, command.xls); });
+    if (command.print)
+        output(QStringLiteral("cmdPrint_Click"), QString(), [&] {
+            print(sheet.vsp, command.printer);
+            return true;
+        });
+    std::fflush(stdout);
+    return failed ? ExitCode::Failed : ExitCode::Written;
+}
+
+}  // namespace vrm

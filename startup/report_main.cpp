@@ -1,0 +1,63 @@
+// vrm604-report: the reports without the window (see reports/ReportCommand.h).
+
+#include "platform/FontMap.h"
+#include "platform/PrintDocument.h"
+#include "preview/DocPrinting.h"
+#include "reports/ReportCommand.h"
+#include "startup/EndProgram.h"
+#include "startup/Failure.h"
+#include "startup/Main.h"
+#include "ui/dialogs/Dialogs.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cstdio>
+
+namespace {
+
+void printOn(const vrm::PrintDocument& document, const QString& printerName) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printerName.isEmpty()) {
+        if (QPrinterInfo::printerInfo(printerName).isNull())
+            throw vrm::Failure(vrm::ErrCode::DeviceIO, QStringLiteral("沒有印表機 ") + printerName);
+        printer.setPrinterName(printerName);
+    } else if (QPrinterInfo::defaultPrinter().isNull()) {
+        throw vrm::Failure(vrm::ErrCode::DeviceIO, QStringLiteral("沒有預設印表機"));
+    }
+    vrm::DocPrint(document, printer);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // No display is needed: pages are laid out and painted without one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("VRM604"));
+    vrm::installDialogs(std::make_unique<vrm::StderrDialogs>());
+    vrm::installFontSubstitutions();
+
+    vrm::ReportCommand command;
+    try {
+        command = vrm::parseReportCommand(app.arguments().mid(1));
+    } catch (const vrm::UsageError& e) {
+        std::fprintf(stderr, "vrm604-report: %s\n", e.text.toLocal8Bit().constData());
+        return vrm::ExitCode::BadUsage;
+    }
+    if (command.help) {
+        std::fputs(vrm::reportCommandHelp().toLocal8Bit().constData(), stdout);
+        return vrm::ExitCode::Written;
+    }
+    int exitCode = vrm::ExitCode::Failed;
+    switch (vrm::StartUpWithoutWindow(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath())) {
+    case vrm::StartUpResult::Ready: exitCode = vrm::runReportCommand(command, printOn); break;
+    case vrm::StartUpResult::Refused: exitCode = vrm::ExitCode::NothingWritten; break;
+    case vrm::StartUpResult::Failed: exitCode = vrm::ExitCode::Failed; break;
+    }
+    // Ended as the window ends: at once, without tearing down the open connections after the
+    // database drivers.
+    vrm::EndProgram(exitCode);
+}

@@ -1,0 +1,263 @@
+// The batch command vrm604-report, run as a process on a whole test site: its CSV equals the
+// export of the same run through the window, its PDF reads back with poppler-utils, and its
+// usage errors, refusals and empty runs give their exit codes and messages.
+
+#include "DbTestSupport.h"
+#include "TestSupport.h"
+
+#include "db/Connection.h"
+#include "platform/Grid.h"
+#include "preview/frmPrint.h"
+#include "startup/Clock.h"
+#include "startup/Globals.h"
+#include "startup/InitGlobal.h"
+#include "ui/criteria/DateBox.h"
+#include "ui/criteria/fmVRM604.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <string>
+
+using namespace vrm;
+using namespace vrm::test;
+
+namespace {
+
+struct CommandRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QString pdfText(const QString& path, int page) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                          QString::number(page), path, QStringLiteral("-")});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPageCount(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished();
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+class ReportCommandTest : public ::testing::Test {
+protected:
+    TempInstall install;
+    TestSite site{install};
+    ScopedScriptedDialogs script;
+    ScopedClock clock{QDateTime(QDate(2026, 1, 10), QTime(9, 0))};
+    QTemporaryDir out;
+    QString command = install.prog() + QStringLiteral("/vrm604-report");
+
+    void SetUp() override {
+        install.writeIni("[PARAM]\nDefUserID=U001\nCustName=測試總部\n");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VRM604_REPORT_EXE), command));
+        InitGlobal();
+        gExeName = QStringLiteral("VRM604");
+        ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+        for (const char* sql : {
+                 "insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S01', '01', '台北店', 'Z1', 1)",
+                 "insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S02', '01', '台中店', 'Z2', 1)",
+                 "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M01', '麵粉', 35, 'A')",
+                 "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M02', 'Baker''s 酵母', 1200.5, 'A')",
+                 "insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
+                 "values ('VRM001', '2026/01/01 00:00:00', 'S01', '麵粉', 10, 'M01', 35)",
+                 "insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
+                 "values ('VRM002', '2026/01/03 00:00:00', 'S02', 'Baker''s 酵母', 4, 'M02', 1200.5)",
+                 "insert into matio (OpDate, StoreID, MatName, inQty) values ('2026/01/02 00:00:00', 'VRM', '麵粉', 8)"})
+            sharedConnection().execute(QString::fromUtf8(sql));
+    }
+
+    // The command as a scheduled run starts it: the menu's hand-over written just before.
+    CommandRun run(const QStringList& args, bool handOver = true) {
+        if (handOver) site.handOver();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(command, args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    // The same report through the window: the button, then "存檔CSV" in the preview.
+    QByteArray windowCsv(QPushButton* fmVRM604::*button, const QStringList& stores, int* pages) {
+        ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+        fmVRM604 form;
+        form.Form_Load();
+        QApplication::setActiveWindow(&form);
+        form.txtDateB->setText(QStringLiteral("2026/01/01"));
+        form.txtDateE->setText(QStringLiteral("2026/01/03"));
+        for (int row = 1; row < form.fgStore->Rows(); ++row)
+            form.fgStore->setSelected(row, stores.contains(form.fgStore->TextMatrix(row, 0)));
+        const QString path = out.filePath(QStringLiteral("window.csv"));
+        QFile::remove(path);
+        script->saveAs(path);
+        const frmPrint::ModalStep previous = printWindow().setModalStep([&](frmPrint& w) {
+            *pages = w.vsp.DocPageCount();
+            QTest::mouseClick(w.cmdSaveDoc, Qt::LeftButton);
+        });
+        QTest::mouseClick(form.*button, Qt::LeftButton);
+        printWindow().setModalStep(previous);
+        return readAll(path);
+    }
+};
+
+struct SameCase {
+    const char* letter;
+    QPushButton* fmVRM604::*button;
+    QStringList stores;
+};
+
+TEST_F(ReportCommandTest, EachReportWritesTheWindowsExportAndAPdfOfItsPages) {
+    const std::vector<SameCase> cases{{"A", &fmVRM604::cmdPrint1, {QStringLiteral("S01"), QStringLiteral("S02")}},
+                                      {"B", &fmVRM604::cmdPrint2, {QStringLiteral("S02")}},
+                                      {"C", &fmVRM604::cmdPrintRptC, {QStringLiteral("Z1"), QStringLiteral("S01"), QStringLiteral("S02")}},
+                                      {"D", &fmVRM604::cmdPrint4, {QStringLiteral("Z1"), QStringLiteral("S01"), QStringLiteral("S02")}},
+                                      {"E", &fmVRM604::cmdPrint5, {QStringLiteral("S01")}}};
+    for (const SameCase& c : cases) {
+        SCOPED_TRACE(c.letter);
+        int pages = 0;
+        const QByteArray expected = windowCsv(c.button, c.stores, &pages);
+        ASSERT_FALSE(expected.isEmpty());
+        const QString csv = out.filePath(QStringLiteral("%1.csv").arg(QString::fromLatin1(c.letter)));
+        const QString pdf = out.filePath(QStringLiteral("%1.pdf").arg(QString::fromLatin1(c.letter)));
+        const CommandRun r = run({QStringLiteral("--report"), QString::fromLatin1(c.letter), QStringLiteral("--from=20260101"),
+                           QStringLiteral("--to"), QStringLiteral("2026/01/03"), QStringLiteral("--stores"),
+                           c.stores.join(u','), QStringLiteral("--csv"), csv, QStringLiteral("--pdf"), pdf});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(readAll(csv), expected);
+        ASSERT_EQ(pdfPageCount(pdf), pages);
+        const QString last = pdfText(pdf, pages);
+        EXPECT_TRUE(last.contains(QStringLiteral("頁次:%1/%1").arg(pages))) << last.toStdString();
+        EXPECT_TRUE(last.contains(QStringLiteral("程式編號:VRM604(%1)").arg(QString::fromLatin1(c.letter)))) << last.toStdString();
+        EXPECT_TRUE(r.out.contains(csv) && r.out.contains(pdf)) << r.out.toStdString();
+    }
+}
+
+TEST_F(ReportCommandTest, AnXlsIsWrittenAsTheWindowWritesIt) {
+    const QString xls = out.filePath(QStringLiteral("a.xls"));
+    writeFile(xls, "earlier");
+    const CommandRun r = run({QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+                       QStringLiteral("--all-stores"), QStringLiteral("--xls"), xls});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(readAll(xls).startsWith("\xD0\xCF\x11\xE0"));  // a compound file
+}
+
+struct UsageCase {
+    std::string name;
+    QStringList args;
+    QString says;
+};
+
+TEST_F(ReportCommandTest, UsageErrorsGiveOneLineAndExitCodeTwo) {
+    const std::vector<UsageCase> cases{
+        {"NoReport", {QStringLiteral("--from=2026/01/01")}, QStringLiteral("--report")},
+        {"BadLetter", {QStringLiteral("--report=F")}, QStringLiteral("--report")},
+        {"UnknownOption", {QStringLiteral("--report=A"), QStringLiteral("--colour")}, QStringLiteral("--colour")},
+        {"NoStores",
+         {QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+          QStringLiteral("--csv=x.csv")},
+         QStringLiteral("--stores")},
+        {"NoOutput",
+         {QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+          QStringLiteral("--all-stores")},
+         QStringLiteral("--pdf")},
+        {"BadDate",
+         {QStringLiteral("--report=A"), QStringLiteral("--from=2026/02/30"), QStringLiteral("--to=2026/03/01"),
+          QStringLiteral("--all-stores"), QStringLiteral("--csv=x.csv")},
+         QStringLiteral("日期格式錯誤!!")},
+        {"UnknownStore",
+         {QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+          QStringLiteral("--stores=S09"), QStringLiteral("--csv=x.csv")},
+         QStringLiteral("S09")},
+    };
+    for (const UsageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandRun r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(install.prog() + QStringLiteral("/x.csv")));
+}
+
+TEST_F(ReportCommandTest, HelpExplainsTheOptions) {
+    const CommandRun r = run({QStringLiteral("--help")}, false);
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* option : {"--report", "--from", "--to", "--type", "--stores", "--all-stores", "--return-only",
+                               "--price2", "--skip-zero", "--pdf", "--csv", "--xls", "--print"})
+        EXPECT_TRUE(r.out.contains(QString::fromLatin1(option))) << option;
+}
+
+TEST_F(ReportCommandTest, WithoutTheMenusHandOverTheRunIsRefused) {
+    const QString csv = out.filePath(QStringLiteral("a.csv"));
+    const CommandRun r = run({QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+                       QStringLiteral("--all-stores"), QStringLiteral("--csv"), csv},
+                      false);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("程式停止執行"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(csv));
+}
+
+TEST_F(ReportCommandTest, ARunWithNothingToPrintWritesNothingAndSaysWhy) {
+    const QString csv = out.filePath(QStringLiteral("a.csv"));
+    CommandRun r = run({QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+                 QStringLiteral("--all-stores"), QStringLiteral("--type=NOSUCH"), QStringLiteral("--csv"), csv});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.err.trimmed().isEmpty());
+    EXPECT_FALSE(QFile::exists(csv));
+    r = run({QStringLiteral("--report=D"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+             QStringLiteral("--stores=Z1"), QStringLiteral("--csv"), csv});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("請先選擇要列印的分店"))) << r.err.toStdString();
+    r = run({QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/05"), QStringLiteral("--to=2026/01/03"),
+             QStringLiteral("--all-stores"), QStringLiteral("--csv"), csv});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("日期設定錯誤"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(csv));
+}
+
+TEST_F(ReportCommandTest, PrintsOnTheNamedPrinter) {
+    // Through CUPS to the virtual PDF printer that scripts/test sets up where cupsd can run.
+    const QString printer = qEnvironmentVariable("VRM_TEST_CUPS_PRINTER");
+    const QDir spool(qEnvironmentVariable("VRM_TEST_CUPS_OUT"));
+    if (printer.isEmpty()) GTEST_SKIP() << "no CUPS test server on this machine";
+    const QStringList before = spool.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    const CommandRun r = run({QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+                              QStringLiteral("--all-stores"), QStringLiteral("--print"), printer});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QString printed;
+    for (int i = 0; i < 600 && printed.isEmpty(); ++i) {
+        QTest::qWait(100);
+        for (const QString& name : spool.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            if (!before.contains(name) && pdfPageCount(spool.filePath(name)) > 0) printed = spool.filePath(name);
+    }
+    ASSERT_FALSE(printed.isEmpty()) << "no PDF came out of the CUPS printer";
+    EXPECT_EQ(pdfPageCount(printed), 2);  // one store a page
+}
+
+TEST_F(ReportCommandTest, AFailedOutputGivesExitCodeThreeAndIsLogged) {
+    const CommandRun r = run({QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+                       QStringLiteral("--all-stores"), QStringLiteral("--csv"), out.filePath(QStringLiteral("missing/a.csv"))});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(readAll(install.errFile()).contains("frmPrint_cmdSaveDoc_Click"));
+}
+
+}  // namespace
