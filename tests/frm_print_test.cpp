@@ -1,3 +1,4 @@
+#include "PdfReading.h"
 #include "TestSupport.h"
 #include "XlsReader.h"
 
@@ -18,7 +19,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -403,27 +403,6 @@ TEST_F(FrmPrintTest, OnAOnePageDocumentEveryPageButtonLeavesPageOne) {
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-// The pages of a PDF file, as pdfinfo reads them (-1 when it cannot).
-int pdfPages(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {path});
-    if (!p.waitForFinished() || p.exitCode() != 0) return -1;
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
-            .match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// The text of one page of a PDF file, as pdftotext reads it.
-QString pdfPageText(const QString& path, int page) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), path,
-             QStringLiteral("-")});
-    if (!p.waitForFinished() || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 class FrmPrintPrinting : public FrmPrintTest {
 protected:
     QTemporaryDir out;
@@ -442,8 +421,8 @@ TEST_F(FrmPrintPrinting, PrintPageOnPageThreeOfTwelvePrintsExactlyThatPage) {
     QTest::mouseClick(window->cmdNext, Qt::LeftButton);
     ASSERT_EQ(window->vsp.DocPreviewPage(), 3);
     QTest::mouseClick(window->cmdPrintPage, Qt::LeftButton);
-    ASSERT_EQ(pdfPages(pdf), 1);
-    const QString text = pdfPageText(pdf, 1);
+    ASSERT_EQ(test::pdfPages(pdf), 1);
+    const QString text = test::pdfPageText(pdf, 1);
     EXPECT_TRUE(text.contains(QStringLiteral("頁次:3/12"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("第3頁內容"))) << text.toStdString();
     EXPECT_TRUE(script->printerChoices.isEmpty());
@@ -455,10 +434,10 @@ TEST_F(FrmPrintPrinting, PrintSendsEveryPageAndEnablesTheButtonAgain) {
     buildReport(12);
     printTo(pdf);
     QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
-    ASSERT_EQ(pdfPages(pdf), 12);
+    ASSERT_EQ(test::pdfPages(pdf), 12);
     for (int i : {1, 7, 12}) {
         SCOPED_TRACE(i);
-        const QString text = pdfPageText(pdf, i);
+        const QString text = test::pdfPageText(pdf, i);
         EXPECT_TRUE(text.contains(QStringLiteral("頁次:%1/12").arg(i))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("第%1頁內容").arg(i))) << text.toStdString();
     }
@@ -498,7 +477,7 @@ TEST_F(FrmPrintPrinting, SetupPrinterPrintsEveryPageOnThePrinterChosen) {
     QTest::mouseClick(window->cmdSetupPrinter, Qt::LeftButton);
     ASSERT_EQ(script->printerChoices.size(), 1);
     EXPECT_EQ(script->printerChoices.at(0), current);
-    EXPECT_EQ(pdfPages(pdf), 12);
+    EXPECT_EQ(test::pdfPages(pdf), 12);
     EXPECT_EQ(script->unscripted, 0);
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -577,16 +556,15 @@ double inkShared(const QImage& printed, const QImage& reference, const QImage& o
 // cups-pdf draws the glyphs as outlines, so its pages are compared with the same pages printed
 // straight to a PDF file.
 TEST_F(FrmPrintPrinting, SetupPrinterPrintsThroughCupsOnAVirtualPdfPrinter) {
-    const QString printerName = qEnvironmentVariable("VRM_TEST_CUPS_PRINTER");
-    const QDir spool(qEnvironmentVariable("VRM_TEST_CUPS_OUT"));
+    const test::CupsTestPrinter cups;
+    const QString printerName = cups.name();
     if (printerName.isEmpty()) GTEST_SKIP() << "no CUPS test server on this machine";
-    const QStringList before = spool.entryList({QStringLiteral("*.pdf")}, QDir::Files);
 
     ScopedClock clock(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
     buildReport(12);
     printTo(pdf);
     QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
-    ASSERT_EQ(pdfPages(pdf), 12);
+    ASSERT_EQ(test::pdfPages(pdf), 12);
     window->printer.setOutputFileName(QString());  // back to a printer, as a user's preview has
 
     script->printer(printerName);
@@ -596,15 +574,9 @@ TEST_F(FrmPrintPrinting, SetupPrinterPrintsThroughCupsOnAVirtualPdfPrinter) {
     EXPECT_EQ(window->printer.printerName(), printerName);
     EXPECT_EQ(window->printer.outputFormat(), QPrinter::NativeFormat);
 
-    // CUPS runs the job after the print returns; wait for cups-pdf to finish writing it.
-    QString printed;
-    for (int i = 0; i < 600 && printed.isEmpty(); ++i) {
-        QTest::qWait(100);
-        for (const QString& name : spool.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            if (!before.contains(name) && pdfPages(spool.filePath(name)) > 0) printed = spool.filePath(name);
-    }
+    const QString printed = cups.waitForPrintedPdf();
     ASSERT_FALSE(printed.isEmpty()) << "no PDF came out of the CUPS printer";
-    ASSERT_EQ(pdfPages(printed), 12);
+    ASSERT_EQ(test::pdfPages(printed), 12);
     for (int i : {1, 12}) {
         SCOPED_TRACE(i);
         const QImage page = pdfPageImage(printed, i);

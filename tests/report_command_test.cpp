@@ -3,6 +3,7 @@
 // usage errors, refusals and empty runs give their exit codes and messages.
 
 #include "DbTestSupport.h"
+#include "PdfReading.h"
 #include "TestSupport.h"
 
 #include "db/Connection.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,22 +39,6 @@ struct CommandRun {
     QString out;
     QString err;
 };
-
-QString pdfText(const QString& path, int page) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                          QString::number(page), path, QStringLiteral("-")});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPageCount(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {path});
-    p.waitForFinished();
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
 
 class ReportCommandTest : public ::testing::Test {
 protected:
@@ -144,8 +128,8 @@ TEST_F(ReportCommandTest, EachReportWritesTheWindowsExportAndAPdfOfItsPages) {
                            c.stores.join(u','), QStringLiteral("--csv"), csv, QStringLiteral("--pdf"), pdf});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(readAll(csv), expected);
-        ASSERT_EQ(pdfPageCount(pdf), pages);
-        const QString last = pdfText(pdf, pages);
+        ASSERT_EQ(pdfPages(pdf), pages);
+        const QString last = pdfPageText(pdf, pages);
         EXPECT_TRUE(last.contains(QStringLiteral("頁次:%1/%1").arg(pages))) << last.toStdString();
         EXPECT_TRUE(last.contains(QStringLiteral("程式編號:VRM604(%1)").arg(QString::fromLatin1(c.letter)))) << last.toStdString();
         EXPECT_TRUE(r.out.contains(csv) && r.out.contains(pdf)) << r.out.toStdString();
@@ -236,21 +220,14 @@ TEST_F(ReportCommandTest, ARunWithNothingToPrintWritesNothingAndSaysWhy) {
 
 TEST_F(ReportCommandTest, PrintsOnTheNamedPrinter) {
     // Through CUPS to the virtual PDF printer that scripts/test sets up where cupsd can run.
-    const QString printer = qEnvironmentVariable("VRM_TEST_CUPS_PRINTER");
-    const QDir spool(qEnvironmentVariable("VRM_TEST_CUPS_OUT"));
-    if (printer.isEmpty()) GTEST_SKIP() << "no CUPS test server on this machine";
-    const QStringList before = spool.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    const CupsTestPrinter cups;
+    if (cups.name().isEmpty()) GTEST_SKIP() << "no CUPS test server on this machine";
     const CommandRun r = run({QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
-                              QStringLiteral("--all-stores"), QStringLiteral("--print"), printer});
+                              QStringLiteral("--all-stores"), QStringLiteral("--print"), cups.name()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    QString printed;
-    for (int i = 0; i < 600 && printed.isEmpty(); ++i) {
-        QTest::qWait(100);
-        for (const QString& name : spool.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            if (!before.contains(name) && pdfPageCount(spool.filePath(name)) > 0) printed = spool.filePath(name);
-    }
+    const QString printed = cups.waitForPrintedPdf();
     ASSERT_FALSE(printed.isEmpty()) << "no PDF came out of the CUPS printer";
-    EXPECT_EQ(pdfPageCount(printed), 2);  // one store a page
+    EXPECT_EQ(pdfPages(printed), 2);  // one store a page
 }
 
 TEST_F(ReportCommandTest, AFailedOutputGivesExitCodeThreeAndIsLogged) {

@@ -1,0 +1,42 @@
+#include "PdfReading.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace vrm::test {
+
+int pdfPages(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    if (!p.waitForFinished() || p.exitCode() != 0) return -1;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString pdfPageText(const QString& path, int page) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                          QString::number(page), path, QStringLiteral("-")});
+    if (!p.waitForFinished() || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+CupsTestPrinter::CupsTestPrinter()
+    : m_name(qEnvironmentVariable("VRM_TEST_CUPS_PRINTER")), m_spool(qEnvironmentVariable("VRM_TEST_CUPS_OUT")) {
+    if (!m_name.isEmpty()) m_before = m_spool.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+}
+
+QString CupsTestPrinter::waitForPrintedPdf() const {
+    // CUPS runs the job after the print returns; a PDF that pdfinfo reads is finished.
+    for (int i = 0; i < 600; ++i) {
+        for (const QString& name : m_spool.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            if (!m_before.contains(name) && pdfPages(m_spool.filePath(name)) > 0) return m_spool.filePath(name);
+        QThread::msleep(100);
+    }
+    return {};
+}
+
+}  // namespace vrm::test

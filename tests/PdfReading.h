@@ -1,0 +1,33 @@
+#pragma once
+// PDF files read back with poppler-utils, and the virtual PDF printer of the CUPS test server
+// that scripts/test starts where cupsd can run.
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+namespace vrm::test {
+
+// The pages of a PDF file as pdfinfo reads them (-1 when it cannot).
+int pdfPages(const QString& path);
+
+// The text of one page as pdftotext reads it.
+QString pdfPageText(const QString& path, int page);
+
+// The CUPS test printer (VRM_TEST_CUPS_PRINTER, its output folder VRM_TEST_CUPS_OUT): the PDF
+// files it held when the object was made are old, the next one is the job's.
+class CupsTestPrinter {
+public:
+    CupsTestPrinter();
+    // Empty when there is no CUPS test server here.
+    QString name() const { return m_name; }
+    // Waits (up to a minute) for the first new PDF that cups-pdf has finished; "" when none came.
+    QString waitForPrintedPdf() const;
+
+private:
+    QString m_name;
+    QDir m_spool;
+    QStringList m_before;
+};
+
+}  // namespace vrm::test
