@@ -11,6 +11,7 @@
 #include "startup/Failure.h"
 #include "startup/Globals.h"
 #include "ui/criteria/OrderTableUpgrade.h"
+#include "ui/dialogs/Dialogs.h"
 
 #include <QFileInfo>
 
@@ -18,11 +19,6 @@
 
 namespace vrm {
 namespace {
-
-void say(const QString& line) {
-    std::fputs(line.toLocal8Bit().constData(), stderr);
-    std::fputc('\n', stderr);
-}
 
 // "--name=value" or "--name value".
 class Arguments {
@@ -187,7 +183,7 @@ int runReportCommand(const ReportCommand& command, const PrintHook& print) {
     try {
         criteria = commandCriteria(command, unselected(storeListRows()));
     } catch (const UsageError& e) {
-        say(e.text);
+        printLine(e.text);
         return ExitCode::BadUsage;
     }
     const ReportNames& names = reportNames(command.report);
@@ -195,7 +191,7 @@ int runReportCommand(const ReportCommand& command, const PrintHook& print) {
     bool said = false;
     ReportEvents events;
     events.status = [&](const QString& message) {
-        say(message);
+        printLine(message);
         said = true;
     };
     events.notice = events.status;
@@ -211,7 +207,7 @@ int runReportCommand(const ReportCommand& command, const PrintHook& print) {
     });
     if (!ran) return ExitCode::Failed;
     if (outcome != ReportOutcome::Finished) {
-        if (!said) say(QStringLiteral("沒有符合條件的物料, 沒有產生報表."));
+        if (!said) printLine(QStringLiteral("沒有符合條件的物料, 沒有產生報表."));
         return ExitCode::NothingWritten;
     }
 

@@ -2,6 +2,7 @@
 // What a report run is asked for: the criteria of the main window (or of the batch command),
 // independent of where they were typed, and the five reports' fixed names.
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -41,6 +42,10 @@ const ReportNames& reportNames(Report report);
 // The letter of a report ("A" to "E"), and the report of a letter (any case).
 QString reportLetter(Report report);
 bool reportOfLetter(const QString& letter, Report& report);
+
+// The period of the date boxes in `begin` and `end`; "" when both are set and in order,
+// otherwise the message for the status line. A date that cannot be read is a Failure.
+QString periodProblem(const ReportCriteria& criteria, QDate& begin, QDate& end);
 
 // The criteria check every report runs first: "" when the run may go on, otherwise the
 // message for the status line. A date that cannot be read is a Failure.

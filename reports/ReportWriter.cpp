@@ -17,24 +17,16 @@ ReportWriter::ReportWriter(Report report, const ReportCriteria& criteria_, AdoCo
     : criteria(criteria_), sheet(sheet_), events(events_), m_report(report), m_connection(connection) {}
 
 bool ReportWriter::readPeriod() {
-    const auto stop = [&](const QString& message) {
-        gMsg = message;
+    // The period is checked again here: the run may be given criteria that no check has seen.
+    if (const QString problem = periodProblem(criteria, begin, end); !problem.isEmpty()) {
+        gMsg = problem;
         if (events.status) events.status(gMsg);
         return false;
-    };
-    const QString b = criteria.dateBText.trimmed();
-    const QString e = criteria.dateEText.trimmed();
-    if (b.isEmpty() || e.isEmpty()) return stop(QStringLiteral("請輸入查詢日期區間"));
-    const std::optional<QDate> dB = readDate(DBDateSave(b));
-    const std::optional<QDate> dE = readDate(DBDateSave(e));
-    if (!dB || !dE) throw Failure(ErrCode::TypeMismatch);
-    if (*dB > *dE) return stop(QStringLiteral("日期設定錯誤"));
-    begin = *dB;
-    end = *dE;
+    }
     days = int(begin.daysTo(end)) + 1;
+    matType = criteria.matType.trimmed();
     beginLiteral = QuotDate(begin);
     endLiteral = QuotDate(end);
-    matType = criteria.matType.trimmed();
     return true;
 }
 

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     try {
         command = vrm::parseReportCommand(app.arguments().mid(1));
     } catch (const vrm::UsageError& e) {
-        std::fprintf(stderr, "vrm604-report: %s\n", e.text.toLocal8Bit().constData());
+        vrm::printLine(QStringLiteral("vrm604-report: ") + e.text);
         return vrm::ExitCode::BadUsage;
     }
     if (command.help) {

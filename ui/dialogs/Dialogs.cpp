@@ -24,12 +24,10 @@ int MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon) {
     return dialogs().messageBox({text, kAppTitle.toString(), icon, buttons});
 }
 
-namespace {
 void printLine(const QString& text) {
     const QByteArray line = text.toUtf8();
     std::fprintf(stderr, "%s\n", line.constData());
 }
-}  // namespace
 
 QStringList qtFileFilters(const QString& filter) {
     const QStringList parts = filter.split(u'|');

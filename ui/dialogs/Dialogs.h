@@ -71,6 +71,9 @@ std::unique_ptr<Dialogs> installDialogs(std::unique_ptr<Dialogs> next);
 // ending with "|"), as Qt's file dialogs take them: "csv檔案(*.csv) (*.csv)", "所有檔案 (*.*)".
 QStringList qtFileFilters(const QString& filter);
 
+// Writes one line to standard error, as the dialogs of a run without windows show their texts.
+void printLine(const QString& text);
+
 // A message box with the application title.
 int MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None);
 
