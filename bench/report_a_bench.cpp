@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     // The floor: the same sums in one grouped statement, every row read.
     timer.restart();
     long floorRows = 0;
-    double floorAmount = 0;
+    Decimal floorAmount;
     for (RecordSet rs = db.execute(QStringLiteral("Select StoreID, MatName, orderdate, sum(Qty) as TQty, "
                                                   "sum(Qty * matprice) as TAmt from MatOrder Where OrderDate >= ") +
                                    QuotDate(begin) + QStringLiteral(" And OrderDate <= ") + QuotDate(end) +
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
         if (cells.size() == 1 && cells.at(0).startsWith(QStringLiteral("總金額：")))
             reportAmount += cells.at(0).mid(4).remove(u',').toDouble();
     }
-    std::printf("floor: %ld rows; amount %.0f; the report's store totals, each rounded as printed, %.0f\n", floorRows, floorAmount, reportAmount);
+    std::printf("floor: %ld rows; amount %s; the report's store totals, each rounded as printed, %.0f\n", floorRows, qPrintable(floorAmount.toString()), reportAmount);
     std::printf("goal: layout and stamping under 20 %% of the statements' time: %s (%.1f %%)\n",
                 rest < 0.2 * sql ? "met" : "NOT met", 100.0 * rest / sql);
     std::printf("peak memory: %ld MB\n", maxRssKb() / 1024);

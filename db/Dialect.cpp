@@ -90,4 +90,12 @@ QString QuotDate(const QVariant& value) {
     return result;
 }
 
+QString DayOf(const QString& column) {
+    if (gDBType == u"PG_SQL" || gDBType == u"MS_SQL") return QStringLiteral("cast(") + column + QStringLiteral(" as date)");
+    if (gDBType == u"ORACLE") return QStringLiteral("trunc(") + column + u')';
+    if (gDBType == u"ACCESS") return QStringLiteral("DateValue(") + column + u')';
+    // SQLite keeps dates as text "YYYY/MM/DD HH:MM:SS": the day is the first ten characters.
+    return QStringLiteral("substr(") + column + QStringLiteral(",1,10)");
+}
+
 }  // namespace vrm

@@ -31,4 +31,8 @@ QString QuotStr(const QVariant& value);
 // The value as an SQL date-and-time literal of the current dialect, or "NULL".
 QString QuotDate(const QVariant& value);
 
+// An expression of the current dialect for the day of a date column (its date without the time
+// of day), to group order lines by day.
+QString DayOf(const QString& column);
+
 }  // namespace vrm

@@ -69,6 +69,8 @@ public:
         case Driver::PostgreSQL: configurePostgres(db, cs, connectionTimeout, commandTimeout); break;
         case Driver::Odbc: configureOdbc(db, cs, connectionTimeout); break;
         }
+        // Decimal columns and sums come as the server's text, never through a double.
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!db.open()) throw failureOf(db.lastError(), ErrCode::ConnectionFailed, m_engine);
         if (m_engine == Driver::SQLite) registerSqliteFunctions(db);
     }

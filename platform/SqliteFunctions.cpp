@@ -1,5 +1,6 @@
 #include "platform/SqliteFunctions.h"
 
+#include "platform/Decimal.h"
 #include "startup/Failure.h"
 
 #include <QDateTime>
@@ -8,6 +9,10 @@
 #include <QVariant>
 
 #include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
 
 namespace vrm {
 namespace {
@@ -35,6 +40,79 @@ void sqlGetDate(sqlite3_context* ctx, int, sqlite3_value**) {
     sqlite3_result_text(ctx, now.constData(), int(now.size()), SQLITE_TRANSIENT);
 }
 
+// sum(x) kept exact. SQLite adds numbers that are not whole as binary doubles, so that 0.3 +
+// 0.6 - 0.9 gives -1.1e-16; here each value is taken as the decimal its text shows (a double
+// to 15 significant digits, as SQLite writes it, which gives back the stored decimal and any
+// product of two 4-decimal columns up to 15 digits) and added exactly. As with the built-in,
+// nulls are skipped, no value gives null and whole values give a whole number; any other total
+// is the exact decimal as text.
+struct ExactSum {
+    bool started;
+    bool fractional;
+    bool overflow;
+    // The total so far, copied in and out: SQLite's context memory is not aligned for 128 bits.
+    unsigned char total[sizeof(Decimal)];
+};
+
+std::optional<Decimal> decimalOf(sqlite3_value* value) {
+    if (sqlite3_value_type(value) == SQLITE_INTEGER) return Decimal::whole(sqlite3_value_int64(value));
+    if (sqlite3_value_type(value) != SQLITE_FLOAT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        if (const auto parsed = Decimal::parse(std::string_view(text ? text : "", size_t(sqlite3_value_bytes(value)))))
+            return parsed;
+    }
+    // A double, or text that SQLite reads as the number it begins with.
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15g", sqlite3_value_double(value));
+    return Decimal::parse(std::string_view(text));
+}
+
+void sqlSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* state = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, sizeof(ExactSum)));
+    if (!state) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || state->overflow) return;
+    Decimal total;
+    if (state->started) std::memcpy(&total, state->total, sizeof total);
+    state->started = true;
+    if (sqlite3_value_type(argv[0]) != SQLITE_INTEGER) state->fractional = true;
+    try {
+        total += decimalOf(argv[0]).value_or(Decimal());
+    } catch (const Failure&) {
+        state->overflow = true;
+    }
+    std::memcpy(state->total, &total, sizeof total);
+}
+
+void sqlSumFinal(sqlite3_context* ctx) {
+    auto* state = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!state || !state->started) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (state->overflow) {
+        sqlite3_result_error(ctx, "integer overflow", -1);
+        return;
+    }
+    Decimal total;
+    std::memcpy(&total, state->total, sizeof total);
+    const QByteArray text = total.toString().toLatin1();
+    if (!state->fractional) {
+        // Whole values: an integer, unless it is beyond 64 bits.
+        bool fits = false;
+        const qlonglong whole = text.toLongLong(&fits);
+        if (fits) {
+            sqlite3_result_int64(ctx, whole);
+            return;
+        }
+        sqlite3_result_error(ctx, "integer overflow", -1);
+        return;
+    }
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 void registerSqliteFunctions(QSqlDatabase& db) {
@@ -46,7 +124,9 @@ void registerSqliteFunctions(QSqlDatabase& db) {
         sqlite3_create_function_v2(h, "vrm_left", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLeft, nullptr,
                                    nullptr, nullptr) == SQLITE_OK &&
         sqlite3_create_function_v2(h, "getdate", 0, SQLITE_UTF8, nullptr, sqlGetDate, nullptr, nullptr, nullptr) ==
-            SQLITE_OK;
+            SQLITE_OK &&
+        sqlite3_create_function_v2(h, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sqlSumStep,
+                                   sqlSumFinal, nullptr) == SQLITE_OK;
     if (!ok) throw Failure(ErrCode::ConnectionFailed, QString::fromUtf8(sqlite3_errmsg(h)));
 }
 

@@ -2,9 +2,7 @@
 
 #include "startup/Failure.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 
 namespace vrm {
 namespace {
@@ -37,17 +35,6 @@ Picture parsePicture(const QString& picture) {
     return p;
 }
 
-// The digits of |value| rounded to `decimals` places, halves away from zero, as a whole number
-// of units of 10^-decimals. The scaled value is first read to 15 significant digits, as the
-// stored decimal was written, so that 1.005 rounds as it reads and not as its binary neighbour.
-QString roundedDigits(double value, int decimals) {
-    const double scaled = std::fabs(value) * std::pow(10.0, decimals);
-    char digits[64];
-    std::snprintf(digits, sizeof digits, "%.15g", scaled);
-    std::snprintf(digits, sizeof digits, "%.0f", std::floor(std::strtod(digits, nullptr) + 0.5));
-    return QString::fromLatin1(digits);
-}
-
 // The amount picture is the same for a whole report: parse it once.
 const Picture& pictureOf(const QString& picture) {
     thread_local QString lastText;
@@ -63,20 +50,19 @@ const Picture& pictureOf(const QString& picture) {
 
 }  // namespace
 
-double numberOf(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return 0.0;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok) throw Failure(ErrCode::TypeMismatch, QStringLiteral("\"%1\" is not a number").arg(text));
-    return v;
+Decimal numberOf(const QString& text) {
+    if (text.trimmed().isEmpty()) return Decimal();
+    const std::optional<Decimal> value = Decimal::parse(text);
+    if (!value) throw Failure(ErrCode::TypeMismatch, QStringLiteral("\"%1\" is not a number").arg(text));
+    return *value;
 }
 
-QString formatAmount(double value, const QString& picture) {
+QString formatAmount(const Decimal& value, const QString& picture) {
     const Picture& p = pictureOf(picture);
     const int decimals = p.fixedDecimals + p.optionalDecimals;
-    QString digits = roundedDigits(value, decimals);
-    const bool negative = value < 0 && digits.count(u'0') != digits.size();
+    // Values hold 8 decimals: a picture that asks for more shows zeros beyond them.
+    QString digits = value.digits(decimals) + QString(std::max(0, decimals - Decimal::kScale), u'0');
+    const bool negative = value.isNegative() && digits.count(u'0') != digits.size();
 
     while (digits.size() <= decimals) digits.prepend(u'0');
     QString whole = digits.left(digits.size() - decimals);
@@ -95,14 +81,11 @@ QString formatAmount(double value, const QString& picture) {
     return text;
 }
 
-QString plainNumber(double value) {
-    if (value == 0.0) return QStringLiteral("0");  // never "-0"
-    return QString::number(value, 'g', 15);
-}
+QString plainNumber(const Decimal& value) { return value.toString(); }
 
-QString priceCell(double price, bool twoDecimals, const QString& amountPicture) {
+QString priceCell(const Decimal& price, bool twoDecimals, const QString& amountPicture) {
     if (!twoDecimals) return formatAmount(price, amountPicture);
-    return formatAmount(price, price == std::trunc(price) ? QStringLiteral("#,##0") : QStringLiteral("#,##0.00"));
+    return formatAmount(price, price.isWhole() ? QStringLiteral("#,##0") : QStringLiteral("#,##0.00"));
 }
 
 }  // namespace vrm

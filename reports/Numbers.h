@@ -2,26 +2,28 @@
 // Numbers as the reports read and print them: field texts to numbers, amounts in the number
 // picture of the settings (gAmtFmt), quantities as plain numbers, and the price cell.
 
+#include "platform/Decimal.h"
+
 #include <QString>
 
 namespace vrm {
 
-// The number a field's text holds; an empty text (a null field) is 0. Text that is no number
-// is a Failure.
-double numberOf(const QString& text);
+// The exact number a field's text holds; an empty text (a null field) is 0. Text that is no
+// number is a Failure.
+Decimal numberOf(const QString& text);
 
 // The value in a number picture of digits "0", "#", "," and ".": as many decimals as the
 // picture has after its point (a "0" always shown, a "#" only when not zero), thousands
 // separators when the whole part has a ",", at least as many whole digits as it has "0"s.
 // Rounded halves away from zero; a negative value takes a leading minus sign. A picture with
 // other characters is a Failure.
-QString formatAmount(double value, const QString& picture);
+QString formatAmount(const Decimal& value, const QString& picture);
 
 // A quantity: no thousands separator, no trailing zeros, a point only when needed (12, 12.5, -3).
-QString plainNumber(double value);
+QString plainNumber(const Decimal& value);
 
 // The price cell: with the two-decimal option a whole price as "#,##0" and any other as
 // "#,##0.00"; without it the price in the amount picture.
-QString priceCell(double price, bool twoDecimals, const QString& amountPicture);
+QString priceCell(const Decimal& price, bool twoDecimals, const QString& amountPicture);
 
 }  // namespace vrm

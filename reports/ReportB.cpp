@@ -2,54 +2,72 @@
 // period, in two page columns.
 
 #include "db/Dialect.h"
-#include "platform/RecordSet.h"
 #include "preview/ReportSheet.h"
+#include "reports/Figures.h"
 #include "reports/Numbers.h"
 #include "reports/ReportWriter.h"
 
 namespace vrm {
+namespace {
+
+// The start of both statements: the store's order lines of the period.
+QString storeLines(const ReportStatements& sql, const QString& store) {
+    return QStringLiteral(" Where OrderDate >= ") + sql.beginLiteral + QStringLiteral("   And OrderDate < ") +
+           sql.afterEndLiteral + QStringLiteral("   And StoreID = ") + QuotStr(store) +
+           sql.orderNumberFilter(VrmClause::TrailingBlank) + sql.returnClause();
+}
+
+// One material's sums at one store: no grouping, one row (of nulls when it has no lines).
+QString perMaterialStatement(const ReportStatements& sql, const QString& store, const Material& m) {
+    return QStringLiteral("Select Sum(Qty) as TQty , sum(qty * matprice) as TAmt from MatOrder ") + storeLines(sql, store) +
+           QStringLiteral(" and matname = ") + QuotStr(m.name);
+}
+
+// Every material's sums at one store.
+QString groupedStatement(const ReportStatements& sql, const QString& store) {
+    return sql.forEachMaterial(QStringLiteral("Select MatName , Sum(Qty) as TQty , sum(qty * matprice) as TAmt from MatOrder ") +
+                                   storeLines(sql, store) + QStringLiteral(" Group by MatName"),
+                               {QStringLiteral("TQty"), QStringLiteral("TAmt")});
+}
+
+}  // namespace
 
 bool writeReportB(ReportWriter& w) {
     const QString format = QStringLiteral("<1800|>850|>700|>1100;");
     const QString titles = QStringLiteral("物料名|單價|數量|金額;");
     w.beginDocument(35, false, QStringLiteral("新細明體"), 2);
 
-    bool first = true;
-    for (const StoreRow& store : w.selectedStores(true)) {
-        if (!first) {
+    const QList<StoreRow> stores = w.selectedStores(true);
+    for (int i = 0; i < stores.size(); ++i) {
+        const QString& store = stores.at(i).id;
+        if (i > 0) {
             w.sheet.vsp.DocNewPage();
             w.blankExportLine();
         }
-        w.heading(store.id, QStringLiteral(" -至- "), 12, format, titles);
+        w.heading(store, QStringLiteral(" -至- "), 12, format, titles);
         const QList<Material> materials =
-            w.materials(QStringLiteral("select matname , matprice from matlist "), QStringLiteral(" order by matno "));
+            w.sql.materials(QStringLiteral("select matname , matprice from matlist "), QStringLiteral(" order by matno "));
         if (materials.isEmpty()) return false;
 
-        double total = 0;
+        w.storeProgress(store, i + 1, int(stores.size()));
+        MaterialFigures figures =
+            w.sql.perCell()
+                ? MaterialFigures(w.sql, w.begin, 0, {},
+                                  [&](const Material& m) { return perMaterialStatement(w.sql, store, m); })
+                : MaterialFigures(w.sql, w.begin, 0, {}, groupedStatement(w.sql, store));
+        Decimal total;
         for (const Material& m : materials) {
-            // No grouping: at most one row, and none gives 0 and 0.
-            double quantity = 0;
-            double amount = 0;
-            w.eachRow(QStringLiteral("Select Sum(Qty) as TQty , sum(qty * matprice) as TAmt from MatOrder ") +
-                          QStringLiteral(" Where OrderDate >= ") + w.beginLiteral +
-                          QStringLiteral("   And OrderDate <= ") + w.endLiteral +
-                          QStringLiteral("   And StoreID = ") + QuotStr(store.id) +
-                          w.orderNumberFilter(VrmClause::TrailingBlank) + w.returnClause() +
-                          QStringLiteral(" and matname = ") + QuotStr(m.name),
-                      [&](const RecordSet& rs) {
-                          quantity = numberOf(rs.text(QStringLiteral("TQty")));
-                          amount = numberOf(rs.text(QStringLiteral("TAmt")));
-                      });
-            if (w.dropped(quantity)) continue;
+            const DayRow row = figures.of(m);
+            if (w.dropped(row.quantity)) continue;
             w.tableRow(format, titles,
-                       m.name + u'|' + w.priceText(m.price) + u'|' + plainNumber(quantity) + u'|' + w.amountText(amount) + u';');
-            total += amount;
+                       m.name + u'|' + w.priceText(m.price) + u'|' + plainNumber(row.quantity) + u'|' +
+                           w.amountText(row.amount) + u';');
+            total += row.amount;
         }
         w.skip(150);
         w.sheet.vsp.setDocAlign(6);
         w.sheet.vsp.setDocFontSize(12);
         w.paragraph(QStringLiteral("總金額：") + w.amountText(total));
-        first = false;
     }
     w.endDocument();
     return true;

@@ -17,8 +17,34 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace vrm {
 namespace {
+
+// Progress on a terminal: one line on standard error, written over in place, and cleared
+// before any other message. Nothing when standard error is a file or a pipe (cron's mail).
+class TerminalProgress {
+public:
+    TerminalProgress() : m_terminal(isatty(fileno(stderr)) == 1) {}
+    ~TerminalProgress() { clear(); }
+    void show(const QString& text) {
+        if (!m_terminal) return;
+        std::fprintf(stderr, "\r%s\033[K", text.toUtf8().constData());
+        std::fflush(stderr);
+        m_shown = true;
+    }
+    void clear() {
+        if (!m_shown) return;
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        m_shown = false;
+    }
+
+private:
+    bool m_terminal;
+    bool m_shown = false;
+};
 
 // "--name=value" or "--name value".
 class Arguments {
@@ -173,6 +199,7 @@ ReportCriteria commandCriteria(const ReportCommand& command, const QList<StoreRo
     c.shiftMatRpt = readShiftMatRpt();
     c.amountPicture = gAmtFmt;
     c.programName = gExeName;
+    c.perCellStatements = perCellSetting(gReportStatements);
     return c;
 }
 
@@ -189,15 +216,26 @@ int runReportCommand(const ReportCommand& command, const PrintHook& print) {
     const ReportNames& names = reportNames(command.report);
 
     bool said = false;
+    TerminalProgress progress;
     ReportEvents events;
     events.status = [&](const QString& message) {
+        progress.clear();
         printLine(message);
         said = true;
     };
     events.notice = events.status;
+    events.storeProgress = [&](const QString& store, int number, int count) {
+        progress.show(storeProgressText(store, number, count));
+    };
+    events.progress = [&](const QString& material) { progress.show(QStringLiteral("列印中.... ") + material); };
     ReportSheet sheet;
     ReportOutcome outcome = ReportOutcome::Stopped;
     const bool ran = Guard(names.errorLabel, [&] {
+        // The progress line goes before a failure's message is written.
+        struct ClearProgress {
+            TerminalProgress& p;
+            ~ClearProgress() { p.clear(); }
+        } clearProgress{progress};
         const QString problem = criteriaProblem(criteria);
         if (!problem.isEmpty()) {
             events.status(problem);

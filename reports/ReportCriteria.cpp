@@ -50,4 +50,8 @@ QString criteriaProblem(const ReportCriteria& criteria) {
     return {};
 }
 
+bool perCellSetting(const QString& value) {
+    return value.trimmed().compare(QStringLiteral("PerCell"), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace vrm

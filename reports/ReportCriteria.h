@@ -26,6 +26,9 @@ struct ReportCriteria {
     QString shiftMatRpt = QStringLiteral("N");  // the site's order-number filter
     QString amountPicture = QStringLiteral("#,##0");
     QString programName;  // the executable's name, for the program tag of the footer
+    // The figures from a statement per store and material, as the suite's reports always read
+    // them, instead of a few grouped statements (the site's ReportStatements=PerCell).
+    bool perCellStatements = false;
 };
 
 enum class Report { A, B, C, D, E };
@@ -46,6 +49,10 @@ bool reportOfLetter(const QString& letter, Report& report);
 // The period of the date boxes in `begin` and `end`; "" when both are set and in order,
 // otherwise the message for the status line. A date that cannot be read is a Failure.
 QString periodProblem(const ReportCriteria& criteria, QDate& begin, QDate& end);
+
+// Whether a value of the site's ReportStatements setting asks for the per-cell statements
+// ("PerCell", in any case); anything else means the grouped ones.
+bool perCellSetting(const QString& value);
 
 // The criteria check every report runs first: "" when the run may go on, otherwise the
 // message for the status line. A date that cannot be read is a Failure.

@@ -3,22 +3,45 @@
 
 #include "db/Dialect.h"
 #include "db/Params.h"
-#include "platform/RecordSet.h"
 #include "preview/ReportSheet.h"
+#include "reports/Figures.h"
 #include "reports/Numbers.h"
 #include "reports/ReportWriter.h"
 #include "startup/Globals.h"
 
 #include <QStringList>
 
-#include <cmath>
-
 namespace vrm {
 
 namespace {
 
-// 5 % of the total, to a whole unit, halves up.
-double businessTax(double total) { return std::floor(total * 0.05 + 0.5); }
+// 5 % of the total, to a whole unit, halves up: floor(total × 0.05 + 0.5), worked out exactly
+// as floor((total × 5 + 50) / 100).
+Decimal businessTax(const Decimal& total) { return (total * 5 + Decimal::whole(50)).floorDividedBy(100); }
+
+// The chosen stores' order lines of the period.
+QString storesLines(const ReportStatements& sql, const QString& storeList) {
+    return QStringLiteral(" Where OrderDate >= ") + sql.beginLiteral + QStringLiteral("   And OrderDate < ") +
+           sql.afterEndLiteral + QStringLiteral("   And StoreID in ( ") + storeList + u')';
+}
+
+// One material's sums by order date over the chosen stores.
+QString perMaterialStatement(const ReportStatements& sql, const QString& storeList, const Material& m) {
+    return QStringLiteral("Select orderdate  , sum(Qty) as TQty  , sum(Qty * matprice) as TAmt from MatOrder ") +
+           storesLines(sql, storeList) + QStringLiteral("   And MatName = ") + QuotStr(m.name) + sql.returnClause() +
+           sql.orderNumberFilter(VrmClause::TrailingBlank) + QStringLiteral(" Group by orderdate ");
+}
+
+// Every material's sums by day over the chosen stores.
+QString groupedStatement(const ReportStatements& sql, const QString& storeList) {
+    const QString day = DayOf(QStringLiteral("OrderDate"));
+    return sql.forEachMaterial(
+        QStringLiteral("Select MatName , ") + day +
+            QStringLiteral(" as OrderDay , sum(Qty) as TQty , sum(Qty * matprice) as TAmt from MatOrder ") +
+            storesLines(sql, storeList) + sql.returnClause() + sql.orderNumberFilter(VrmClause::TrailingBlank) +
+            QStringLiteral(" Group by MatName , ") + day,
+        {QStringLiteral("OrderDay"), QStringLiteral("TQty"), QStringLiteral("TAmt")});
+}
 
 }  // namespace
 
@@ -39,19 +62,19 @@ bool writeReportD(ReportWriter& w) {
 
     w.heading(QString(storeList).remove(u'\''), QStringLiteral("  -至- "), 7, format, titles);
     const QList<Material> materials =
-        w.materials(QStringLiteral("select matname ,MatPrice from matlist "), QStringLiteral(" order by matno "));
+        w.sql.materials(QStringLiteral("select matname ,MatPrice from matlist "), QStringLiteral(" order by matno "));
     if (materials.isEmpty()) return false;
 
-    double total = 0;
+    MaterialFigures figures =
+        w.sql.perCell()
+            ? MaterialFigures(w.sql, w.begin, w.days, {QStringLiteral("orderdate")},
+                              [&](const Material& m) { return perMaterialStatement(w.sql, storeList, m); })
+            : MaterialFigures(w.sql, w.begin, w.days, {QStringLiteral("OrderDay")}, groupedStatement(w.sql, storeList));
+    Decimal total;
     for (const Material& m : materials) {
-        const DayRow row = w.dayRow(
-            w.dailyOrderSums() + QStringLiteral("   And StoreID in ( ") + storeList + u')' +
-                QStringLiteral("   And MatName = ") + QuotStr(m.name) +
-                w.returnClause() + w.orderNumberFilter(VrmClause::TrailingBlank) +
-                QStringLiteral(" Group by orderdate "),
-            QStringLiteral("orderdate"), orderAmount);
+        const DayRow row = figures.of(m);
         if (w.dropped(row.quantity)) continue;
-        const QString quantity = row.quantity == 0.0 ? QString() : plainNumber(row.quantity);
+        const QString quantity = row.quantity.isZero() ? QString() : plainNumber(row.quantity);
         w.tableRow(format, titles,
                    m.name + u'|' + w.priceText(m.price) + row.text(true) + u'|' + quantity + u'|' +
                        w.amountText(row.amount) + u';');
@@ -64,7 +87,7 @@ bool writeReportD(ReportWriter& w) {
     else taxSwitch.clear();
     QString line;
     if (taxSwitch == QStringLiteral("Y")) {
-        const double tax = businessTax(total);
+        const Decimal tax = businessTax(total);
         const QString blanks(7, u' ');
         line = QStringLiteral("合計金額：") + w.amountText(total) + blanks + QStringLiteral("營業稅：") + w.amountText(tax) +
                blanks + QStringLiteral("總計金額：") + w.amountText(total + tax);

@@ -2,33 +2,57 @@
 // price.
 
 #include "db/Dialect.h"
-#include "platform/RecordSet.h"
 #include "preview/ReportSheet.h"
+#include "reports/Figures.h"
 #include "reports/Numbers.h"
 #include "reports/ReportWriter.h"
 
 namespace vrm {
+namespace {
+
+// The central warehouse's receipts of the period.
+QString warehouseReceipts(const ReportStatements& sql) {
+    return QStringLiteral(" Where OpDate >= ") + sql.beginLiteral + QStringLiteral("   And OpDate < ") + sql.afterEndLiteral;
+}
+
+// One material's receipts by date.
+QString perMaterialStatement(const ReportStatements& sql, const Material& m) {
+    return QStringLiteral("Select opdate  , sum(inQty) as TQty from matio ") + warehouseReceipts(sql) +
+           QStringLiteral("   And MatName = ") + QuotStr(m.name) + QStringLiteral("   And StoreID = 'VRM' ") +
+           QStringLiteral(" Group by opdate ");
+}
+
+// Every material's receipts by day.
+QString groupedStatement(const ReportStatements& sql) {
+    const QString day = DayOf(QStringLiteral("OpDate"));
+    return sql.forEachMaterial(QStringLiteral("Select MatName , ") + day +
+                                   QStringLiteral(" as OpDay , sum(inQty) as TQty from matio ") + warehouseReceipts(sql) +
+                                   QStringLiteral("   And StoreID = 'VRM' ") + QStringLiteral(" Group by MatName , ") + day,
+                               {QStringLiteral("OpDay"), QStringLiteral("TQty")});
+}
+
+}  // namespace
 
 bool writeReportE(ReportWriter& w) {
     const QString format = w.dayFormat(QStringLiteral("<1300|>500|"), QStringLiteral(">400|"), QStringLiteral(">550|>750;"));
     const QString titles = w.dayTitles();
     w.beginDocument(35, w.days > 16, QStringLiteral("新細明體"), 1);
 
-    double total = 0;
+    Decimal total;
     w.heading(std::nullopt, QStringLiteral("  -至- "), 7, format, titles);
     const QList<Material> materials =
-        w.materials(QStringLiteral("select matname ,MatPrice from matlist "), QStringLiteral(" Order by MatType, MatNo "));
+        w.sql.materials(QStringLiteral("select matname ,MatPrice from matlist "), QStringLiteral(" Order by MatType, MatNo "));
     if (materials.isEmpty()) return false;
 
+    // The value of a receipt is its quantity at the material's list price.
+    MaterialFigures figures =
+        w.sql.perCell()
+            ? MaterialFigures(w.sql, w.begin, w.days, {QStringLiteral("opdate"), true},
+                              [&](const Material& m) { return perMaterialStatement(w.sql, m); })
+            : MaterialFigures(w.sql, w.begin, w.days, {QStringLiteral("OpDay"), true}, groupedStatement(w.sql));
     for (const Material& m : materials) {
         if (w.events.progress) w.events.progress(m.name);
-        const DayRow row = w.dayRow(QStringLiteral("Select opdate  , sum(inQty) as TQty from matio ") +
-                                        QStringLiteral(" Where OpDate >= ") + w.beginLiteral +
-                                        QStringLiteral("   And OpDate <= ") + w.endLiteral +
-                                        QStringLiteral("   And MatName = ") + QuotStr(m.name) +
-                                        QStringLiteral("   And StoreID = 'VRM' ") + QStringLiteral(" Group by opdate "),
-                                    QStringLiteral("opdate"),
-                                    [&](const RecordSet&, double qty) { return m.price * qty; });
+        const DayRow row = figures.of(m);
         if (w.dropped(row.quantity)) continue;
         w.tableRow(format, titles,
                    m.name + u'|' + w.priceText(m.price) + row.text(false) + u'|' + plainNumber(row.quantity) + u'|' +

@@ -4,6 +4,10 @@
 
 namespace vrm {
 
+QString storeProgressText(const QString& store, int number, int count) {
+    return QStringLiteral("列印中.... 分店：%1 (%2/%3)").arg(store).arg(number).arg(count);
+}
+
 ReportOutcome produceReport(Report report, const ReportCriteria& criteria, AdoConnection& connection,
                             ReportSheet& sheet, const ReportEvents& events) {
     ReportWriter writer(report, criteria, connection, sheet, events);

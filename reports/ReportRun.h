@@ -22,7 +22,13 @@ struct ReportEvents {
     std::function<void(const QString&)> notice;
     // Told after each statement with the time it took to run and read its rows, nanoseconds.
     std::function<void(qint64)> statementDone;
+    // Reports A, B and C: the store section whose figures are being read, the `number`th of
+    // `count`.
+    std::function<void(const QString& store, int number, int count)> storeProgress;
 };
+
+// The progress line of a store section: "列印中.... 分店：S01 (3/203)".
+QString storeProgressText(const QString& store, int number, int count);
 
 enum class ReportOutcome {
     Finished,  // the document has ended: show or write it

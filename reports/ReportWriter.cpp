@@ -1,20 +1,14 @@
 #include "reports/ReportWriter.h"
 
-#include "db/Dates.h"
-#include "db/Dialect.h"
-#include "platform/AdoConnection.h"
 #include "preview/ReportSheet.h"
 #include "reports/Numbers.h"
-#include "startup/Failure.h"
 #include "startup/Globals.h"
-
-#include <QElapsedTimer>
 
 namespace vrm {
 
 ReportWriter::ReportWriter(Report report, const ReportCriteria& criteria_, AdoConnection& connection,
                            ReportSheet& sheet_, const ReportEvents& events_)
-    : criteria(criteria_), sheet(sheet_), events(events_), m_report(report), m_connection(connection) {}
+    : criteria(criteria_), sheet(sheet_), events(events_), sql(criteria_, connection, events_), m_report(report) {}
 
 bool ReportWriter::readPeriod() {
     // The period is checked again here: the run may be given criteria that no check has seen.
@@ -24,9 +18,7 @@ bool ReportWriter::readPeriod() {
         return false;
     }
     days = int(begin.daysTo(end)) + 1;
-    matType = criteria.matType.trimmed();
-    beginLiteral = QuotDate(begin);
-    endLiteral = QuotDate(end);
+    sql.setPeriod(begin, end);
     return true;
 }
 
@@ -47,32 +39,6 @@ void ReportWriter::beginDocument(int exportColumns, bool landscape, const QStrin
 void ReportWriter::endDocument() {
     if (sheet.vsp.DocColumns() > 1) sheet.vsp.setDocColumns(1);
     sheet.vsp.DocEnd();
-}
-
-void ReportWriter::eachRow(const QString& sql, const std::function<void(const RecordSet&)>& row) {
-    QElapsedTimer timer;
-    timer.start();
-    gSQL = sql;
-    for (RecordSet rs = m_connection.execute(gSQL); !rs.isEOF(); rs.MoveNext()) row(rs);
-    if (events.statementDone) events.statementDone(timer.nsecsElapsed());
-}
-
-DayRow ReportWriter::dayRow(const QString& sql, const QString& dateField,
-                            const std::function<double(const RecordSet&, double)>& amountOf) {
-    DayRow row(days);
-    eachRow(sql, [&](const RecordSet& rs) {
-        const double qty = numberOf(rs.text(QStringLiteral("TQty")));
-        row.add(dayIndex(rs.value(dateField)), qty, amountOf(rs, qty));
-    });
-    return row;
-}
-
-QList<Material> ReportWriter::materials(const QString& select, const QString& orderBy) {
-    QList<Material> list;
-    eachRow(select + typeClause() + orderBy, [&](const RecordSet& rs) {
-        list.append({rs.text(QStringLiteral("MatName")), numberOf(rs.text(QStringLiteral("MatPrice")))});
-    });
-    return list;
 }
 
 void ReportWriter::paragraph(const QString& text) {
@@ -121,42 +87,13 @@ QString ReportWriter::dayTitles() const {
     return titles + QStringLiteral("總數|合計;");
 }
 
-int ReportWriter::dayIndex(const QVariant& dateField) const {
-    const std::optional<QDate> date = readDate(dateField);
-    if (!date) throw Failure(ErrCode::TypeMismatch, QStringLiteral("\"%1\" is not a date").arg(fieldText(dateField)));
-    const qint64 index = begin.daysTo(*date);
-    if (index < 0 || index >= days)
-        throw Failure(ErrCode::InvalidCall, QStringLiteral("%1 lies outside the period").arg(date->toString(Qt::ISODate)));
-    return int(index);
+QString ReportWriter::priceText(const Decimal& price) const {
+    return priceCell(price, criteria.price2, criteria.amountPicture);
 }
 
-QString ReportWriter::dailyOrderSums() const {
-    return QStringLiteral("Select orderdate  , sum(Qty) as TQty  , sum(Qty * matprice) as TAmt from MatOrder ") +
-           QStringLiteral(" Where OrderDate >= ") + beginLiteral + QStringLiteral("   And OrderDate <= ") + endLiteral;
-}
+QString ReportWriter::amountText(const Decimal& amount) const { return formatAmount(amount, criteria.amountPicture); }
 
-QString ReportWriter::orderNumberFilter(VrmClause clause) const {
-    if (criteria.shiftMatRpt == QStringLiteral("Y"))
-        return QStringLiteral("   And Left(OrderNo,3) = 'VRM' ") + QStringLiteral("   And OrderNo <> 'VRM' ");
-    switch (clause) {
-    case VrmClause::NoTrailingBlank: return QStringLiteral("   And OrderNo Like 'VRM%'");
-    case VrmClause::TrailingBlank: return QStringLiteral("   And OrderNo Like 'VRM%' ");
-    case VrmClause::LowerCase: break;
-    }
-    return QStringLiteral(" and orderno Like 'VRM%' ");
-}
-
-QString ReportWriter::returnClause() const { return criteria.returnOnly ? QStringLiteral(" and qty < 0 ") : QString(); }
-
-QString ReportWriter::typeClause() const {
-    return matType.isEmpty() ? QString() : QStringLiteral(" Where mattype = ") + QuotStr(matType);
-}
-
-QString ReportWriter::priceText(double price) const { return priceCell(price, criteria.price2, criteria.amountPicture); }
-
-QString ReportWriter::amountText(double amount) const { return formatAmount(amount, criteria.amountPicture); }
-
-bool ReportWriter::dropped(double value) const { return criteria.skipZero && value == 0.0; }
+bool ReportWriter::dropped(const Decimal& value) const { return criteria.skipZero && value.isZero(); }
 
 QList<StoreRow> ReportWriter::selectedStores(bool withZones) const {
     QList<StoreRow> chosen;
@@ -165,22 +102,8 @@ QList<StoreRow> ReportWriter::selectedStores(bool withZones) const {
     return chosen;
 }
 
-double orderAmount(const RecordSet& rs, double) { return numberOf(rs.text(QStringLiteral("TAmt"))); }
-
-void DayRow::add(int day, double qty, double amt) {
-    // Two rows of one day (an order date with times of day) add up in the day's cell.
-    cells[day] = cells[day].value_or(0.0) + qty;
-    quantity += qty;
-    amount += amt;
-}
-
-QString DayRow::text(bool blankZero) const {
-    QString text;
-    for (const std::optional<double>& cell : cells) {
-        text += u'|';
-        if (cell && !(blankZero && *cell == 0.0)) text += plainNumber(*cell);
-    }
-    return text;
+void ReportWriter::storeProgress(const QString& store, int number, int count) const {
+    if (events.storeProgress) events.storeProgress(store, number, count);
 }
 
 }  // namespace vrm

@@ -16,6 +16,7 @@ namespace vrm {
 // Error codes of the program's own failures (the generic texts are in Failure.cpp).
 namespace ErrCode {
 inline constexpr long InvalidCall = 5;
+inline constexpr long Overflow = 6;
 inline constexpr long OutOfMemory = 7;
 inline constexpr long TypeMismatch = 13;
 inline constexpr long Internal = 51;

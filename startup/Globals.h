@@ -18,6 +18,7 @@ inline QString gLogoFile;    // picture for the report pages ("" for none)
 inline QString gUserID;      // current user's ID
 inline QString gComputerName;  // the workstation's name
 inline QString gAmtFmt;      // number picture for amounts
+inline QString gReportStatements;  // "PerCell": the reports' figures from a statement per store and material
 
 inline QString gMsg;         // shared message text for the status line and dialogs
 

@@ -45,6 +45,7 @@ void InitGlobal(const QString& settingsFileName) {
         gUserID = defUser.isEmpty() ? GetLoginUser().left(20) : defUser;
         gComputerName = GetComputerName();
         gAmtFmt = orDefault(readParam(QStringLiteral("AmtFmt")), QStringLiteral("#,##0"));
+        gReportStatements = readParam(QStringLiteral("ReportStatements"));
         gDateQuot = QStringLiteral("'");
     });
 }

@@ -5,6 +5,8 @@
 #include "db/Dialect.h"
 #include "platform/LegacyText.h"
 #include "platform/ConnectionString.h"
+#include "platform/Decimal.h"
+#include "platform/RecordSet.h"
 #include "startup/Failure.h"
 #include "startup/InitGlobal.h"
 #include "ui/dialogs/ScriptedDialogs.h"
@@ -149,6 +151,45 @@ TEST_P(Connections, SpeakTheFunctionsTheProgramsStatementsUse) {
     if (GetParam() == Engine::SQLite) {
         RecordSet now = c->execute(QStringLiteral("select getDate() as t"));
         EXPECT_TRUE(now.text(QStringLiteral("t")).startsWith(QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))));
+    }
+}
+
+TEST_P(Connections, SumDecimalsExactly) {
+    VRM_REQUIRE_ENGINE(GetParam());
+    TestDatabase db(GetParam());
+    db.createSchema();
+    const auto add = [&](const char* store, const char* qty, const char* price) {
+        db.exec(QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatPrice) "
+                               "values ('VRM1', '2026/01/05 00:00:00', '%1', 'M', %2, %3)")
+                    .arg(QString::fromUtf8(store), QString::fromUtf8(qty), QString::fromUtf8(price)));
+    };
+    // Binary noise: 0.3 + 0.6 - 0.9; more digits than a double holds: 2 × 99,999,999,999.1234;
+    // whole numbers and a null.
+    add("A", "0.3", "35");
+    add("A", "0.6", "35");
+    add("A", "-0.9", "35");
+    add("B", "99999999999.1234", "1");
+    add("B", "99999999999.1234", "1");
+    add("C", "5", "2");
+    add("C", "7", "NULL");
+    add("D", "NULL", "1");
+    auto c = db.connect();
+    const auto sums = [&](const char* store) {
+        RecordSet rs = c->execute(QStringLiteral("select sum(Qty) as q, Sum(Qty * MatPrice) as a from matorder where StoreID = '%1'")
+                                      .arg(QString::fromUtf8(store)));
+        return std::pair{Decimal::parse(rs.text(QStringLiteral("q"))), Decimal::parse(rs.text(QStringLiteral("a")))};
+    };
+    EXPECT_EQ(sums("A").first, Decimal());
+    EXPECT_EQ(sums("A").second, Decimal());
+    EXPECT_EQ(sums("B").first->toString(), QStringLiteral("199999999998.2468"));
+    EXPECT_EQ(sums("C").first, Decimal::whole(12));
+    EXPECT_EQ(sums("C").second, Decimal::whole(10));
+    EXPECT_FALSE(sums("D").first);  // only nulls: null
+    EXPECT_FALSE(sums("Z").first);  // no rows: null
+    if (GetParam() == Engine::SQLite) {
+        // Whole values keep their integer type, as SQLite's own sum gives them.
+        RecordSet rs = c->execute(QStringLiteral("select typeof(sum(Qty)) as t from matorder where StoreID = 'C'"));
+        EXPECT_EQ(rs.text(QStringLiteral("t")), QStringLiteral("integer"));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include "db/Connection.h"
+#include "db/Dialect.h"
 #include "platform/Grid.h"
 #include "platform/StatusPanel.h"
 #include "preview/frmPrint.h"
@@ -163,6 +164,52 @@ TEST_F(ReportButtons, ReportEShowsItsProgressOnTheStatusLine) {
     EXPECT_EQ(seen->status, QStringLiteral("砂糖"));  // the last material worked on
     EXPECT_EQ(seen->lines.at(3), QStringLiteral("砂糖|13||8||8|100"));
     EXPECT_EQ(status(), QString());
+}
+
+// The captions the status line was painted with.
+class PaintedCaptions : public QObject {
+public:
+    explicit PaintedCaptions(StatusPanel* panel) : m_panel(panel) { panel->installEventFilter(this); }
+    QStringList captions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && (captions.isEmpty() || captions.last() != m_panel->Caption()))
+            captions << m_panel->Caption();
+        return false;
+    }
+
+private:
+    StatusPanel* m_panel;
+};
+
+TEST_F(ReportButtons, ReportsAToCPaintTheStoreTheyAreReadingOnTheStatusLine) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    choose({QStringLiteral("S01"), QStringLiteral("S02")});
+    for (QPushButton* button : {form->cmdPrint1, form->cmdPrint2, form->cmdPrintRptC}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        PaintedCaptions painted(form->elaMsg);
+        click(button);
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(painted.captions.contains(QStringLiteral("列印中.... 分店：S01 (1/2)"))) << painted.captions.join(u',').toStdString();
+        EXPECT_TRUE(painted.captions.contains(QStringLiteral("列印中.... 分店：S02 (2/2)")));
+        // While the preview is open the line reads as the run began.
+        EXPECT_EQ(seen->status, QStringLiteral("列印中...."));
+        seen.reset();
+    }
+}
+
+TEST_F(ReportButtons, TheSiteChoosesTheStatementsTheFiguresComeFrom) {
+    choose({QStringLiteral("S01")});
+    click(form->cmdPrint1);
+    EXPECT_TRUE(gSQL.contains(QStringLiteral(" inner join "))) << gSQL.toStdString();
+    install.writeIni("[PARAM]\nDefUserID=U001\nReportStatements=PerCell\n");
+    InitGlobal();
+    click(form->cmdPrint1);
+    EXPECT_TRUE(gSQL.contains(QStringLiteral("   And MatName = '砂糖'"))) << gSQL.toStdString();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->lines.at(3), QStringLiteral("麵粉|35|10||4|14|490"));
 }
 
 TEST_F(ReportButtons, AnEmptyMaterialListShowsNoPreviewAndLeavesThePrintingMessage) {

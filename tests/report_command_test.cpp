@@ -230,6 +230,35 @@ TEST_F(ReportCommandTest, PrintsOnTheNamedPrinter) {
     EXPECT_EQ(pdfPages(printed), 2);  // one store a page
 }
 
+TEST_F(ReportCommandTest, ShowsWhichStoreItReadsOnATerminalOnly) {
+    const QString csv = out.filePath(QStringLiteral("A.csv"));
+    const QStringList args{QStringLiteral("--report"), QStringLiteral("A"), QStringLiteral("--from"), QStringLiteral("2026/01/01"),
+                           QStringLiteral("--to"), QStringLiteral("2026/01/03"), QStringLiteral("--all-stores"),
+                           QStringLiteral("--csv"), csv};
+    // Standard error on a terminal: script(1) gives the command one.
+    site.handOver();
+    QString line = command;
+    for (const QString& a : args) line += QStringLiteral(" '") + a + u'\'';
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("script"), {QStringLiteral("-qec"), line, QStringLiteral("/dev/null")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString terminal = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0) << terminal.toStdString();
+    EXPECT_TRUE(terminal.contains(QStringLiteral("\r列印中.... 分店：S01 (1/2)\033[K"))) << terminal.toStdString();
+    EXPECT_TRUE(terminal.contains(QStringLiteral("\r列印中.... 分店：S02 (2/2)\033[K")));
+    // The progress line is cleared before the written file is named.
+    EXPECT_TRUE(terminal.contains(QStringLiteral("\r\033[K") + csv)) << terminal.toStdString();
+
+    // Through a pipe (cron's mail): nothing but the file's name.
+    const CommandRun piped = run(args);
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_EQ(piped.err, QString());
+    EXPECT_EQ(piped.out, csv + u'\n');
+}
+
 TEST_F(ReportCommandTest, AFailedOutputGivesExitCodeThreeAndIsLogged) {
     const CommandRun r = run({QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
                        QStringLiteral("--all-stores"), QStringLiteral("--csv"), out.filePath(QStringLiteral("missing/a.csv"))});

@@ -41,9 +41,14 @@ protected:
     std::unique_ptr<ScopedSharedConnection> shared;
     ReportSheet sheet;
     ReportCriteria criteria;
-    QStringList statusMessages, notices, progress;
+    QStringList statusMessages, notices, progress, storeProgress;
+    int statements = 0;
     ReportEvents events{[this](const QString& m) { statusMessages << m; },
-                        [this](const QString& m) { progress << m; }, [this](const QString& m) { notices << m; }, {}};
+                        [this](const QString& m) { progress << m; }, [this](const QString& m) { notices << m; },
+                        [this](qint64) { ++statements; },
+                        [this](const QString& store, int number, int count) {
+                            storeProgress << QStringLiteral("%1 %2/%3").arg(store).arg(number).arg(count);
+                        }};
 
     void SetUp() override {
         VRM_REQUIRE_ENGINE(GetParam());
@@ -75,16 +80,21 @@ protected:
         criteria.programName = QStringLiteral("VRM604");
     }
 
+    // An order line; `date` may carry its time of day ("2026/01/03 14:00:00").
     void order(const char* no, const char* date, const char* store, const char* material, const char* qty,
                const char* price) const {
+        QString at = QString::fromUtf8(date);
+        if (at.size() == 10) at += QStringLiteral(" 00:00:00");
         db->exec(QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
-                                "values ('%1', '%2 00:00:00', '%3', '%4', %5, NULL, %6)")
-                     .arg(QString::fromUtf8(no), QString::fromUtf8(date), QString::fromUtf8(store),
+                                "values ('%1', '%2', '%3', '%4', %5, NULL, %6)")
+                     .arg(QString::fromUtf8(no), at, QString::fromUtf8(store),
                           QString::fromUtf8(material), QString::fromUtf8(qty), QString::fromUtf8(price)));
     }
     void receipt(const char* date, const char* store, const char* material, const char* qty) const {
-        db->exec(QStringLiteral("insert into matio (OpDate, StoreID, MatName, inQty) values ('%1 00:00:00', '%2', '%3', %4)")
-                     .arg(QString::fromUtf8(date), QString::fromUtf8(store), QString::fromUtf8(material),
+        QString at = QString::fromUtf8(date);
+        if (at.size() == 10) at += QStringLiteral(" 00:00:00");
+        db->exec(QStringLiteral("insert into matio (OpDate, StoreID, MatName, inQty) values ('%1', '%2', '%3', %4)")
+                     .arg(at, QString::fromUtf8(store), QString::fromUtf8(material),
                           QString::fromUtf8(qty)));
     }
     void choose(const QStringList& ids) {
@@ -98,6 +108,15 @@ protected:
         EXPECT_EQ(run(report), ReportOutcome::Finished);
         EXPECT_TRUE(sheet.vsp.finished());
         return exportText(sheet);
+    }
+    // The lines of a report fetched both ways; they must agree.
+    QStringList linesBothWays(Report report) {
+        criteria.perCellStatements = true;
+        const QStringList perCell = lines(report);
+        criteria.perCellStatements = false;
+        const QStringList grouped = lines(report);
+        EXPECT_EQ(perCell, grouped) << "per cell against grouped, report " << reportLetter(report).toStdString();
+        return grouped;
     }
 };
 
@@ -384,6 +403,129 @@ TEST_P(Reports, ReportECountsTheCentralWarehouseReceiptsAtListPrice) {
     // A new list price gives the same receipts another value.
     db->exec(QStringLiteral("update matlist set MatPrice = 40 where MatName = '麵粉'"));
     EXPECT_EQ(lines(Report::E).at(2), QStringLiteral("麵粉|40||10||10|400"));
+}
+
+// --- Exact figures, the whole last day, the statements ----------------------------------------
+
+TEST_P(Reports, DecimalQuantitiesAddUpExactly) {
+    // 0.3 + 0.6 - 0.9 is 0, not the -1.1e-16 of binary arithmetic: on three days (added by the
+    // report) and on one day (added by the database).
+    db->exec(QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('X01', '鹽', 35, 'X')"));
+    order("VRM201", "2026/01/01", "S01", "鹽", "0.3", "35");
+    order("VRM202", "2026/01/02", "S01", "鹽", "0.6", "35");
+    order("VRM203", "2026/01/03", "S01", "鹽", "-0.9", "35");
+    order("VRM204", "2026/01/02", "S02", "鹽", "0.3", "35");
+    order("VRM205", "2026/01/02", "S02", "鹽", "0.6", "35");
+    order("VRM206", "2026/01/02", "S02", "鹽", "-0.9", "35");
+    criteria.matType = QStringLiteral("X");
+    choose({QStringLiteral("S01"), QStringLiteral("S02")});
+
+    const QStringList a = linesBothWays(Report::A);
+    EXPECT_EQ(a.at(3), QStringLiteral("鹽|35|0.3|0.6|-0.9|0|0"));
+    ASSERT_EQ(a.size(), 11);
+    EXPECT_EQ(a.at(9), QStringLiteral("鹽|35||0||0|0"));
+    EXPECT_EQ(linesBothWays(Report::B).at(3), QStringLiteral("鹽|35|0|0"));
+    EXPECT_EQ(linesBothWays(Report::D).at(3), QStringLiteral("鹽|35|0.3|0.6|-0.9||0"));
+    EXPECT_EQ(linesBothWays(Report::C).mid(3, 4),
+              (QStringList{QStringLiteral("2026/01/01|11"), QStringLiteral("2026/01/02|21"),
+                           QStringLiteral("2026/01/03|-32"), QStringLiteral("合計|0")}));
+
+    // A total of exactly 0 is what the zero option leaves out.
+    criteria.skipZero = true;
+    EXPECT_EQ(linesBothWays(Report::A),
+              (QStringList{QStringLiteral("分店：S01"), QStringLiteral("統計期間：2026/01/01  -至- 2026/01/03"),
+                           QStringLiteral("物料名|單價|1|2|3|總數|合計"), QStringLiteral("總金額：0"), QString(),
+                           QStringLiteral("分店：S02"), QStringLiteral("統計期間：2026/01/01  -至- 2026/01/03"),
+                           QStringLiteral("物料名|單價|1|2|3|總數|合計"), QStringLiteral("總金額：0")}));
+    EXPECT_EQ(linesBothWays(Report::D).size(), 4);
+}
+
+TEST_P(Reports, TheBusinessTaxIsWorkedOutOnTheExactTotal) {
+    // 644.9 + 279.2 + 85.9 is 1009.9999999999999 in binary: a tax of 50 where 51 is due.
+    db->exec({QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('T01', '稅測', 1, 'T')"),
+              QStringLiteral("insert into xxPARAM (ParamID, ParamValue) values ('VRM604_D_AddTax', 'Y')")});
+    order("VRM301", "2026/01/01", "S01", "稅測", "644.9", "1");
+    order("VRM302", "2026/01/02", "S01", "稅測", "279.2", "1");
+    order("VRM303", "2026/01/03", "S02", "稅測", "85.9", "1");
+    criteria.matType = QStringLiteral("T");
+    choose({QStringLiteral("S01"), QStringLiteral("S02")});
+    EXPECT_EQ(linesBothWays(Report::D).last(), QStringLiteral("合計金額：1,010       營業稅：51       總計金額：1,061"));
+}
+
+TEST_P(Reports, EveryLineOfTheLastDayCountsWhateverItsTime) {
+    // Lines at 09:00 and 14:00 of the 1st and at 14:00 and 23:59:59 of the last day; one the
+    // first second after the period.
+    order("VRM401", "2026/01/01 09:00:00", "S01", "紙杯", "1", "2");
+    order("VRM402", "2026/01/01 14:00:00", "S01", "紙杯", "2", "2");
+    order("VRM403", "2026/01/03 14:00:00", "S01", "紙杯", "3", "2");
+    order("VRM404", "2026/01/03 23:59:59", "S01", "紙杯", "4", "2");
+    order("VRM405", "2026/01/04 00:00:00", "S01", "紙杯", "100", "2");
+    receipt("2026/01/03 16:30:00", "VRM", "紙杯", "6");
+    receipt("2026/01/04 00:00:00", "VRM", "紙杯", "100");
+    criteria.matType = QStringLiteral("B");
+
+    EXPECT_EQ(linesBothWays(Report::A).at(3), QStringLiteral("紙杯|2|5||7|12|24"));
+    EXPECT_EQ(linesBothWays(Report::B).at(3), QStringLiteral("紙杯|2|12|24"));
+    EXPECT_EQ(linesBothWays(Report::D).at(3), QStringLiteral("紙杯|2|5||7|12|24"));
+    EXPECT_EQ(linesBothWays(Report::E).at(2), QStringLiteral("紙杯|2|||6|6|12"));
+    // Report C: one line a day, whatever the times of its order lines.
+    EXPECT_EQ(linesBothWays(Report::C).mid(3),
+              (QStringList{QStringLiteral("2026/01/01|10"), QStringLiteral("2026/01/03|14"), QStringLiteral("合計|24")}));
+}
+
+TEST_P(Reports, MaterialsAreMatchedAsTheDatabaseComparesTheirNames) {
+    // A name listed twice shows the same sums on both rows; a listed name with outer blanks
+    // matches its order lines as the per-cell literal (blanks trimmed) does; a null price
+    // gives no amount; case differences are the database's own business.
+    db->exec({QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('D01', '奶油', 50, 'D')"),
+              QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('D02', '奶油', 55, 'D')"),
+              QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('D03', ' Milk ', 20, 'D')"),
+              QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('D04', 'milk', 21, 'D')"),
+              QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('D05', '無價', NULL, 'D')")});
+    order("VRM501", "2026/01/01", "S01", "奶油", "2", "50");
+    order("VRM502", "2026/01/02", "S01", "Milk", "3", "20");
+    order("VRM503", "2026/01/02", "S01", " Milk ", "100", "20");
+    order("VRM504", "2026/01/03", "S01", "無價", "5", "NULL");
+    criteria.matType = QStringLiteral("D");
+    const QStringList a = linesBothWays(Report::A);
+    EXPECT_EQ(a.mid(3, 4), (QStringList{QStringLiteral("奶油|50|2|||2|100"), QStringLiteral("奶油|55|2|||2|100"),
+                                        QStringLiteral(" Milk |20||3||3|60"), QStringLiteral("milk|21||||0|0")}));
+    EXPECT_EQ(a.at(7), QStringLiteral("無價|0|||5|5|0"));
+    linesBothWays(Report::B);
+    linesBothWays(Report::D);
+}
+
+TEST_P(Reports, GroupedStatementsDoNotGrowWithMaterialsOrDays) {
+    choose({QStringLiteral("S01"), QStringLiteral("S02"), QStringLiteral("S03")});
+    criteria.dateEText = QStringLiteral("2026/01/31");
+    struct Count {
+        Report report;
+        int grouped;  // material list (or type list) and the figures
+        int perCell;
+    };
+    // Three materials, three stores: per cell, report A and B read the list and each material
+    // in every store; D and E each material once; C one statement a store.
+    for (const Count& c : {Count{Report::A, 1 + 3, 3 * (1 + 3)}, Count{Report::B, 1 + 3, 3 * (1 + 3)},
+                           Count{Report::C, 3, 3}, Count{Report::D, 2, 1 + 3}, Count{Report::E, 2, 1 + 3}}) {
+        SCOPED_TRACE(reportLetter(c.report).toStdString());
+        for (const bool perCell : {false, true}) {
+            criteria.perCellStatements = perCell;
+            statements = 0;
+            ASSERT_EQ(run(c.report), ReportOutcome::Finished);
+            // Report D reads its tax switch besides, on the shared connection.
+            EXPECT_EQ(statements, perCell ? c.perCell : c.grouped) << (perCell ? "per cell" : "grouped");
+        }
+    }
+}
+
+TEST_P(Reports, StoreSectionsTellTheirProgress) {
+    choose({QStringLiteral("N"), QStringLiteral("S02")});
+    for (Report report : {Report::A, Report::B, Report::C}) {
+        storeProgress.clear();
+        ASSERT_EQ(run(report), ReportOutcome::Finished);
+        EXPECT_EQ(storeProgress, (QStringList{QStringLiteral("N 1/2"), QStringLiteral("S02 2/2")}));
+    }
+    EXPECT_EQ(storeProgressText(QStringLiteral("S02"), 2, 203), QStringLiteral("列印中.... 分店：S02 (2/203)"));
 }
 
 // --- Shared stops and failures ----------------------------------------------------------------

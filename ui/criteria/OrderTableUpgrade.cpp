@@ -2,10 +2,9 @@
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
+#include "platform/Decimal.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
-
-#include <QRegularExpression>
 
 namespace vrm {
 namespace {
@@ -36,12 +35,9 @@ void upgradeColumn(const QString& column, const QString& probe, const QString& a
     fill();
 }
 
-// A price as a plain decimal number: no thousands separator, "." as the decimal point.
-QString plainNumber(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return QString::number(ok ? value : 0.0, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
-}
+// A price as a plain decimal number of at most the column's 4 decimals: no thousands
+// separator, "." as the decimal point; 0 for a price that is no number.
+QString plainNumber(const QString& text) { return Decimal::parse(text).value_or(Decimal()).rounded(4).toString(); }
 
 }  // namespace
 

@@ -55,6 +55,7 @@ ReportCriteria fmVRM604::criteria() const {
     c.shiftMatRpt = fvShiftMatRpt;
     c.amountPicture = gAmtFmt;
     c.programName = gExeName;
+    c.perCellStatements = perCellSetting(gReportStatements);
     return c;
 }
 
@@ -72,11 +73,20 @@ void fmVRM604::runReport(Report report) {
             elaMsg->setCaption(material);
             QCoreApplication::processEvents();
         };
+        bool storeShown = false;
+        events.storeProgress = [this, &storeShown](const QString& store, int number, int count) {
+            // Painted at once: these reports let no window events run while they read.
+            elaMsg->setCaption(storeProgressText(store, number, count));
+            elaMsg->repaint();
+            storeShown = true;
+        };
         events.notice = [](const QString& message) {
             dialogs().sureMessage({message, QStringLiteral("訊息視窗"), QStringLiteral("N")});
         };
         frmPrint& preview = printWindow();
         if (produceReport(report, criteria(), sharedConnection(), preview, events) != ReportOutcome::Finished) return;
+        // The run's own message again while the preview is open.
+        if (storeShown) elaMsg->setCaption(QStringLiteral("列印中...."));
         hourglass(false);
         preview.showPreview();
         elaMsg->setCaption(QString());

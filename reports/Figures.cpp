@@ -1,0 +1,88 @@
+#include "reports/Figures.h"
+
+#include "db/Dates.h"
+#include "platform/RecordSet.h"
+#include "reports/Numbers.h"
+#include "startup/Failure.h"
+
+namespace vrm {
+
+void DayRow::add(std::optional<int> day, const Decimal& qty, const Decimal& amt) {
+    // Two rows of one day (an order date with times of day) add up in the day's cell.
+    if (day) cells[*day] = cells[*day].value_or(Decimal()) + qty;
+    quantity += qty;
+    amount += amt;
+}
+
+QString DayRow::text(bool blankZero) const {
+    QString text;
+    for (const std::optional<Decimal>& cell : cells) {
+        text += u'|';
+        if (cell && !(blankZero && cell->isZero())) text += plainNumber(*cell);
+    }
+    return text;
+}
+
+MaterialFigures::MaterialFigures(ReportStatements& sql, QDate begin, int days, FigureFields fields,
+                                 Statement perMaterial)
+    : m_sql(sql), m_begin(begin), m_days(days), m_fields(std::move(fields)), m_perMaterial(std::move(perMaterial)) {}
+
+MaterialFigures::MaterialFigures(ReportStatements& sql, QDate begin, int days, FigureFields fields,
+                                 const QString& grouped)
+    : m_sql(sql), m_begin(begin), m_days(days), m_fields(std::move(fields)) {
+    // A material listed twice gives its rows twice: each day of a name counts once.
+    QSet<std::pair<QString, int>> seen;
+    m_sql.eachRow(grouped, [&](const RecordSet& rs) {
+        const QString name = rs.text(QStringLiteral("MatName"));
+        const Reading reading = read(rs);
+        const std::pair<QString, int> key{name, reading.day.value_or(-1)};
+        if (seen.contains(key)) return;
+        seen.insert(key);
+        m_grouped[name].append(reading);
+    });
+}
+
+DayRow MaterialFigures::of(const Material& material) {
+    if (!m_perMaterial) return rowOf(m_grouped.value(material.name), material);
+    QList<Reading> readings;
+    m_sql.eachRow(m_perMaterial(material), [&](const RecordSet& rs) { readings.append(read(rs)); });
+    return rowOf(readings, material);
+}
+
+MaterialFigures::Reading MaterialFigures::read(const RecordSet& rs) const {
+    Reading r;
+    if (!m_fields.dateField.isEmpty()) r.day = dayIndex(rs.value(m_fields.dateField), m_begin, m_days);
+    r.qty = numberOf(rs.text(QStringLiteral("TQty")));
+    if (!m_fields.atListPrice) r.amount = numberOf(rs.text(QStringLiteral("TAmt")));
+    return r;
+}
+
+DayRow MaterialFigures::rowOf(const QList<Reading>& readings, const Material& material) const {
+    DayRow row(m_days);
+    for (const Reading& r : readings) row.add(r.day, r.qty, m_fields.atListPrice ? material.price * r.qty : r.amount);
+    return row;
+}
+
+int dayIndex(const QVariant& dateField, const QDate& begin, int days) {
+    const std::optional<QDate> date = readDate(dateField);
+    if (!date) throw Failure(ErrCode::TypeMismatch, QStringLiteral("\"%1\" is not a date").arg(fieldText(dateField)));
+    const qint64 index = begin.daysTo(*date);
+    if (index < 0 || index >= days)
+        throw Failure(ErrCode::InvalidCall, QStringLiteral("%1 lies outside the period").arg(date->toString(Qt::ISODate)));
+    return int(index);
+}
+
+QList<std::pair<QDate, Decimal>> amountsByDay(ReportStatements& sql, const QString& statement, const QString& dateField) {
+    QList<std::pair<QDate, Decimal>> days;
+    sql.eachRow(statement, [&](const RecordSet& rs) {
+        const QVariant field = rs.value(dateField);
+        const std::optional<QDate> date = readDate(field);
+        if (!date) throw Failure(ErrCode::TypeMismatch, QStringLiteral("\"%1\" is not a date").arg(fieldText(field)));
+        const Decimal amount = numberOf(rs.text(QStringLiteral("TAmt")));
+        if (!days.isEmpty() && days.last().first == *date) days.last().second += amount;
+        else days.append({*date, amount});
+    });
+    return days;
+}
+
+}  // namespace vrm

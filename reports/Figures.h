@@ -1,0 +1,81 @@
+#pragma once
+// The figures a report prints, whichever way they were fetched: a material's day cells, total
+// quantity and amount (reports A, B, D and E) and a store's amounts by day (report C). Per cell,
+// each material's figures come from a statement of its own; grouped, one statement gives every
+// material's. Both feed the same rows. Internal to reports/.
+
+#include "platform/Decimal.h"
+#include "reports/ReportStatements.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace vrm {
+
+// One material's row: the quantity of each day of the period (none for a day without order
+// lines), the total quantity and the amount.
+struct DayRow {
+    explicit DayRow(int days = 0) : cells(days) {}
+    QList<std::optional<Decimal>> cells;
+    Decimal quantity;
+    Decimal amount;
+    // Adds a result row: its quantity to its day (when the row has one), and to the totals.
+    void add(std::optional<int> day, const Decimal& qty, const Decimal& amt);
+    // "|cell" for every day; an empty cell for a day without rows (and, with `blankZero`, a
+    // day whose quantity is 0).
+    QString text(bool blankZero) const;
+};
+
+// How the rows of a figures statement read: TQty, and TAmt or the list price.
+struct FigureFields {
+    // The field with the row's date; "" when the rows have no day (report B).
+    QString dateField;
+    // The amount of a row is its quantity at the material's list price (report E), not TAmt.
+    bool atListPrice = false;
+};
+
+class MaterialFigures {
+public:
+    using Statement = std::function<QString(const Material&)>;
+
+    // Per cell: each material's figures from its own statement, run when they are asked for.
+    MaterialFigures(ReportStatements& sql, QDate begin, int days, FigureFields fields, Statement perMaterial);
+    // Grouped: one statement, run now, whose rows carry MatName beside the fields.
+    MaterialFigures(ReportStatements& sql, QDate begin, int days, FigureFields fields, const QString& grouped);
+
+    DayRow of(const Material& material);
+
+private:
+    // One result row as read: its day, quantity and TAmt.
+    struct Reading {
+        std::optional<int> day;
+        Decimal qty;
+        Decimal amount;
+    };
+    Reading read(const RecordSet& rs) const;
+    DayRow rowOf(const QList<Reading>& readings, const Material& material) const;
+
+    ReportStatements& m_sql;
+    QDate m_begin;
+    int m_days;
+    FigureFields m_fields;
+    Statement m_perMaterial;
+    QHash<QString, QList<Reading>> m_grouped;  // by material name
+};
+
+// The day index of a date field (0 for the first day of the period); a field that is no date,
+// or a date outside the period, is a Failure.
+int dayIndex(const QVariant& dateField, const QDate& begin, int days);
+
+// A store's amounts by day (report C): the statement's rows, by `dateField` and TAmt, with the
+// rows of one day (order dates with times of day) added into one, in date order.
+QList<std::pair<QDate, Decimal>> amountsByDay(ReportStatements& sql, const QString& statement, const QString& dateField);
+
+}  // namespace vrm

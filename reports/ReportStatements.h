@@ -1,0 +1,77 @@
+#pragma once
+// The SQL side of a report run: which way the figures are fetched, the period's literals, the
+// clauses the reports' statements share, the material list, and running a statement on the
+// run's connection. Internal to reports/.
+
+#include "platform/Decimal.h"
+#include "reports/ReportCriteria.h"
+#include "reports/ReportRun.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace vrm {
+
+class AdoConnection;
+class RecordSet;
+
+struct Material {
+    QString name;
+    Decimal price;
+};
+
+// Which of the order-number clauses a report writes when the site does not shift them.
+enum class VrmClause {
+    NoTrailingBlank,  // "   And OrderNo Like 'VRM%'"
+    TrailingBlank,    // "   And OrderNo Like 'VRM%' "
+    LowerCase,        // " and orderno Like 'VRM%' "
+};
+
+class ReportStatements {
+public:
+    ReportStatements(const ReportCriteria& criteria, AdoConnection& connection, const ReportEvents& events);
+
+    // Fixes the period: the literals below and the material type.
+    void setPeriod(const QDate& begin, const QDate& end);
+    // True when the figures come from a statement per store and material (the site's
+    // ReportStatements=PerCell), false for a few grouped statements.
+    bool perCell() const { return m_criteria.perCellStatements; }
+
+    // Runs a statement, built in gSQL, and hands each of its rows to `row`.
+    void eachRow(const QString& sql, const std::function<void(const RecordSet&)>& row);
+
+    // The material list: the select, the material type clause and the order clause. Per cell
+    // it is read each time, as every store section did; grouped, once per run.
+    QList<Material> materials(const QString& select, const QString& orderBy);
+
+    // The order-number clauses and the return clause.
+    QString orderNumberFilter(VrmClause clause) const;
+    QString returnClause() const;
+    // The material type clause of a material list (" Where mattype = 'T'"), "" without a type.
+    QString typeClause() const;
+    // A grouped statement's sums by material name, for each material of the list: `grouped`
+    // is a statement whose rows carry MatName and the named columns; its names are matched
+    // with the list's by the database itself, as the per-cell statements' literals are (outer
+    // blanks trimmed as QuotStr trims them). Rows answer MatName as the list holds it, once for
+    // each list row of that name.
+    QString forEachMaterial(const QString& grouped, const QStringList& columns) const;
+
+    // The period's first day, and the day after its last, as date literals: every line of the
+    // last day counts, whatever its time of day.
+    QString beginLiteral;
+    QString afterEndLiteral;
+    QString matType;  // trimmed; empty for every type
+
+private:
+    const ReportCriteria& m_criteria;
+    AdoConnection& m_connection;
+    const ReportEvents& m_events;
+    std::optional<QList<Material>> m_materials;
+};
+
+}  // namespace vrm
