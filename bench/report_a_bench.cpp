@@ -1,38 +1,174 @@
-// Report A for every store of the large demo database (200 stores, 500 materials) on SQLite,
-// as the window runs it: the total time split into the statements (run and rows read) and the
-// rest (layout, export lines, stamping), and beside it, in the same run, one grouped statement
-// that returns the same numbers: the floor that no report reading these rows can beat.
-// Usage: bench_report_a [--stores N] [--materials N] [--summary]
-// --summary prints machine-readable SUMMARY lines instead of the table (bench/run).
+// Report A for every store of the large demo database (203 stores, 500 materials, one month),
+// its figures fetched both ways side by side: the statements of one store and material at a
+// time (the site setting ReportStatements=PerCell) and the grouped statements (the default).
+// Measured on the SQLite file, on PostgreSQL over the loopback, and on the same PostgreSQL
+// behind a relay that holds every packet 0.25 ms each way, as a server on a local network is.
+// Each run is the whole report as the window runs it: statements, layout, export lines and
+// stamping. Beside them, one grouped statement over all stores: the floor.
+//
+// Usage: bench_report_a [--stores N] [--materials N] [--per-cell-stores N] [--summary]
+//   PostgreSQL is used when VRM_TEST_PG names a server where databases may be made (bench/run
+//   starts one); without it its figures are left out and the output says so.
+//   --per-cell-stores N: on PostgreSQL, the per-cell way (minutes behind the relay) is timed
+//   over the first N stores and scaled to all of them (default 20; 0 times all stores).
+//   --summary prints machine-readable SUMMARY lines instead of the table (bench/run).
 
 #include "db/Dialect.h"
+#include "db/Schema.h"
 #include "platform/AdoConnection.h"
+#include "platform/ConnectionString.h"
 #include "platform/RecordSet.h"
+#include "preview/CsvExport.h"
 #include "preview/ReportSheet.h"
 #include "reports/Numbers.h"
 #include "reports/ReportRun.h"
 #include "startup/Globals.h"
 
+#include "DelayProxy.h"
 #include "PeakMemory.h"
 #include "Summary.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
-
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace vrm;
 
 namespace {
 
-QDate firstDate(AdoConnection& db) {
-    RecordSet rs = db.execute(QStringLiteral("select min(OrderDate) as D from matorder"));
-    return QDate::fromString(rs.text(QStringLiteral("D")).left(10), QStringLiteral("yyyy/MM/dd"));
+std::unique_ptr<AdoConnection> connect(const QString& connectionString) {
+    auto db = std::make_unique<AdoConnection>();
+    db->connectionString = connectionString;
+    db->commandTimeout = 0;
+    db->open();
+    return db;
 }
+
+// One whole run of report A.
+struct Run {
+    double seconds = 0;
+    long statements = 0;
+    int stores = 0;
+    QByteArray csv;
+};
+
+Run runReportA(AdoConnection& db, ReportCriteria criteria, bool perCell, int storeLimit = 0) {
+    SetDBType(db);
+    criteria.perCellStatements = perCell;
+    Run run;
+    for (StoreRow& row : criteria.stores) {
+        row.selected = storeLimit == 0 || run.stores < storeLimit;
+        if (row.selected) ++run.stores;
+    }
+    ReportEvents events;
+    events.statementDone = [&](qint64) { ++run.statements; };
+    ReportSheet sheet;
+    QElapsedTimer timer;
+    timer.start();
+    if (produceReport(Report::A, criteria, db, sheet, events) != ReportOutcome::Finished)
+        throw std::runtime_error("report A did not finish");
+    run.seconds = timer.nsecsElapsed() / 1e9;
+    QBuffer buffer(&run.csv);
+    buffer.open(QIODevice::WriteOnly);
+    writeCsv(buffer, sheet);
+    return run;
+}
+
+// The same sums as report A's, for every store at once, every row read.
+double floorSeconds(AdoConnection& db, const QDate& begin, const QDate& end) {
+    SetDBType(db);
+    QElapsedTimer timer;
+    timer.start();
+    Decimal amount;
+    for (RecordSet rs = db.execute(QStringLiteral("Select StoreID, MatName, ") + DayOf(QStringLiteral("OrderDate")) +
+                                   QStringLiteral(" as OrderDay, sum(Qty) as TQty, sum(Qty * matprice) as TAmt from MatOrder "
+                                                  "Where OrderDate >= ") +
+                                   QuotDate(begin) + QStringLiteral(" And OrderDate < ") + QuotDate(end.addDays(1)) +
+                                   QStringLiteral(" And OrderNo Like 'VRM%' Group by StoreID, MatName, ") +
+                                   DayOf(QStringLiteral("OrderDate")));
+         !rs.isEOF(); rs.MoveNext()) {
+        amount += numberOf(rs.text(QStringLiteral("TAmt")));
+        numberOf(rs.text(QStringLiteral("TQty")));
+    }
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// Copies the tables report A reads from the SQLite file into a new PostgreSQL database; answers
+// its connection string.
+QString copyToPostgres(AdoConnection& sqlite, const QString& adminString) {
+    const QString name = QStringLiteral("vrm_bench_%1").arg(QCoreApplication::applicationPid());
+    auto admin = connect(adminString);
+    admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
+    admin->execute(QStringLiteral("CREATE DATABASE ") + name);
+    const QString target = ConnectionString(adminString).without({u"Database", u"Initial Catalog"}) +
+                           QStringLiteral("Database=") + name + u';';
+    auto pg = connect(target);
+    for (const QString& statement : splitStatements(schemaScript(Engine::PostgreSQL, SchemaPart::Main)))
+        pg->execute(statement);
+    const QList<std::pair<QString, QStringList>> tables{
+        {QStringLiteral("store"), {QStringLiteral("StoreID"), QStringLiteral("CompNo"), QStringLiteral("StoreName"),
+                                   QStringLiteral("ZoneNo"), QStringLiteral("ListNo")}},
+        {QStringLiteral("matlist"),
+         {QStringLiteral("MatNo"), QStringLiteral("MatName"), QStringLiteral("MatPrice"), QStringLiteral("MatType")}},
+        {QStringLiteral("matorder"), {QStringLiteral("OrderNo"), QStringLiteral("OrderDate"), QStringLiteral("StoreID"),
+                                      QStringLiteral("MatName"), QStringLiteral("Qty"), QStringLiteral("MatNo"),
+                                      QStringLiteral("MatPrice")}},
+        {QStringLiteral("matio"),
+         {QStringLiteral("OpDate"), QStringLiteral("StoreID"), QStringLiteral("MatName"), QStringLiteral("inQty")}}};
+    for (const auto& [table, columns] : tables) {
+        const QString insert = QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns.join(u',') +
+                               QStringLiteral(") values ");
+        QStringList rows;
+        const auto flush = [&] {
+            if (!rows.isEmpty()) pg->execute(insert + rows.join(u','));
+            rows.clear();
+        };
+        for (RecordSet rs = sqlite.execute(QStringLiteral("select ") + columns.join(u',') + QStringLiteral(" from ") + table);
+             !rs.isEOF(); rs.MoveNext()) {
+            QStringList values;
+            for (const QString& column : columns)
+                values << (rs.value(column).isNull() ? QStringLiteral("NULL") : QuotStr(rs.text(column)));
+            rows << u'(' + values.join(u',') + u')';
+            if (rows.size() == 1000) flush();
+        }
+        flush();
+    }
+    pg->execute(QStringLiteral("analyze"));
+    return target;
+}
+
+void dropPostgres(const QString& adminString, const QString& target) {
+    try {
+        connect(adminString)->execute(QStringLiteral("DROP DATABASE IF EXISTS ") +
+                                      ConnectionString(target).value({u"Database"}) + QStringLiteral(" WITH (FORCE)"));
+    } catch (...) {
+    }
+}
+
+// A figure of one engine: both ways, the per-cell one perhaps timed over fewer stores.
+struct Pair {
+    std::string engine;
+    Run grouped;
+    Run perCell;
+    int allStores = 0;
+    double goal = 0;
+    double perCellSeconds() const { return perCell.seconds * allStores / perCell.stores; }
+    long perCellStatements() const { return perCell.statements * allStores / perCell.stores; }
+    std::string perCellNote() const {
+        return perCell.stores == allStores
+                   ? std::string()
+                   : " (timed over " + std::to_string(perCell.stores) + " stores, scaled to " + std::to_string(allStores) + ")";
+    }
+};
 
 }  // namespace
 
@@ -42,102 +178,106 @@ int main(int argc, char** argv) {
     QStringList generatorArgs{QStringLiteral("--size"), QStringLiteral("large")};
     const QStringList args = app.arguments();
     const bool summary = args.contains(QStringLiteral("--summary"));
-    for (int i = 1; i + 1 < args.size(); ++i)
+    int perCellStores = 20;
+    for (int i = 1; i + 1 < args.size(); ++i) {
         if (args.at(i) == QStringLiteral("--stores") || args.at(i) == QStringLiteral("--materials"))
             generatorArgs << args.at(i) << args.at(i + 1);
+        if (args.at(i) == QStringLiteral("--per-cell-stores")) perCellStores = args.at(i + 1).toInt();
+    }
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("chain.db"));
-    QElapsedTimer timer;
-    timer.start();
     if (QProcess::execute(QStringLiteral(MAKE_DEMO_DB_EXE), generatorArgs + QStringList{QStringLiteral("--out"), path}) != 0) {
         std::fprintf(stderr, "bench_report_a: the demo database could not be made\n");
         return 1;
     }
-    if (!summary) std::printf("demo database made in %.1f s\n", timer.nsecsElapsed() / 1e9);
 
     gCalendar = QStringLiteral("YYYY/MM/DD");
     gDateSep = QStringLiteral("/");
-    AdoConnection db;
-    db.connectionString = QStringLiteral("Provider=SQLite;Data Source=") + path;
-    db.open();
-    SetDBType(db);
+    auto sqlite = connect(QStringLiteral("Provider=SQLite;Data Source=") + path);
+    SetDBType(*sqlite);
 
     // The first whole month of the demo orders, every store chosen.
-    const QDate begin = firstDate(db);
+    RecordSet first = sqlite->execute(QStringLiteral("select min(OrderDate) as D from matorder"));
+    const QDate begin = QDate::fromString(first.text(QStringLiteral("D")).left(10), QStringLiteral("yyyy/MM/dd"));
     const QDate end = begin.addMonths(1).addDays(-1);
     ReportCriteria criteria;
     criteria.dateBText = begin.toString(QStringLiteral("yyyy/MM/dd"));
     criteria.dateEText = end.toString(QStringLiteral("yyyy/MM/dd"));
     criteria.programName = QStringLiteral("VRM604");
-    for (RecordSet rs = db.execute(QStringLiteral("select StoreID from store order by StoreID")); !rs.isEOF(); rs.MoveNext())
+    for (RecordSet rs = sqlite->execute(QStringLiteral("select StoreID from store order by StoreID")); !rs.isEOF(); rs.MoveNext())
         criteria.stores.append({rs.text(QStringLiteral("StoreID")), false, true});
+    const int allStores = int(criteria.stores.size());
 
-    qint64 statementNs = 0;
-    long statements = 0;
-    ReportEvents events;
-    events.statementDone = [&](qint64 ns) {
-        statementNs += ns;
-        ++statements;
-    };
-    ReportSheet sheet;
-    timer.restart();
-    const ReportOutcome outcome = produceReport(Report::A, criteria, db, sheet, events);
-    const qint64 totalNs = timer.nsecsElapsed();
-    if (outcome != ReportOutcome::Finished) {
-        std::fprintf(stderr, "bench_report_a: the report did not finish\n");
-        return 1;
+    std::vector<Pair> pairs;
+    std::vector<std::pair<std::string, double>> floors;
+    bool sameExport = true;
+    Pair lite{"SQLite", runReportA(*sqlite, criteria, false), runReportA(*sqlite, criteria, true), allStores, 1.2};
+    sameExport = sameExport && lite.grouped.csv == lite.perCell.csv;
+    pairs.push_back(lite);
+    floors.emplace_back("SQLite", floorSeconds(*sqlite, begin, end));
+
+    const QString admin = qEnvironmentVariable("VRM_TEST_PG");
+    std::string postgresNote;
+    if (admin.isEmpty()) {
+        postgresNote = "PostgreSQL: not measured (VRM_TEST_PG is not set; bench/run starts a server)";
+    } else {
+        const QString target = copyToPostgres(*sqlite, admin);
+        {
+            auto pg = connect(target);
+            Pair loop{"PostgreSQL (loopback)", runReportA(*pg, criteria, false),
+                      runReportA(*pg, criteria, true, perCellStores), allStores, 1.5};
+            sameExport = sameExport && loop.grouped.csv == lite.grouped.csv;
+            pairs.push_back(loop);
+            floors.emplace_back("PostgreSQL (loopback)", floorSeconds(*pg, begin, end));
+
+            const ConnectionString cs(target);
+            DelayProxy proxy(cs.value({u"Port"}).toInt(), std::chrono::microseconds(250));
+            auto slow = connect(cs.without({u"Port"}) + QStringLiteral("Port=") + QString::number(proxy.port()) + u';');
+            Pair lan{"PostgreSQL behind a 0.25 ms relay", runReportA(*slow, criteria, false),
+                     runReportA(*slow, criteria, true, perCellStores), allStores, 3.0};
+            sameExport = sameExport && lan.grouped.csv == lite.grouped.csv;
+            pairs.push_back(lan);
+            floors.emplace_back("PostgreSQL behind a 0.25 ms relay", floorSeconds(*slow, begin, end));
+            slow.reset();
+        }
+        dropPostgres(admin, target);
     }
+    SetDBType(*sqlite);
 
-    // The floor: the same sums in one grouped statement, every row read.
-    timer.restart();
-    long floorRows = 0;
-    Decimal floorAmount;
-    for (RecordSet rs = db.execute(QStringLiteral("Select StoreID, MatName, orderdate, sum(Qty) as TQty, "
-                                                  "sum(Qty * matprice) as TAmt from MatOrder Where OrderDate >= ") +
-                                   QuotDate(begin) + QStringLiteral(" And OrderDate <= ") + QuotDate(end) +
-                                   QStringLiteral(" And OrderNo Like 'VRM%' Group by StoreID, MatName, orderdate"));
-         !rs.isEOF(); rs.MoveNext()) {
-        ++floorRows;
-        floorAmount += numberOf(rs.text(QStringLiteral("TAmt")));
-        numberOf(rs.text(QStringLiteral("TQty")));
-    }
-    const qint64 floorNs = timer.nsecsElapsed();
-
-    const double total = totalNs / 1e9;
-    const double sql = statementNs / 1e9;
-    const double rest = total - sql;
+    const long statementGoal = allStores + 5;
     if (summary) {
-        summaryLine("report A, whole run, " + std::to_string(criteria.stores.size()) + " stores, " +
-                        std::to_string(sheet.vsp.DocPageCount()) + " pages",
-                    duration(total));
-        summaryLine("report A, " + std::to_string(statements) + " statements (run and rows read)", duration(sql));
-        summaryLine("report A, layout and stamping vs statements", duration(rest), fixed(rest / sql, 3), "< 0.20",
-                    yesNo(rest < 0.2 * sql));
-        summaryLine("report A, one grouped statement (floor) vs statements", duration(floorNs / 1e9),
-                    fixed((floorNs / 1e9) / sql, 3));
+        for (const Pair& p : pairs) {
+            summaryLine("report A, " + std::to_string(allStores) + " stores, per cell, " + p.engine + p.perCellNote(),
+                        duration(p.perCellSeconds()));
+            summaryLine("report A, " + std::to_string(allStores) + " stores, grouped, " + p.engine,
+                        duration(p.grouped.seconds), times(p.perCellSeconds(), p.grouped.seconds, "faster", "slower"),
+                        "<= " + fixed(p.goal, 1) + " s", yesNo(p.grouped.seconds <= p.goal));
+        }
+        for (const auto& [engine, seconds] : floors)
+            summaryLine("report A, one grouped statement for all stores (floor), " + engine, duration(seconds));
+        summaryLine("report A, statements per run, grouped", std::to_string(lite.grouped.statements),
+                    fixed(double(lite.grouped.statements) / lite.perCell.statements, 4) + " of per cell (" +
+                        std::to_string(lite.perCell.statements) + ")",
+                    "<= " + std::to_string(statementGoal), yesNo(lite.grouped.statements <= statementGoal));
+        summaryLine("report A, both ways and engines give the same export", yesNo(sameExport), "-", "yes", yesNo(sameExport));
+        if (!postgresNote.empty()) summaryLine(postgresNote, "-");
         summaryLine("report A, peak memory", std::to_string(maxRssKb() / 1024) + " MB");
         return 0;
     }
-    std::printf("report A: %lld stores, %s to %s, %d pages, %lld export lines, %ld statements\n",
-                static_cast<long long>(criteria.stores.size()), qPrintable(criteria.dateBText),
-                qPrintable(criteria.dateEText), sheet.vsp.DocPageCount(), static_cast<long long>(sheet.exportRowCount()),
-                statements);
-    std::printf("%-44s %10s %10s\n", "what", "seconds", "ratio");
-    std::printf("%-44s %10.3f %10s\n", "report A, whole run", total, "");
-    std::printf("%-44s %10.3f %10s\n", "  statements (run and rows read)", sql, "1.00");
-    std::printf("%-44s %10.3f %10.3f\n", "  layout, export lines and stamping", rest, rest / sql);
-    std::printf("%-44s %10.3f %10.3f\n", "one grouped statement (the floor)", floorNs / 1e9, (floorNs / 1e9) / sql);
-    // The report's store totals added up must give the floor's amount.
-    double reportAmount = 0;
-    for (int row = 0; row < sheet.exportRowCount(); ++row) {
-        const QStringList cells = sheet.exportRow(row);
-        if (cells.size() == 1 && cells.at(0).startsWith(QStringLiteral("總金額：")))
-            reportAmount += cells.at(0).mid(4).remove(u',').toDouble();
-    }
-    std::printf("floor: %ld rows; amount %s; the report's store totals, each rounded as printed, %.0f\n", floorRows, qPrintable(floorAmount.toString()), reportAmount);
-    std::printf("goal: layout and stamping under 20 %% of the statements' time: %s (%.1f %%)\n",
-                rest < 0.2 * sql ? "met" : "NOT met", 100.0 * rest / sql);
+    std::printf("report A: %d stores, %s to %s, every store chosen\n", allStores, qPrintable(criteria.dateBText),
+                qPrintable(criteria.dateEText));
+    std::printf("%-36s %12s %12s %10s %8s %6s\n", "whole run", "per cell s", "grouped s", "ratio", "goal s", "met");
+    for (const Pair& p : pairs)
+        std::printf("%-36s %12.3f %12.3f %9.1fx %8.1f %6s%s\n", p.engine.c_str(), p.perCellSeconds(), p.grouped.seconds,
+                    p.perCellSeconds() / p.grouped.seconds, p.goal, yesNo(p.grouped.seconds <= p.goal).c_str(),
+                    p.perCellNote().c_str());
+    for (const auto& [engine, seconds] : floors)
+        std::printf("one grouped statement for all stores (the floor), %s: %.3f s\n", engine.c_str(), seconds);
+    std::printf("statements per run: per cell %ld, grouped %ld (goal <= %ld: %s)\n", lite.perCell.statements,
+                lite.grouped.statements, statementGoal, yesNo(lite.grouped.statements <= statementGoal).c_str());
+    std::printf("both ways and engines give the same export: %s\n", yesNo(sameExport).c_str());
+    if (!postgresNote.empty()) std::printf("%s\n", postgresNote.c_str());
     std::printf("peak memory: %ld MB\n", maxRssKb() / 1024);
-    return 0;
+    return sameExport ? 0 : 1;
 }

@@ -51,11 +51,9 @@ bool writeReportA(ReportWriter& w) {
         if (materials.isEmpty()) return false;
 
         w.storeProgress(store, i + 1, int(stores.size()));
-        MaterialFigures figures =
-            w.sql.perCell()
-                ? MaterialFigures(w.sql, w.begin, w.days, {QStringLiteral("orderdate")},
-                                  [&](const Material& m) { return perMaterialStatement(w.sql, store, m); })
-                : MaterialFigures(w.sql, w.begin, w.days, {QStringLiteral("OrderDay")}, groupedStatement(w.sql, store));
+        MaterialFigures figures = w.figures(
+            {QStringLiteral("orderdate")}, [&](const Material& m) { return perMaterialStatement(w.sql, store, m); },
+            {QStringLiteral("OrderDay")}, [&] { return groupedStatement(w.sql, store); });
         Decimal total;
         for (const Material& m : materials) {
             const DayRow row = figures.of(m);

@@ -50,11 +50,10 @@ bool writeReportB(ReportWriter& w) {
         if (materials.isEmpty()) return false;
 
         w.storeProgress(store, i + 1, int(stores.size()));
-        MaterialFigures figures =
-            w.sql.perCell()
-                ? MaterialFigures(w.sql, w.begin, 0, {},
-                                  [&](const Material& m) { return perMaterialStatement(w.sql, store, m); })
-                : MaterialFigures(w.sql, w.begin, 0, {}, groupedStatement(w.sql, store));
+        // No day columns: the rows have no date.
+        MaterialFigures figures = w.figures(
+            {}, [&](const Material& m) { return perMaterialStatement(w.sql, store, m); }, {},
+            [&] { return groupedStatement(w.sql, store); });
         Decimal total;
         for (const Material& m : materials) {
             const DayRow row = figures.of(m);

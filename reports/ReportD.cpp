@@ -65,11 +65,9 @@ bool writeReportD(ReportWriter& w) {
         w.sql.materials(QStringLiteral("select matname ,MatPrice from matlist "), QStringLiteral(" order by matno "));
     if (materials.isEmpty()) return false;
 
-    MaterialFigures figures =
-        w.sql.perCell()
-            ? MaterialFigures(w.sql, w.begin, w.days, {QStringLiteral("orderdate")},
-                              [&](const Material& m) { return perMaterialStatement(w.sql, storeList, m); })
-            : MaterialFigures(w.sql, w.begin, w.days, {QStringLiteral("OrderDay")}, groupedStatement(w.sql, storeList));
+    MaterialFigures figures = w.figures(
+        {QStringLiteral("orderdate")}, [&](const Material& m) { return perMaterialStatement(w.sql, storeList, m); },
+        {QStringLiteral("OrderDay")}, [&] { return groupedStatement(w.sql, storeList); });
     Decimal total;
     for (const Material& m : materials) {
         const DayRow row = figures.of(m);

@@ -46,10 +46,8 @@ bool writeReportE(ReportWriter& w) {
 
     // The value of a receipt is its quantity at the material's list price.
     MaterialFigures figures =
-        w.sql.perCell()
-            ? MaterialFigures(w.sql, w.begin, w.days, {QStringLiteral("opdate"), true},
-                              [&](const Material& m) { return perMaterialStatement(w.sql, m); })
-            : MaterialFigures(w.sql, w.begin, w.days, {QStringLiteral("OpDay"), true}, groupedStatement(w.sql));
+        w.figures({QStringLiteral("opdate"), true}, [&](const Material& m) { return perMaterialStatement(w.sql, m); },
+                  {QStringLiteral("OpDay"), true}, [&] { return groupedStatement(w.sql); });
     for (const Material& m : materials) {
         if (w.events.progress) w.events.progress(m.name);
         const DayRow row = figures.of(m);

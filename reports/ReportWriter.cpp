@@ -95,6 +95,12 @@ QString ReportWriter::amountText(const Decimal& amount) const { return formatAmo
 
 bool ReportWriter::dropped(const Decimal& value) const { return criteria.skipZero && value.isZero(); }
 
+MaterialFigures ReportWriter::figures(const FigureFields& perCellFields, const MaterialFigures::Statement& perMaterial,
+                                      const FigureFields& groupedFields, const std::function<QString()>& grouped) {
+    if (sql.perCell()) return MaterialFigures(sql, begin, days, perCellFields, perMaterial);
+    return MaterialFigures(sql, begin, days, groupedFields, grouped());
+}
+
 QList<StoreRow> ReportWriter::selectedStores(bool withZones) const {
     QList<StoreRow> chosen;
     for (const StoreRow& row : criteria.stores)

@@ -3,6 +3,7 @@
 // the rows, totals and export mirroring. Internal to reports/.
 
 #include "platform/Decimal.h"
+#include "reports/Figures.h"
 #include "reports/ReportCriteria.h"
 #include "reports/ReportRun.h"
 #include "reports/ReportStatements.h"
@@ -11,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace vrm {
@@ -56,6 +58,12 @@ public:
     QString amountText(const Decimal& amount) const;
     // Whether the zero option drops a row of this quantity (report C: amount).
     bool dropped(const Decimal& value) const;
+
+    // A section's figures, fetched the way the site chose: per cell, each material's with
+    // `perMaterial` (rows read by `perCellFields`); grouped, all at once with the statement
+    // `grouped` makes (rows read by `groupedFields`).
+    MaterialFigures figures(const FigureFields& perCellFields, const MaterialFigures::Statement& perMaterial,
+                            const FigureFields& groupedFields, const std::function<QString()>& grouped);
 
     // The selected store rows in grid order, zone rows included or not.
     QList<StoreRow> selectedStores(bool withZones) const;
