@@ -63,24 +63,32 @@ DayRow MaterialFigures::rowOf(const QList<Reading>& readings, const Material& ma
     return row;
 }
 
+namespace {
+
+// The date of a date field; a field that is no date is a Failure.
+QDate dateOf(const QVariant& field) {
+    const std::optional<QDate> date = readDate(field);
+    if (!date) throw Failure(ErrCode::TypeMismatch, QStringLiteral("\"%1\" is not a date").arg(fieldText(field)));
+    return *date;
+}
+
+}  // namespace
+
 int dayIndex(const QVariant& dateField, const QDate& begin, int days) {
-    const std::optional<QDate> date = readDate(dateField);
-    if (!date) throw Failure(ErrCode::TypeMismatch, QStringLiteral("\"%1\" is not a date").arg(fieldText(dateField)));
-    const qint64 index = begin.daysTo(*date);
+    const QDate date = dateOf(dateField);
+    const qint64 index = begin.daysTo(date);
     if (index < 0 || index >= days)
-        throw Failure(ErrCode::InvalidCall, QStringLiteral("%1 lies outside the period").arg(date->toString(Qt::ISODate)));
+        throw Failure(ErrCode::InvalidCall, QStringLiteral("%1 lies outside the period").arg(date.toString(Qt::ISODate)));
     return int(index);
 }
 
 QList<std::pair<QDate, Decimal>> amountsByDay(ReportStatements& sql, const QString& statement, const QString& dateField) {
     QList<std::pair<QDate, Decimal>> days;
     sql.eachRow(statement, [&](const RecordSet& rs) {
-        const QVariant field = rs.value(dateField);
-        const std::optional<QDate> date = readDate(field);
-        if (!date) throw Failure(ErrCode::TypeMismatch, QStringLiteral("\"%1\" is not a date").arg(fieldText(field)));
+        const QDate date = dateOf(rs.value(dateField));
         const Decimal amount = numberOf(rs.text(QStringLiteral("TAmt")));
-        if (!days.isEmpty() && days.last().first == *date) days.last().second += amount;
-        else days.append({*date, amount});
+        if (!days.isEmpty() && days.last().first == date) days.last().second += amount;
+        else days.append({date, amount});
     });
     return days;
 }
