@@ -4,9 +4,11 @@
 #include "startup/Globals.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QDateTime>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vrm {
@@ -18,8 +20,19 @@ bool isMinguoCalendar() {
     return gCalendar == u"CC/MM/DD" || gCalendar == u"CCMMDD";
 }
 
+// The calendar codes with a fixed form; any other code is a date picture.
+bool isPictureCalendar() {
+    for (const char16_t* code : {u"YYYY/MM/DD", u"YY/MM/DD", u"CC/MM/DD", u"CCMMDD", u"YYMMDD", u"YYYY/MM"})
+        if (gCalendar == code) return false;
+    return true;
+}
+
 bool isAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
+}
+
+bool isAllDigits(QStringView text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isAsciiDigit);
 }
 
 // Leading and trailing ordinary blanks removed, as an entry field trims its text.
@@ -166,33 +179,119 @@ std::optional<DateReading> readDateText(QStringView raw) {
     return DateReading{date, time};
 }
 
-// The date written with a picture: YYYY four-digit year, YY two-digit year, CC Minguo year,
-// MM month, DD day (letters in either case); every other character stands as it is.
-QString formatPicture(const QDate& d, QStringView picture) {
-    QString out;
+// The fields of a date picture: YYYY, YY, CC, MM and DD (letters in either case), each with
+// the number of digits it shows; every other character is a literal.
+struct PictureField {
+    enum Kind { Literal, Year4, Year2, Minguo, Month, Day } kind;
+    QChar literal;
+    int digits;
+};
+
+QList<PictureField> pictureFields(QStringView picture) {
+    QList<PictureField> fields;
     for (qsizetype i = 0; i < picture.size();) {
         const QStringView rest = picture.sliced(i);
         if (rest.startsWith(u"YYYY", Qt::CaseInsensitive)) {
-            out += padded(d.year(), 4);
+            fields.append({PictureField::Year4, {}, 4});
             i += 4;
-        } else if (rest.startsWith(u"YY", Qt::CaseInsensitive)) {
-            out += shortYear(d);
-            i += 2;
-        } else if (rest.startsWith(u"CC", Qt::CaseInsensitive)) {
-            out += minguoYear(d);
-            i += 2;
-        } else if (rest.startsWith(u"MM", Qt::CaseInsensitive)) {
-            out += padded(d.month(), 2);
-            i += 2;
-        } else if (rest.startsWith(u"DD", Qt::CaseInsensitive)) {
-            out += padded(d.day(), 2);
-            i += 2;
-        } else {
-            out += picture[i];
-            ++i;
+            continue;
+        }
+        const struct {
+            const char16_t* letters;
+            PictureField::Kind kind;
+        } pairs[] = {{u"YY", PictureField::Year2}, {u"CC", PictureField::Minguo}, {u"MM", PictureField::Month},
+                     {u"DD", PictureField::Day}};
+        bool matched = false;
+        for (const auto& pair : pairs) {
+            if (rest.startsWith(pair.letters, Qt::CaseInsensitive)) {
+                fields.append({pair.kind, {}, 2});
+                i += 2;
+                matched = true;
+                break;
+            }
+        }
+        if (!matched) fields.append({PictureField::Literal, picture[i++], 0});
+    }
+    return fields;
+}
+
+// The date written with a picture; every other character stands as it is.
+QString formatPicture(const QDate& d, QStringView picture) {
+    QString out;
+    for (const PictureField& f : pictureFields(picture)) {
+        switch (f.kind) {
+        case PictureField::Literal: out += f.literal; break;
+        case PictureField::Year4: out += padded(d.year(), 4); break;
+        case PictureField::Year2: out += shortYear(d); break;
+        case PictureField::Minguo: out += minguoYear(d); break;
+        case PictureField::Month: out += padded(d.month(), 2); break;
+        case PictureField::Day: out += padded(d.day(), 2); break;
         }
     }
     return out;
+}
+
+// Text laid out by a picture is this much longer than the picture when its Minguo year has
+// three digits (every year since 2011); 0 otherwise, or -1 when it cannot be the picture's.
+int extraMinguoDigits(const QList<PictureField>& fields, qsizetype textLength, qsizetype pictureLength) {
+    const bool minguo = std::any_of(fields.begin(), fields.end(), [](const PictureField& f) { return f.kind == PictureField::Minguo; });
+    const qsizetype extra = textLength - pictureLength;
+    if (extra == 0 || (extra == 1 && minguo)) return int(extra);
+    return -1;
+}
+
+// The digits of a date typed without separators, laid into the picture's fields; "" when
+// their count does not fit it.
+QString layIntoPicture(QStringView digits, QStringView picture) {
+    const QList<PictureField> fields = pictureFields(picture);
+    qsizetype digitCount = 0;
+    for (const PictureField& f : fields) digitCount += f.digits;
+    const int extra = extraMinguoDigits(fields, digits.size(), digitCount);
+    if (extra < 0) return {};
+    QString out;
+    qsizetype at = 0;
+    for (const PictureField& f : fields) {
+        if (f.kind == PictureField::Literal) {
+            out += f.literal;
+            continue;
+        }
+        const int n = f.digits + (f.kind == PictureField::Minguo ? extra : 0);
+        out += digits.sliced(at, n);
+        at += n;
+    }
+    return out;
+}
+
+// The date a text names when read by the picture: each field's digits in its place (a
+// two-digit year as 20YY, a Minguo year of two or three digits), each literal as it stands.
+std::optional<QDate> readByPicture(QStringView text, QStringView picture) {
+    const QList<PictureField> fields = pictureFields(picture);
+    const int extra = extraMinguoDigits(fields, text.size(), picture.size());
+    if (extra < 0) return std::nullopt;
+    int year = -1, month = -1, day = -1;
+    qsizetype at = 0;
+    for (const PictureField& f : fields) {
+        if (f.kind == PictureField::Literal) {
+            if (text[at++] != f.literal) return std::nullopt;
+            continue;
+        }
+        const int n = f.digits + (f.kind == PictureField::Minguo ? extra : 0);
+        const QStringView piece = text.sliced(at, n);
+        at += n;
+        if (!isAllDigits(piece)) return std::nullopt;
+        const int value = leadingNumber(piece);
+        switch (f.kind) {
+        case PictureField::Year4: year = value; break;
+        case PictureField::Year2: year = 2000 + value; break;
+        case PictureField::Minguo: year = value + 1911; break;
+        case PictureField::Month: month = value; break;
+        case PictureField::Day: day = value; break;
+        case PictureField::Literal: break;
+        }
+    }
+    const QDate date(year, month, day);
+    if (year < 0 || month < 0 || day < 0 || !date.isValid()) return std::nullopt;
+    return date;
 }
 
 }  // namespace
@@ -260,6 +359,12 @@ QString dateAddSep(const QString& typed) {
             result = typed;
             return;
         }
+        if (isPictureCalendar()) {
+            // A date picture has separators of its own: digits typed alone are laid into it,
+            // and a text typed with separators is read as it stands.
+            result = isAllDigits(typed) ? layIntoPicture(typed, gCalendar) : typed;
+            return;
+        }
         // No check that the characters are digits: DBDateSave rejects what is not a date.
         switch (typed.size()) {
         case 6:  // YYMMDD, or a two-digit Minguo year
@@ -284,10 +389,11 @@ QString DBDateSave(const QString& display) {
     Guard(QStringLiteral("DBDateSave"), [&] {
         // The length tests go by the entry as given; the pieces are cut from the trimmed text.
         const QString s = trimBlanks(display).toString();
-        if (gCalendar == u"CC/MM/DD") {
-            // A Minguo year of two digits (1912 to 2010) or of three (from 2011 on). Only the
-            // year, the month (after the year and one separator) and the last two characters
-            // (the day) are read; the separators themselves are not examined.
+        if (isMinguoCalendar()) {
+            // CC/MM/DD, and CCMMDD once the box has put the separators in. A Minguo year of two
+            // digits (1912 to 2010) or of three (from 2011 on). Only the year, the month (after
+            // the year and one separator) and the last two characters (the day) are read; the
+            // separators themselves are not examined.
             const qsizetype yearDigits = display.size() - 6;
             if (yearDigits != 2 && yearDigits != 3) return;
             const int year = leadingNumber(QStringView(s).left(yearDigits)) + 1911;
@@ -298,6 +404,10 @@ QString DBDateSave(const QString& display) {
             // Kept as typed, separators included: every form that reads as a date is stored.
             if (display.size() != 10) return;
             if (readDate(s)) result = s;
+        } else if (isPictureCalendar()) {
+            if (const std::optional<QDate> date = readByPicture(s, gCalendar))
+                result = padded(date->year(), 4) + QLatin1Char('/') + padded(date->month(), 2) + QLatin1Char('/') +
+                         padded(date->day(), 2);
         } else {
             // The two-digit year modes: every year is taken as 20YY.
             const QString stored = QStringLiteral("20") + s;
@@ -306,5 +416,11 @@ QString DBDateSave(const QString& display) {
     });
     return result;
 }
+
+QString dateBoxText(const QString& typed) { return dateAddSep(typed.trimmed()); }
+
+QString dateBoxStored(const QString& typed) { return DBDateSave(dateBoxText(typed)); }
+
+QString dateBoxDisplay(const QDate& date) { return dateBoxText(DBDateDisp(date)); }
 
 }  // namespace vrm

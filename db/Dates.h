@@ -22,6 +22,15 @@ QString dateAddSep(const QString& typed);
 // The stored form of a display text; "" when it is not a valid date for gCalendar.
 QString DBDateSave(const QString& display);
 
+// The date boxes' one reading of a text, which the default period, the criteria check and the
+// batch command share: the text trimmed and given its separators by dateAddSep, as the box
+// keeps it once accepted ...
+QString dateBoxText(const QString& typed);
+// ... and that text's stored form; "" when it is not a valid date for gCalendar.
+QString dateBoxStored(const QString& typed);
+// A date as a date box shows it: the display form with the separators the box puts in.
+QString dateBoxDisplay(const QDate& date);
+
 // A date with its time of day as the value names them (00:00:00 when it names none).
 struct DateReading {
     QDate date;

@@ -83,7 +83,7 @@ private:
 
 // A date as the date boxes take it: typed with or without separators, valid for the calendar.
 QString boxDate(const QString& option, const QString& typed) {
-    const QString text = dateAddSep(typed.trimmed());
+    const QString text = dateBoxText(typed);
     if (typed.trimmed().isEmpty() || DBDateSave(text).isEmpty())
         throw UsageError(option + QStringLiteral(" 日期格式錯誤!!: ") + typed);
     return text;

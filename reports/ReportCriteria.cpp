@@ -32,8 +32,8 @@ QString periodProblem(const ReportCriteria& criteria, QDate& begin, QDate& end) 
     const QString b = criteria.dateBText.trimmed();
     const QString e = criteria.dateEText.trimmed();
     if (b.isEmpty() || e.isEmpty()) return QStringLiteral("請輸入查詢日期區間");
-    const std::optional<QDate> dB = readDate(DBDateSave(b));
-    const std::optional<QDate> dE = readDate(DBDateSave(e));
+    const std::optional<QDate> dB = readDate(dateBoxStored(b));
+    const std::optional<QDate> dE = readDate(dateBoxStored(e));
     if (!dB || !dE) throw Failure(ErrCode::TypeMismatch);
     if (*dB > *dE) return QStringLiteral("日期設定錯誤");
     begin = *dB;

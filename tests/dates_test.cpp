@@ -179,7 +179,11 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"YY/MM/DD", "/", Op::Save, text("99/12/31"), "2099/12/31"},
         DateCase{"YY/MM/DD", "/", Op::Save, text("24/02/30"), ""},
         DateCase{"YYMMDD", "-", Op::Save, text("24-01-31"), "2024-01-31"},
-        DateCase{"YYMMDD", "/", Op::Save, text("240131"), ""}));
+        DateCase{"YYMMDD", "/", Op::Save, text("240131"), ""},
+        // CCMMDD with the separators the box puts in reads its Minguo year as CC/MM/DD does.
+        DateCase{"CCMMDD", "/", Op::Save, text("115/01/31"), "2026/01/31"},
+        DateCase{"CCMMDD", "/", Op::Save, text("94/01/31"), "2005/01/31"},
+        DateCase{"CCMMDD", "/", Op::Save, text("1150131"), ""}));
 
 INSTANTIATE_TEST_SUITE_P(
     Typing, DateConversion,
@@ -196,7 +200,23 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"CC/MM/DD", "/", Op::Typed, text("1120229"), ""},
         DateCase{"CC/MM/DD", "/", Op::Typed, text("113/01/31"), "2024/01/31"},
         DateCase{"YY/MM/DD", "/", Op::Typed, text("240131"), "2024/01/31"},
-        DateCase{"YYMMDD", "/", Op::Typed, text("240131"), "2024/01/31"}));
+        DateCase{"YYMMDD", "/", Op::Typed, text("240131"), "2024/01/31"},
+        DateCase{"CCMMDD", "/", Op::Typed, text("1150131"), "2026/01/31"},
+        DateCase{"CCMMDD", "/", Op::Typed, text("940131"), "2005/01/31"},
+        DateCase{"CCMMDD", "/", Op::Typed, text("1150231"), ""},
+        // A picture is read by its own fields and literals; digits typed alone are laid into it.
+        DateCase{"YYYY-MM-DD", "/", Op::Typed, text("2024-01-31"), "2024/01/31"},
+        DateCase{"YYYY-MM-DD", "/", Op::Typed, text("20240131"), "2024/01/31"},
+        DateCase{"YYYY-MM-DD", "/", Op::Typed, text("2024-02-30"), ""},
+        DateCase{"YYYY-MM-DD", "/", Op::Typed, text("2024/01/31"), ""},
+        DateCase{"YYYY-MM-DD", "/", Op::Typed, text("2024013"), ""},
+        DateCase{"DD.MM.YYYY", "/", Op::Typed, text("31.01.2024"), "2024/01/31"},
+        DateCase{"DD.MM.YYYY", "/", Op::Typed, text("31012024"), "2024/01/31"},
+        DateCase{"民國CC年MM月DD日", "/", Op::Typed, text("民國113年01月31日"), "2024/01/31"},
+        DateCase{"民國CC年MM月DD日", "/", Op::Typed, text("民國94年01月31日"), "2005/01/31"},
+        DateCase{"民國CC年MM月DD日", "/", Op::Typed, text("1130131"), "2024/01/31"},
+        DateCase{"yy-mm-dd", "/", Op::Typed, text("24-01-31"), "2024/01/31"},
+        DateCase{"yy-mm-dd", "/", Op::Typed, text("24-1-31"), ""}));
 
 // What a date entry field sees when it is given a shown date back: every day from the first
 // Minguo year to 2099 survives the trip in the calendars that can be typed back.
@@ -206,13 +226,15 @@ TEST(DateRoundTrip, EveryShownDateIsStoredAsItself) {
         QDate first;
     };
     for (const Mode& mode : {Mode{"YYYY/MM/DD", QDate(1912, 1, 1)}, Mode{"CC/MM/DD", QDate(1912, 1, 1)},
-                             Mode{"YY/MM/DD", QDate(2000, 1, 1)}, Mode{"YYMMDD", QDate(2000, 1, 1)}}) {
+                             Mode{"YY/MM/DD", QDate(2000, 1, 1)}, Mode{"YYMMDD", QDate(2000, 1, 1)},
+                             Mode{"CCMMDD", QDate(1912, 1, 1)}, Mode{"YYYY-MM-DD", QDate(1912, 1, 1)},
+                             Mode{"DD.MM.YYYY", QDate(1912, 1, 1)}, Mode{"民國CC年MM月DD日", QDate(1912, 1, 1)}}) {
         for (const char* sep : {"/", "-"}) {
             ScopedCalendar calendar(QString::fromUtf8(mode.calendar), QString::fromUtf8(sep));
             int mismatches = 0;
             for (QDate d = mode.first; d.year() < 2100; d = d.addDays(1)) {
                 const QString shown = DBDateDisp(d);
-                const std::optional<QDate> stored = readDate(DBDateSave(dateAddSep(shown)));
+                const std::optional<QDate> stored = readDate(dateBoxStored(shown));
                 if (stored != d && ++mismatches <= 3)
                     ADD_FAILURE() << mode.calendar << " separator " << sep << ": "
                                   << d.toString(Qt::ISODate).toStdString() << " shown as " << shown.toStdString();

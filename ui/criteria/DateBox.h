@@ -25,9 +25,15 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool validate();
+    bool refusesPressOn(QWidget* target);
+
     bool m_validating = false;
+    bool m_watchingPresses = false;
+    QWidget* m_refusedPressTarget = nullptr;  // its release is not delivered either
 };
 
 // Enter (13) and Down (40) move the focus to the next control in tab order, Up (38) to the

@@ -53,7 +53,7 @@ bool fmVRM604::txtDate_Validate(DateBox* box, const QString& label) {
             accepted = true;
             return;
         }
-        const QString s = dateAddSep(typed);
+        const QString s = dateBoxText(typed);
         if (!DBDateSave(s).isEmpty()) {
             box->setText(s);
             accepted = true;

@@ -80,8 +80,8 @@ void fmVRM604::InitForm() {
 
         tabPage->setCurrentIndex(0);
         const auto [first, last] = monthOf(Now().date());
-        txtDateB->setText(DBDateDisp(first));
-        txtDateE->setText(DBDateDisp(last));
+        txtDateB->setText(dateBoxDisplay(first));
+        txtDateE->setText(dateBoxDisplay(last));
         tabPage->setTabVisible(1, false);
         SetCtrlColor(this);
     });

@@ -1,0 +1,180 @@
+// Mouse clicks on the main window while a date box has the focus, delivered as the window
+// system delivers a real click: through the window, so the press moves the focus first.
+
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include "DbTestSupport.h"
+#include "TestSupport.h"
+
+#include "db/Connection.h"
+#include "platform/Grid.h"
+#include "platform/StatusPanel.h"
+#include "preview/frmPrint.h"
+#include "startup/Clock.h"
+#include "startup/Globals.h"
+#include "startup/InitGlobal.h"
+#include "ui/criteria/DateBox.h"
+#include "ui/criteria/fmVRM604.h"
+#include "ui/dialogs/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+using namespace vrm;
+using namespace vrm::test;
+
+namespace {
+
+class DateBoxClicks : public ::testing::Test {
+protected:
+    TempInstall install;
+    TestSite site{install};
+    ScopedScriptedDialogs script;
+    ScopedClock clock{QDateTime(QDate(2026, 1, 10), QTime(9, 0))};
+    std::unique_ptr<ScopedSharedConnection> shared;
+    std::unique_ptr<fmVRM604> form;
+    int previews = 0;
+    frmPrint::ModalStep previousStep;
+
+    void SetUp() override { previousStep = printWindow().setModalStep([this](frmPrint&) { ++previews; }); }
+    void TearDown() override {
+        printWindow().setModalStep(previousStep);
+        form.reset();
+    }
+
+    void open(const QByteArray& ini = "[PARAM]\nDefUserID=U001\n") {
+        install.writeIni(ini);
+        InitGlobal();
+        shared = std::make_unique<ScopedSharedConnection>(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+        for (const char* sql :
+             {"insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S01', '01', '台北店', 'Z1', 1)",
+              "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M01', '麵粉', 35, 'A')"})
+            sharedConnection().execute(QString::fromUtf8(sql));
+        form = std::make_unique<fmVRM604>();
+        form->Form_Load();
+        QApplication::setActiveWindow(form.get());
+        for (int row = 1; row < form->fgStore->Rows(); ++row) form->fgStore->setSelected(row, true);
+    }
+    // The text typed into the first date box, which keeps the focus.
+    void typeBeginDate(const QString& text) {
+        form->txtDateB->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(form->txtDateB->hasFocus());
+        form->txtDateB->selectAll();
+        QTest::keyClicks(form->txtDateB, text);
+    }
+    static void click(QWidget* control, QPoint at = {}) {
+        QTest::mouseClick(control, Qt::LeftButton, {}, at.isNull() ? control->rect().center() : at);
+    }
+    QString status() const { return form->elaMsg->Caption(); }
+    QList<bool> storesChosen() const {
+        QList<bool> chosen;
+        for (int row = 1; row < form->fgStore->Rows(); ++row) chosen << form->fgStore->IsSelected(row);
+        return chosen;
+    }
+};
+
+struct RefusedClick {
+    const char* name;
+    std::function<QWidget*(fmVRM604&)> control;
+    friend void PrintTo(const RefusedClick& c, std::ostream* os) { *os << c.name; }
+};
+
+class ClickOverABadDate : public DateBoxClicks, public ::testing::WithParamInterface<RefusedClick> {};
+
+TEST_P(ClickOverABadDate, IsRefusedAndTheBoxKeepsTheFocusWithItsTextSelected) {
+    open();
+    typeBeginDate(QStringLiteral("2026/13/45"));
+    const QList<bool> chosen = storesChosen();
+    const bool option = form->chkPriceP2->isChecked();
+
+    // On the control's first line: the store grid's first store row.
+    QWidget* control = GetParam().control(*form);
+    click(control, QPoint(control->width() / 2, std::min(control->height() / 2, 30)));
+
+    EXPECT_TRUE(form->txtDateB->hasFocus());
+    EXPECT_EQ(form->txtDateB->selectedText(), QStringLiteral("2026/13/45"));
+    EXPECT_EQ(status(), QStringLiteral("日期格式錯誤!!"));
+    EXPECT_EQ(previews, 0);
+    EXPECT_TRUE(script->boxes.isEmpty()) << script->boxes.first().text.toStdString();
+    EXPECT_TRUE(script->itemLists.isEmpty());
+    EXPECT_EQ(script->calendars, 0);
+    EXPECT_EQ(storesChosen(), chosen);
+    EXPECT_EQ(form->chkPriceP2->isChecked(), option);
+    EXPECT_TRUE(form->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, ClickOverABadDate,
+    ::testing::Values(RefusedClick{"ReportA", [](fmVRM604& f) -> QWidget* { return f.cmdPrint1; }},
+                      RefusedClick{"ReportE", [](fmVRM604& f) -> QWidget* { return f.cmdPrint5; }},
+                      RefusedClick{"MaterialType", [](fmVRM604& f) -> QWidget* { return f.cmdSelectMatType; }},
+                      RefusedClick{"MaterialTypeBox", [](fmVRM604& f) -> QWidget* { return f.txtMatType; }},
+                      RefusedClick{"OtherDateBox", [](fmVRM604& f) -> QWidget* { return f.txtDateE; }},
+                      RefusedClick{"Option", [](fmVRM604& f) -> QWidget* { return f.chkPriceP2; }},
+                      RefusedClick{"StoreGrid", [](fmVRM604& f) -> QWidget* { return f.fgStore; }}));
+
+TEST_F(DateBoxClicks, ADoubleClickOnTheMaterialTypeOverABadDateOpensNoPicker) {
+    open();
+    typeBeginDate(QStringLiteral("abc"));
+    QTest::mouseDClick(form->txtMatType, Qt::LeftButton, {}, form->txtMatType->rect().center());
+    EXPECT_TRUE(form->txtDateB->hasFocus());
+    EXPECT_TRUE(script->itemLists.isEmpty());
+}
+
+TEST_F(DateBoxClicks, TheExitButtonStillAsksOverABadDate) {
+    open();
+    typeBeginDate(QStringLiteral("2026/13/45"));
+    script->answer(vbNo);
+    click(form->cmdExit);
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_EQ(script->boxes.first().text, QStringLiteral("確定要離開嗎?"));
+}
+
+TEST_F(DateBoxClicks, AGoodDateTypedAsDigitsIsTakenAndTheClickGoesOn) {
+    open();
+    typeBeginDate(QStringLiteral("20260101"));
+    click(form->cmdPrint1);
+    EXPECT_EQ(form->txtDateB->text(), QStringLiteral("2026/01/01"));
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+// The default period in the display form of every calendar reaches the report without a box.
+struct CalendarCase {
+    const char* calendar;
+    const char* dateSep;
+    const char* begin;  // the default first day of January 2026 as the box shows it
+    friend void PrintTo(const CalendarCase& c, std::ostream* os) { *os << c.calendar << " " << c.dateSep; }
+};
+
+class DefaultPeriodOfACalendar : public DateBoxClicks, public ::testing::WithParamInterface<CalendarCase> {};
+
+TEST_P(DefaultPeriodOfACalendar, StartsTheReport) {
+    open(QByteArray("[PARAM]\nDefUserID=U001\nCalendar=") + GetParam().calendar + "\nDateSep=" + GetParam().dateSep + "\n");
+    EXPECT_EQ(form->txtDateB->text(), QString::fromUtf8(GetParam().begin));
+    click(form->cmdPrint1);
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(script->boxes.isEmpty()) << script->boxes.first().text.toStdString();
+    EXPECT_EQ(printWindow().exportRow(1).join(u'|'),
+              QStringLiteral("統計期間：") + QString::fromUtf8(GetParam().begin) + QStringLiteral("  -至- ") +
+                  form->txtDateE->text());
+}
+
+INSTANTIATE_TEST_SUITE_P(Calendars, DefaultPeriodOfACalendar,
+                         ::testing::Values(CalendarCase{"YYYY/MM/DD", "/", "2026/01/01"},
+                                           CalendarCase{"YYYY/MM/DD", "-", "2026-01-01"},
+                                           CalendarCase{"CC/MM/DD", "/", "115/01/01"},
+                                           CalendarCase{"YY/MM/DD", "/", "26/01/01"},
+                                           CalendarCase{"YYMMDD", "/", "26/01/01"},
+                                           CalendarCase{"CCMMDD", "/", "115/01/01"},
+                                           CalendarCase{"CCMMDD", ".", "115.01.01"},
+                                           CalendarCase{"YYYY-MM-DD", "/", "2026-01-01"},
+                                           CalendarCase{"DD.MM.YYYY", "/", "01.01.2026"}));
+
+}  // namespace
