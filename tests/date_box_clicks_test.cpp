@@ -21,7 +21,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <functional>
@@ -143,6 +147,76 @@ TEST_F(DateBoxClicks, AGoodDateTypedAsDigitsIsTakenAndTheClickGoesOn) {
     EXPECT_EQ(form->txtDateB->text(), QStringLiteral("2026/01/01"));
     EXPECT_EQ(previews, 1);
     EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+// The same walk with the real mouse and keyboard of an X server (ctest runs it under Xvfb; on
+// the offscreen platform it is skipped). A screenshot of the end is left in the test folder.
+class RealMouse : public DateBoxClicks {
+protected:
+    QString xdotool;
+    QString shotFolder = QDir::currentPath();  // the test's own: the start-up moves to the program folder
+
+    void SetUp() override {
+        if (QGuiApplication::platformName() != u"xcb") GTEST_SKIP() << "needs an X server";
+        xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xdotool.isEmpty()) GTEST_SKIP() << "needs xdotool";
+        DateBoxClicks::SetUp();
+    }
+    // Runs xdotool while the window goes on answering its events.
+    void xdo(const QStringList& args) const {
+        QProcess p;
+        p.start(xdotool, args);
+        ASSERT_TRUE(p.waitForStarted()) << "xdotool";
+        QDeadlineTimer deadline(10'000);
+        while (p.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            p.waitForFinished(10);
+        }
+        ASSERT_EQ(p.state(), QProcess::NotRunning) << "xdotool " << args.join(u' ').toStdString();
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        QTest::qWait(300);
+    }
+    void clickAt(const QWidget* control, QPoint at = {}) const {
+        // Pressed and released a moment apart, as a hand does.
+        const QPoint global = control->mapToGlobal(at.isNull() ? control->rect().center() : at);
+        xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+        xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+        xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
+};
+
+TEST_F(RealMouse, AClickOnAReportButtonOverABadDateStartsNothing) {
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+    clickAt(form->txtDateB);
+    ASSERT_TRUE(form->txtDateB->hasFocus());
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    xdo({QStringLiteral("type"), QStringLiteral("2026/13/45")});
+    ASSERT_EQ(form->txtDateB->text(), QStringLiteral("2026/13/45"));
+
+    clickAt(form->cmdPrint1);
+    EXPECT_TRUE(form->txtDateB->hasFocus());
+    EXPECT_EQ(form->txtDateB->selectedText(), QStringLiteral("2026/13/45"));
+    EXPECT_EQ(status(), QStringLiteral("日期格式錯誤!!"));
+    EXPECT_EQ(previews, 0);
+    EXPECT_TRUE(script->boxes.isEmpty()) << script->boxes.first().text.toStdString();
+
+    clickAt(form->fgStore, QPoint(form->fgStore->width() / 2, 30));
+    EXPECT_TRUE(form->txtDateB->hasFocus());
+
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    if (!import.isEmpty())
+        QProcess::execute(import, {QStringLiteral("-window"), QStringLiteral("root"),
+                                   shotFolder + QStringLiteral("/real_mouse_bad_date.png")});
+
+    // A good date: the same click runs the report.
+    xdo({QStringLiteral("type"), QStringLiteral("20260101")});
+    clickAt(form->cmdPrint1);
+    EXPECT_EQ(form->txtDateB->text(), QStringLiteral("2026/01/01"));
+    EXPECT_EQ(previews, 1);
 }
 
 // The default period in the display form of every calendar reaches the report without a box.
