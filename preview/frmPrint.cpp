@@ -11,6 +11,7 @@
 #include "startup/Logging.h"
 #include "ui/Geometry.h"
 #include "ui/dialogs/Dialogs.h"
+#include "ui/dialogs/PrinterChoiceQt.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -230,10 +231,14 @@ void frmPrint::cmdPrintPage_Click() {
 void frmPrint::cmdSetupPrinter_Click() {
     Guard(QStringLiteral("cmdSetupPrinter_Click"), [&] {
         if (vsp.DocPageCount() == 0) return;
-        const std::optional<QString> chosen = dialogs().choosePrinterName(printer.printerName());
+        const std::optional<PrinterChoice> chosen = dialogs().choosePrinter(printerChoiceOf(printer));
         if (!chosen) return;
-        if (*chosen != printer.printerName()) printer.setPrinterName(*chosen);
-        DocPrint(vsp, printer);
+        // The chosen printer becomes the preview's once it has printed: one that cannot print
+        // is reported, and the printer that worked stays for the later prints.
+        QPrinter candidate(QPrinter::HighResolution);
+        applyPrinterChoice(candidate, *chosen);
+        DocPrint(vsp, candidate);
+        applyPrinterChoice(printer, *chosen);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "startup/Failure.h"
 #include "startup/Main.h"
 #include "ui/dialogs/Dialogs.h"
+#include "ui/dialogs/PrinterChoiceQt.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -21,9 +22,7 @@ namespace {
 void printOn(const vrm::PrintDocument& document, const QString& printerName) {
     QPrinter printer(QPrinter::HighResolution);
     if (!printerName.isEmpty()) {
-        if (QPrinterInfo::printerInfo(printerName).isNull())
-            throw vrm::Failure(vrm::ErrCode::DeviceIO, QStringLiteral("沒有印表機 ") + printerName);
-        printer.setPrinterName(printerName);
+        vrm::applyPrinterChoice(printer, {printerName});
     } else if (QPrinterInfo::defaultPrinter().isNull()) {
         throw vrm::Failure(vrm::ErrCode::DeviceIO, QStringLiteral("沒有預設印表機"));
     }

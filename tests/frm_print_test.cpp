@@ -9,11 +9,17 @@
 #include "preview/frmPrint.h"
 #include "startup/Clock.h"
 #include "startup/Globals.h"
+#include "ui/dialogs/QtDialogs.h"
 #include "ui/dialogs/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QSpinBox>
 #include <QFile>
 #include <QFrame>
 #include <QImage>
@@ -469,18 +475,28 @@ TEST_F(FrmPrintPrinting, CancellingThePrinterChoicePrintsNothing) {
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-TEST_F(FrmPrintPrinting, SetupPrinterPrintsEveryPageOnThePrinterChosen) {
-    buildReport(12);
+// A printer that cannot print (no name, as printing to a file left it, or a printer the
+// system does not have) is reported under the button's label and never replaces the printer
+// that works: the next print still comes out on it.
+class SetupPrinterRefused : public FrmPrintPrinting, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SetupPrinterRefused, KeepsTheWorkingPrinter) {
+    buildReport(3);
     printTo(pdf);
-    const QString current = window->printer.printerName();
-    script->printer(current);
+    script->printer(QString::fromUtf8(GetParam()));
     QTest::mouseClick(window->cmdSetupPrinter, Qt::LeftButton);
-    ASSERT_EQ(script->printerChoices.size(), 1);
-    EXPECT_EQ(script->printerChoices.at(0), current);
-    EXPECT_EQ(test::pdfPages(pdf), 12);
-    EXPECT_EQ(script->unscripted, 0);
-    EXPECT_TRUE(script->boxes.isEmpty());
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("cmdSetupPrinter_Click"))) << script->boxes.at(0).text.toStdString();
+    EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("沒有印表機"))) << script->boxes.at(0).text.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
+    QTest::mouseClick(window->cmdNext, Qt::LeftButton);
+    EXPECT_EQ(test::pdfPages(pdf), 3);
+    EXPECT_EQ(script->boxes.size(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Printers, SetupPrinterRefused, ::testing::Values("", "沒有這台印表機"));
 
 TEST_F(FrmPrintPrinting, AFailedPrintAnsweredYesGoesOnAndEnablesTheButton) {
     buildReport(2);
@@ -567,12 +583,15 @@ TEST_F(FrmPrintPrinting, SetupPrinterPrintsThroughCupsOnAVirtualPdfPrinter) {
     ASSERT_EQ(test::pdfPages(pdf), 12);
     window->printer.setOutputFileName(QString());  // back to a printer, as a user's preview has
 
-    script->printer(printerName);
+    script->printer(PrinterChoice{printerName, 1, false, int(QPrinter::DuplexNone), true});
     QTest::mouseClick(window->cmdSetupPrinter, Qt::LeftButton);
     ASSERT_EQ(script->printerChoices.size(), 1);
     EXPECT_TRUE(script->boxes.isEmpty());
     EXPECT_EQ(window->printer.printerName(), printerName);
     EXPECT_EQ(window->printer.outputFormat(), QPrinter::NativeFormat);
+    // What the selection offers besides the printer is kept for the later prints.
+    EXPECT_FALSE(window->printer.collateCopies());
+    EXPECT_EQ(window->printer.colorMode(), QPrinter::GrayScale);
 
     const QString printed = cups.waitForPrintedPdf();
     ASSERT_FALSE(printed.isEmpty()) << "no PDF came out of the CUPS printer";
@@ -585,6 +604,38 @@ TEST_F(FrmPrintPrinting, SetupPrinterPrintsThroughCupsOnAVirtualPdfPrinter) {
         EXPECT_GT(same, 0.9);
         EXPECT_LT(other, 0.75);
     }
+}
+
+// Qt's printer selection as the preview opens it: the printer and the copies are offered and
+// come back; printing to a file and a page range, which printing would not honour, are not.
+TEST(PrinterSelection, OffersOnlyWhatPrintingHonours) {
+    const test::CupsTestPrinter cups;
+    if (cups.name().isEmpty()) GTEST_SKIP() << "no CUPS test server on this machine";
+    QStringList printers;
+    bool pageRangeOffered = true;
+    bool copiesOffered = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (auto* list = dialog->findChild<QComboBox*>(QStringLiteral("printers")))
+            for (int i = 0; i < list->count(); ++i) printers << list->itemText(i);
+        if (auto* range = dialog->findChild<QWidget*>(QStringLiteral("gbPrintRange"))) pageRangeOffered = !range->isHidden() && range->isEnabled();
+        if (auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"))) {
+            copiesOffered = !copies->isHidden() && copies->isEnabled();
+            copies->setValue(3);
+        }
+        dialog->accept();
+    });
+    QtDialogs qt;
+    const std::optional<PrinterChoice> chosen = qt.choosePrinter({cups.name()});
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->name, cups.name());
+    EXPECT_EQ(chosen->copies, 3);
+    EXPECT_TRUE(printers.contains(cups.name())) << printers.join(u',').toStdString();
+    EXPECT_EQ(printers.filter(QStringLiteral("PDF")).filter(QStringLiteral("File"), Qt::CaseInsensitive), QStringList())
+        << printers.join(u',').toStdString();
+    EXPECT_FALSE(pageRangeOffered);
+    EXPECT_TRUE(copiesOffered);
 }
 
 // --- Export buttons ----------------------------------------------------------------------

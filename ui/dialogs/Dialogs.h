@@ -37,6 +37,17 @@ struct SureMessage {
     bool shortSize = false;
 };
 
+// A printer as the printer selection leaves it: the printer, and what the selection offers
+// besides and printing honours. Paper and page range are the document's own.
+struct PrinterChoice {
+    QString name;
+    int copies = 1;
+    bool collate = true;
+    int duplexMode = 0;  // as QPrinter::DuplexMode: none, auto, long side, short side
+    bool greyscale = false;
+    friend bool operator==(const PrinterChoice&, const PrinterChoice&) = default;
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -48,9 +59,9 @@ public:
     virtual std::optional<QString> pickItem(const QStringList& items) = 0;
     // Offers the calendar; the picked date in display form, nothing when left without a pick.
     virtual std::optional<QString> pickDate() = 0;
-    // Offers the printer selection, starting at the printer named `current`; the name of the
-    // printer chosen, nothing when cancelled.
-    virtual std::optional<QString> choosePrinterName(const QString& current) = 0;
+    // Offers the printer selection, starting at the current printer; the printer chosen,
+    // nothing when cancelled.
+    virtual std::optional<PrinterChoice> choosePrinter(const PrinterChoice& current) = 0;
     // Offers the save-file dialog with a proposed name and the file types of a filter text as
     // the suite writes it ("csv檔案(*.csv)|*.csv|所有檔案|*.*|"); the chosen path, nothing when
     // cancelled.
@@ -84,7 +95,7 @@ public:
     bool sureMessage(const SureMessage& message) override;
     std::optional<QString> pickItem(const QStringList&) override { return std::nullopt; }
     std::optional<QString> pickDate() override { return std::nullopt; }
-    std::optional<QString> choosePrinterName(const QString&) override { return std::nullopt; }
+    std::optional<PrinterChoice> choosePrinter(const PrinterChoice&) override { return std::nullopt; }
     std::optional<QString> saveFileName(const QString&, const QString&) override { return std::nullopt; }
     void beep() override {}
     void restoreNormalPointer() override {}

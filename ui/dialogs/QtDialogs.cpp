@@ -1,5 +1,7 @@
 #include "ui/dialogs/QtDialogs.h"
 
+#include "startup/Failure.h"
+#include "ui/dialogs/PrinterChoiceQt.h"
 #include "ui/dialogs/frmSure.h"
 #include "ui/pickers/frmFgDate.h"
 #include "ui/pickers/frmPickF1.h"
@@ -61,12 +63,21 @@ std::optional<QString> QtDialogs::pickDate() {
     return calendar.DATEPICKED;
 }
 
-std::optional<QString> QtDialogs::choosePrinterName(const QString& current) {
+std::optional<PrinterChoice> QtDialogs::choosePrinter(const PrinterChoice& current) {
     QPrinter printer(QPrinter::HighResolution);
-    if (!current.isEmpty()) printer.setPrinterName(current);
+    // A current printer that is gone leaves the selection at the system's default.
+    SkipOnFailure([&] { applyPrinterChoice(printer, current); });
     QPrintDialog dialog(&printer, QApplication::activeWindow());
+    // Only what printing honours: the printer, copies, collation, sides and colour. The report
+    // keeps its own paper and prints whole; printing to a file is what the export buttons do.
+    dialog.setOptions(QAbstractPrintDialog::PrintCollateCopies);
+    // Qt's own dialog offers a page range whatever the options say: its box is taken away.
+    if (auto* pageRange = dialog.findChild<QWidget*>(QStringLiteral("gbPrintRange"))) {
+        pageRange->setEnabled(false);
+        pageRange->hide();
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return printer.printerName();
+    return printerChoiceOf(printer);
 }
 
 void QtDialogs::beep() { QApplication::beep(); }

@@ -12,7 +12,7 @@ public:
     bool sureMessage(const SureMessage& message) override;
     std::optional<QString> pickItem(const QStringList& items) override;
     std::optional<QString> pickDate() override;
-    std::optional<QString> choosePrinterName(const QString& current) override;
+    std::optional<PrinterChoice> choosePrinter(const PrinterChoice& current) override;
     std::optional<QString> saveFileName(const QString& proposed, const QString& filter) override;
     void beep() override;
     void restoreNormalPointer() override;

@@ -36,13 +36,26 @@ std::optional<QString> ScriptedDialogs::pickDate() {
 }
 
 ScriptedDialogs& ScriptedDialogs::printer(const std::optional<QString>& chosen) {
-    m_printers.push_back({chosen.has_value(), chosen.value_or(QString())});
+    if (chosen) return printer(PrinterChoice{*chosen});
+    m_printers.push_back({false, {}});
     return *this;
 }
 
-std::optional<QString> ScriptedDialogs::choosePrinterName(const QString& current) {
-    printerChoices.append(current);
-    return take(m_printers, unscripted);
+ScriptedDialogs& ScriptedDialogs::printer(const PrinterChoice& chosen) {
+    m_printers.push_back({true, chosen});
+    return *this;
+}
+
+std::optional<PrinterChoice> ScriptedDialogs::choosePrinter(const PrinterChoice& current) {
+    printerChoices.append(current.name);
+    if (m_printers.empty()) {
+        ++unscripted;
+        return std::nullopt;
+    }
+    const PrinterAnswer answer = m_printers.front();
+    m_printers.pop_front();
+    if (!answer.chosen) return std::nullopt;
+    return answer.choice;
 }
 
 ScriptedDialogs& ScriptedDialogs::saveAs(const std::optional<QString>& path) {

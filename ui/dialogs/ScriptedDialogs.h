@@ -15,8 +15,10 @@ public:
     ScriptedDialogs& answer(int vbAnswer);
     // Queues the answer of the next list picker or calendar (nothing: left without a pick).
     ScriptedDialogs& pick(const std::optional<QString>& picked);
-    // Queues the answer of the next printer selection (nothing: cancelled).
+    // Queues the answer of the next printer selection (nothing: cancelled); a name alone is
+    // chosen with the selection's other settings as they start.
     ScriptedDialogs& printer(const std::optional<QString>& chosen);
+    ScriptedDialogs& printer(const PrinterChoice& chosen);
     // Queues the answer of the next save-file dialog (nothing: cancelled).
     ScriptedDialogs& saveAs(const std::optional<QString>& path);
 
@@ -25,7 +27,7 @@ public:
     bool sureMessage(const SureMessage& message) override;
     std::optional<QString> pickItem(const QStringList& items) override;
     std::optional<QString> pickDate() override;
-    std::optional<QString> choosePrinterName(const QString& current) override;
+    std::optional<PrinterChoice> choosePrinter(const PrinterChoice& current) override;
     std::optional<QString> saveFileName(const QString& proposed, const QString& filter) override;
     void beep() override { ++beeps; }
     void restoreNormalPointer() override { ++pointerRestores; }
@@ -34,7 +36,7 @@ public:
     QList<SureMessage> sures;        // every message dialog shown, in order
     QList<QStringList> itemLists;    // every list offered by the list picker
     int calendars = 0;               // how often the calendar was opened
-    QStringList printerChoices;      // the current printer of every printer selection offered
+    QStringList printerChoices;      // the current printer's name of every printer selection offered
     struct SaveRequest {
         QString proposed;
         QString filter;
@@ -55,7 +57,11 @@ private:
         QString text;
     };
     std::deque<Pick> m_picks;
-    std::deque<Pick> m_printers;
+    struct PrinterAnswer {
+        bool chosen;
+        PrinterChoice choice;
+    };
+    std::deque<PrinterAnswer> m_printers;
     std::deque<Pick> m_saves;
 };
 

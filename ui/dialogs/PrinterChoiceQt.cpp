@@ -1,0 +1,27 @@
+#include "ui/dialogs/PrinterChoiceQt.h"
+
+#include "startup/Failure.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace vrm {
+
+PrinterChoice printerChoiceOf(const QPrinter& printer) {
+    return {printer.printerName(), printer.copyCount(), printer.collateCopies(), int(printer.duplex()),
+            printer.colorMode() == QPrinter::GrayScale};
+}
+
+void applyPrinterChoice(QPrinter& printer, const PrinterChoice& choice) {
+    if (choice.name.isEmpty() || QPrinterInfo::printerInfo(choice.name).isNull())
+        throw Failure(ErrCode::DeviceIO, QStringLiteral("沒有印表機 ") + choice.name);
+    printer.setOutputFileName(QString());
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(choice.name);
+    printer.setCopyCount(std::max(1, choice.copies));
+    printer.setCollateCopies(choice.collate);
+    printer.setDuplex(QPrinter::DuplexMode(choice.duplexMode));
+    printer.setColorMode(choice.greyscale ? QPrinter::GrayScale : QPrinter::Color);
+}
+
+}  // namespace vrm
