@@ -12,11 +12,8 @@ namespace vrm {
 // number is a Failure.
 Decimal numberOf(const QString& text);
 
-// The value in a number picture of digits "0", "#", "," and ".": as many decimals as the
-// picture has after its point (a "0" always shown, a "#" only when not zero), thousands
-// separators when the whole part has a ",", at least as many whole digits as it has "0"s.
-// Rounded halves away from zero; a negative value takes a leading minus sign. A picture with
-// other characters is a Failure.
+// The value in a number picture (platform/NumberPicture.h); a picture that cannot be read is
+// a Failure.
 QString formatAmount(const Decimal& value, const QString& picture);
 
 // A quantity: no thousands separator, no trailing zeros, a point only when needed (12, 12.5, -3).

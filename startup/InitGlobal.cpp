@@ -1,9 +1,11 @@
 #include "startup/InitGlobal.h"
 
 #include "db/Dialect.h"
+#include "platform/NumberPicture.h"
 #include "platform/ProfileReader.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
+#include "startup/Logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +47,13 @@ void InitGlobal(const QString& settingsFileName) {
         gUserID = defUser.isEmpty() ? GetLoginUser().left(20) : defUser;
         gComputerName = GetComputerName();
         gAmtFmt = orDefault(readParam(QStringLiteral("AmtFmt")), QStringLiteral("#,##0"));
+        if (!NumberPicture::read(gAmtFmt)) {
+            // Said once, here: every report would fail on it.
+            WriteErrNote(QStringLiteral("InitGlobal"),
+                         Failure(ErrCode::InvalidCall,
+                                 QStringLiteral("金額格式 AmtFmt=%1 無法使用, 改用 #,##0").arg(gAmtFmt)));
+            gAmtFmt = QStringLiteral("#,##0");
+        }
         gReportStatements = readParam(QStringLiteral("ReportStatements"));
         gDateQuot = QStringLiteral("'");
     });

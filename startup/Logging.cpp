@@ -79,6 +79,10 @@ void WriteErrQuiet(const QString& label, const Failure& failure) {
     logEntry(label, failure.code(), failure.genericText());
 }
 
+void WriteErrNote(const QString& label, const Failure& failure) {
+    logEntry(label, failure.code(), failure.description());
+}
+
 void WriteLog(const QString& text) {
     if (!appendToLog(gLogFile, activityLogLine(Now(), text)))
         WriteErrQuiet(QStringLiteral("WriteLog"), Failure(ErrCode::PathFileAccess));

@@ -18,6 +18,10 @@ int WriteErrRet(const QString& label, const Failure& failure);
 // Error-log entry only, with the code's generic text.
 void WriteErrQuiet(const QString& label, const Failure& failure);
 
+// Error-log entry only, with the failure's own description (a setting that could not be used
+// and was replaced, where the log must say which).
+void WriteErrNote(const QString& label, const Failure& failure);
+
 // One time-stamped line in the activity log.
 void WriteLog(const QString& text);
 

@@ -110,6 +110,24 @@ TEST(InitGlobal, AMissingLogFolderDoesNotAffectStartUp) {
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
+// An amount picture no report could follow is said once, in the error log, and the usual
+// picture is used: the reports go on.
+TEST(InitGlobal, AnUnreadableAmountPictureIsLoggedOnceAndReplaced) {
+    TempInstall install;
+    ScopedScriptedDialogs script;
+    install.writeIni("[PARAM]\nAmtFmt=#,##0;(#,##0)\n");
+    InitGlobal();
+    EXPECT_EQ(gAmtFmt, QStringLiteral("#,##0"));
+    EXPECT_TRUE(script->boxes.isEmpty());
+    const QString log = fromCp950(test::readAll(install.errFile()));
+    EXPECT_TRUE(log.contains(QStringLiteral("InitGlobal"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("AmtFmt=#,##0;(#,##0)"))) << log.toStdString();
+
+    install.writeIni("[PARAM]\nAmtFmt=$#,##0\n");
+    InitGlobal();
+    EXPECT_EQ(gAmtFmt, QStringLiteral("$#,##0"));
+}
+
 TEST(InitGlobal, AMissingProgramFolderIsLoggedUnderItsLabelAndLeavesTheLaterGlobalsEmpty) {
     TempInstall install;
     ScopedScriptedDialogs script;

@@ -41,12 +41,25 @@ INSTANTIATE_TEST_SUITE_P(
                       AmountCase{"0.00000005", "#,##0.00", "0.00"}, AmountCase{"-0.005", "#,##0.00", "-0.01"},
                       AmountCase{"-0.004", "#,##0.00", "0.00"},
                       AmountCase{"99999999999999.995", "#,##0.00", "100,000,000,000,000.00"},
-                      AmountCase{"1.5", "0.0000000000", "1.5000000000"}, AmountCase{"1234567.891", "#,##0.000", "1,234,567.891"}));
+                      AmountCase{"1.5", "0.0000000000", "1.5000000000"}, AmountCase{"1234567.891", "#,##0.000", "1,234,567.891"},
+                      // Literal text before and after the number, plain, quoted or escaped.
+                      AmountCase{"1234", "$#,##0", "$1,234"}, AmountCase{"-1234", "$#,##0", "-$1,234"},
+                      AmountCase{"1234", "#,##0 元", "1,234 元"}, AmountCase{"1234", "#,##0元", "1,234元"},
+                      AmountCase{"1234.5", "\"NT$\"#,##0.00", "NT$1,234.50"},
+                      AmountCase{"7", "\\#0\\#", "#7#"}, AmountCase{"7", "\"0.0\" 0 \"#\"", "0.0 7 #"},
+                      AmountCase{"0", "共 #,##0 元整", "共 0 元整"}));
 
-TEST(Numbers, APictureWithOtherCharactersIsAFailure) {
-    EXPECT_THROW(formatAmount(d("1"), QStringLiteral("$#,##0")), Failure);
-    EXPECT_THROW(formatAmount(d("1"), QStringLiteral("0.0.0")), Failure);
+// What a picture cannot say: no digits, text between the digits, two points, sections, percent
+// or exponent forms, an open quote or a lone backslash.
+class UnreadablePicture : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(UnreadablePicture, IsAFailure) {
+    EXPECT_THROW(formatAmount(d("1"), QString::fromUtf8(GetParam())), Failure);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, UnreadablePicture,
+                         ::testing::Values("0.0.0", "元", "", "#,##0元0", "#,##0;(#,##0)", "0%", "0.00E+00",
+                                           "\"NT$#,##0", "#,##0\\"));
 
 TEST(Numbers, QuantitiesArePlain) {
     EXPECT_EQ(plainNumber(d("12")), QStringLiteral("12"));
