@@ -81,15 +81,15 @@ TEST_F(Catalogue, ANamedCatalogueFileIsTakenFromTheSettings) {
     EXPECT_EQ(LocalMsg(QStringLiteral("ProgStopRun")), QStringLiteral("程式停止執行"));
 }
 
-TEST_F(Catalogue, WithoutTheFileOneBoxThenEveryLookupIsEmptyAndLoggedQuietly) {
+TEST_F(Catalogue, WithoutTheFileOneBoxThenEveryLookupGivesItsKeyAndIsLoggedQuietly) {
     QFile::remove(install.prog() + QStringLiteral("/ZKMSG.MDB"));
     EXPECT_FALSE(InitMsgDB());
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_EQ(script->boxes[0].text, QStringLiteral("Error Open MSGDB:") + install.prog() + QStringLiteral("/ZKMSG.MDB"));
     EXPECT_EQ(script->boxes[0].icon, MsgIcon::Information);
 
-    EXPECT_EQ(LocalMsg(QStringLiteral("ProgStopRun")), QString());
-    EXPECT_EQ(ZKMSG(QStringLiteral("Connect_ZKMENU_Fail")), QString());
+    EXPECT_EQ(LocalMsg(QStringLiteral("ProgStopRun")), QStringLiteral("ProgStopRun"));
+    EXPECT_EQ(ZKMSG(QStringLiteral("Connect_ZKMENU_Fail"), QStringLiteral("x")), QStringLiteral("Connect_ZKMENU_Fail"));
     EXPECT_EQ(script->boxes.size(), 1);
     const QString err = fromCp950(readAll(install.errFile()));
     EXPECT_EQ(err.count(QStringLiteral("處理程序: (LocalMsg)")), 1);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
 
 using namespace vrm;
@@ -57,6 +58,15 @@ TEST_F(StartUpSequence, ARefusedUserStopsBeforeTheWindowShowsWithTheReasonThenTh
     EXPECT_EQ(script->boxes[0].icon, MsgIcon::Critical);
     EXPECT_EQ(script->boxes[0].title, QStringLiteral("總部應收帳款月報表"));
     EXPECT_FALSE(mainForm() && mainForm()->isVisible());
+}
+
+TEST_F(StartUpSequence, ARefusedUserWithoutTheCatalogueSeesTheStopTextsKey) {
+    QFile::remove(install.prog() + QStringLiteral("/ZKMSG.MDB"));
+    site.handOver(QStringLiteral("NOBODY"));
+    EXPECT_THROW(startUp(), ProgramEnded);
+    ASSERT_EQ(script->boxes.size(), 2);  // the missing catalogue, then the stop
+    EXPECT_EQ(script->boxes[1].text, QStringLiteral("ErrorNoUserRec\r\nProgStopRun"));
+    EXPECT_EQ(script->boxes[1].icon, MsgIcon::Critical);
 }
 
 TEST_F(StartUpSequence, AStartWithoutTheMenuShowsTheMenuFailureTwiceAndStops) {

@@ -15,7 +15,7 @@ const QString kLookup = QStringLiteral("Select * From Msg Where MsgID = ?");
 QString lookUp(const QString& label, const QString& msgID, const std::optional<QString>& first,
                const std::optional<QString>& second, const std::optional<QString>& third) {
     QString result;
-    Guard(label, [&] {
+    const bool found = Guard(label, [&] {
         if (!gMsgCnn) throw Failure(ErrCode::ObjectNotSet);
         RecordSet rs = gMsgCnn->execute(kLookup, msgID);
         if (rs.isEOF()) {
@@ -34,7 +34,9 @@ QString lookUp(const QString& label, const QString& msgID, const std::optional<Q
         }
         result = text;
     }, OnFailure::Quiet);
-    return result;
+    // A message that cannot be looked up shows its key, as an unknown one does: the user sees
+    // something to report and the administrator something to search for.
+    return found ? result : msgID;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ inline std::unique_ptr<AdoConnection> gMsgCnn;  // the open catalogue, for the w
 bool InitMsgDB();
 
 // The program's own messages: the text for the key with the substitutes in place; the key
-// itself when the catalogue has no such message; "" when it cannot be looked up.
+// itself when the catalogue has no such message or cannot be read (the failure is logged).
 QString LocalMsg(const QString& msgID, const std::optional<QString>& first = std::nullopt,
                  const std::optional<QString>& second = std::nullopt,
                  const std::optional<QString>& third = std::nullopt);
