@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -53,6 +54,9 @@ public:
     // Day columns: the table format with one day column per day, and the titles.
     QString dayFormat(const QString& first, const QString& day, const QString& last) const;
     QString dayTitles() const;
+    // The export width of a report with a cell per day: name, price, the days, quantity and
+    // amount, and never fewer than 35 columns, so a month exports as it always has.
+    int dayExportColumns() const { return std::max(35, days + 4); }
 
     QString priceText(const Decimal& price) const;
     QString amountText(const Decimal& amount) const;

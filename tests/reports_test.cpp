@@ -3,11 +3,13 @@
 
 #include "DbTestSupport.h"
 #include "TestSupport.h"
+#include "XlsReader.h"
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "platform/RecordSet.h"
 #include "preview/ReportSheet.h"
+#include "preview/XlsExport.h"
 #include "reports/ReportRun.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
@@ -15,6 +17,8 @@
 #include "ui/dialogs/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -209,6 +213,42 @@ TEST_P(Reports, SixteenDaysArePortraitAndSeventeenLandscape) {
         ASSERT_EQ(run(report), ReportOutcome::Finished);
         EXPECT_EQ(sheet.vsp.DocOrientation(), 0);
     }
+}
+
+// The day reports export one cell per day: over a period longer than 31 days the export grows
+// with it and keeps the quantity and amount totals; shorter periods keep 35 columns.
+TEST_P(Reports, TheExportOfADayReportIsWideEnoughForItsPeriod) {
+    receipt("2026/02/09", "VRM", "麵粉", "6");
+    order("VRM007", "2026/02/09", "S01", "麵粉", "6", "35");
+    criteria.dateEText = QStringLiteral("2026/02/09");  // 40 days
+    for (Report report : {Report::A, Report::D, Report::E}) {
+        SCOPED_TRACE(reportLetter(report).toStdString());
+        ASSERT_EQ(run(report), ReportOutcome::Finished);
+        EXPECT_EQ(sheet.exportColumns(), 44);
+        const int titles = report == Report::E ? 1 : 2;
+        const QStringList titleCells = sheet.exportRow(titles);
+        ASSERT_EQ(titleCells.size(), 44);
+        EXPECT_EQ(titleCells.mid(41), (QStringList{QStringLiteral("9"), QStringLiteral("總數"), QStringLiteral("合計")}));
+        const QStringList flour = sheet.exportRow(titles + 1);
+        ASSERT_EQ(flour.size(), 44);
+        EXPECT_EQ(flour.at(0), QStringLiteral("麵粉"));
+        EXPECT_EQ(flour.at(41), QStringLiteral("6"));
+    }
+    // The workbook's column names follow: F0 to F43.
+    const QTemporaryDir out;
+    const QString book = out.filePath(QStringLiteral("report.xls"));
+    ASSERT_TRUE(Save2XLS(sheet, book));
+    QString error;
+    const std::optional<QList<XlsSheet>> sheets = readWithXlrd(book, &error);
+    ASSERT_TRUE(sheets) << error.toStdString();
+    ASSERT_GE(sheets->at(0).rows.size(), 3);
+    EXPECT_EQ(sheets->at(0).rows.at(0).size(), 44);
+    EXPECT_EQ(sheets->at(0).rows.at(0).last(), QStringLiteral("F43"));
+    EXPECT_EQ(sheets->at(0).rows.at(2).last(), QStringLiteral("合計"));
+
+    criteria.dateEText = QStringLiteral("2026/01/31");
+    ASSERT_EQ(run(Report::A), ReportOutcome::Finished);
+    EXPECT_EQ(sheet.exportColumns(), 35);
 }
 
 // --- Report B ---------------------------------------------------------------------------------
