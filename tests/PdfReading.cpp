@@ -26,7 +26,11 @@ QString pdfPageText(const QString& path, int page) {
 
 CupsTestPrinter::CupsTestPrinter()
     : m_name(qEnvironmentVariable("VRM_TEST_CUPS_PRINTER")), m_spool(qEnvironmentVariable("VRM_TEST_CUPS_OUT")) {
-    if (!m_name.isEmpty()) m_before = m_spool.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    if (m_name.isEmpty()) return;
+    m_turn = std::make_unique<QLockFile>(m_spool.filePath(QStringLiteral(".vrm-test-printer.lock")));
+    m_turn->setStaleLockTime(120'000);  // longer than a print may take; a crashed holder is seen at once
+    m_turn->lock();
+    m_before = m_spool.entryList({QStringLiteral("*.pdf")}, QDir::Files);
 }
 
 QString CupsTestPrinter::waitForPrintedPdf() const {

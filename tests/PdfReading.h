@@ -3,8 +3,11 @@
 // that scripts/test starts where cupsd can run.
 
 #include <QDir>
+#include <QLockFile>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace vrm::test {
 
@@ -15,7 +18,9 @@ int pdfPages(const QString& path);
 QString pdfPageText(const QString& path, int page);
 
 // The CUPS test printer (VRM_TEST_CUPS_PRINTER, its output folder VRM_TEST_CUPS_OUT): the PDF
-// files it held when the object was made are old, the next one is the job's.
+// files it held when the object was made are old, the next one is the job's. The printer is
+// the object's alone while it lives: tests that print through it in parallel processes take
+// turns, so none takes another's job for its own.
 class CupsTestPrinter {
 public:
     CupsTestPrinter();
@@ -27,6 +32,7 @@ public:
 private:
     QString m_name;
     QDir m_spool;
+    std::unique_ptr<QLockFile> m_turn;
     QStringList m_before;
 };
 
