@@ -12,17 +12,6 @@ ScriptedDialogs& ScriptedDialogs::pick(const std::optional<QString>& picked) {
     return *this;
 }
 
-std::optional<QString> ScriptedDialogs::take(std::deque<Pick>& queue, int& unscripted) {
-    if (queue.empty()) {
-        ++unscripted;
-        return std::nullopt;
-    }
-    const Pick p = queue.front();
-    queue.pop_front();
-    if (!p.picked) return std::nullopt;
-    return p.text;
-}
-
 std::optional<QString> ScriptedDialogs::nextPick() { return take(m_picks, unscripted); }
 
 std::optional<QString> ScriptedDialogs::pickItem(const QStringList& items) {
@@ -48,14 +37,7 @@ ScriptedDialogs& ScriptedDialogs::printer(const PrinterChoice& chosen) {
 
 std::optional<PrinterChoice> ScriptedDialogs::choosePrinter(const PrinterChoice& current) {
     printerChoices.append(current.name);
-    if (m_printers.empty()) {
-        ++unscripted;
-        return std::nullopt;
-    }
-    const PrinterAnswer answer = m_printers.front();
-    m_printers.pop_front();
-    if (!answer.chosen) return std::nullopt;
-    return answer.choice;
+    return take(m_printers, unscripted);
 }
 
 ScriptedDialogs& ScriptedDialogs::saveAs(const std::optional<QString>& path) {

@@ -49,20 +49,27 @@ public:
 private:
     int next(int fallback);
     std::optional<QString> nextPick();
-    struct Pick;
-    static std::optional<QString> take(std::deque<Pick>& queue, int& unscripted);
+    // A scripted answer: given, or left without one (cancelled).
+    template <class T>
+    struct Answer {
+        bool given;
+        T value;
+    };
+    template <class T>
+    static std::optional<T> take(std::deque<Answer<T>>& queue, int& unscripted) {
+        if (queue.empty()) {
+            ++unscripted;
+            return std::nullopt;
+        }
+        const Answer<T> answer = queue.front();
+        queue.pop_front();
+        if (!answer.given) return std::nullopt;
+        return answer.value;
+    }
     std::deque<int> m_answers;
-    struct Pick {
-        bool picked;
-        QString text;
-    };
-    std::deque<Pick> m_picks;
-    struct PrinterAnswer {
-        bool chosen;
-        PrinterChoice choice;
-    };
-    std::deque<PrinterAnswer> m_printers;
-    std::deque<Pick> m_saves;
+    std::deque<Answer<QString>> m_picks;
+    std::deque<Answer<PrinterChoice>> m_printers;
+    std::deque<Answer<QString>> m_saves;
 };
 
 // Installs a ScriptedDialogs for the lifetime of the object and restores the previous one.
