@@ -100,8 +100,10 @@ bool Save2SampleXLS(const ReportSheet& grid, const QString& psFileName, const QS
                         });
 }
 
+QString templateFile() { return gAppPath + QStringLiteral("/Report.xls"); }
+
 bool exportXls(const ReportSheet& grid, const QString& chosen) {
-    const QString templatePath = gAppPath + QStringLiteral("/Report.xls");
+    const QString templatePath = templateFile();
     bool written = false;
     if (!FileExists(templatePath)) {
         written = Save2XLS(grid, chosen);

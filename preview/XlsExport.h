@@ -19,6 +19,9 @@ bool Save2XLS(const ReportSheet& grid, const QString& psFileName);
 // name `shownName` (the file the user chose) when it is given.
 bool Save2SampleXLS(const ReportSheet& grid, const QString& psFileName, const QString& shownName = {});
 
+// The template workbook: Report.xls in the program folder.
+QString templateFile();
+
 // What the save button does with the chosen name: with the template Report.xls in the program
 // folder, a copy of it with the lines appended, otherwise a new workbook. The chosen file is
 // replaced only by a complete workbook. Other failures (copying the template) are thrown.

@@ -6,6 +6,7 @@
 #include "preview/CsvExport.h"
 #include "preview/ReportSheet.h"
 #include "preview/XlsExport.h"
+#include "reports/OutputFiles.h"
 #include "reports/ReportRun.h"
 #include "reports/StoreRows.h"
 #include "startup/Failure.h"
@@ -89,14 +90,43 @@ QString boxDate(const QString& option, const QString& typed) {
     return text;
 }
 
+// The option a name stands for: the two spellings of a switch are one option.
+QString optionOf(const QString& name) {
+    if (name == u"-h") return QStringLiteral("--help");
+    if (name == u"--no-price2") return QStringLiteral("--price2");
+    if (name == u"--keep-zero") return QStringLiteral("--skip-zero");
+    return name;
+}
+
+// An output file named on the command line, as a whole path from the start folder.
+QString outputPath(Arguments& a) {
+    const QString typed = a.value();
+    if (typed.isEmpty()) throw UsageError(a.name() + QStringLiteral(" 需要一個檔名"));
+    return fromStartFolder(typed);
+}
+
+// Two outputs may not be one file: the later would replace the earlier.
+void checkOutputsDiffer(const ReportCommand& c) {
+    const QStringList outputs{c.pdf, c.csv, c.xls};
+    for (qsizetype i = 0; i < outputs.size(); ++i)
+        for (qsizetype j = i + 1; j < outputs.size(); ++j)
+            if (!outputs[i].isEmpty() && !outputs[j].isEmpty() && sameFile(outputs[i], outputs[j]))
+                throw UsageError(QStringLiteral("兩個輸出是同一個檔案: ") + outputs[j]);
+}
+
 }  // namespace
 
 ReportCommand parseReportCommand(const QStringList& args) {
     ReportCommand c;
     bool haveReport = false;
+    QStringList given;
     Arguments a(args);
     while (a.next()) {
         const QString& n = a.name();
+        const QString option = optionOf(n);
+        if (option.startsWith(u'-') && given.contains(option))
+            throw UsageError(QStringLiteral("選項只能指定一次: ") + option);
+        given << option;
         if (n == u"--help" || n == u"-h") {
             c.help = true;
         } else if (n == u"--report") {
@@ -125,11 +155,11 @@ ReportCommand parseReportCommand(const QStringList& args) {
             a.noValue();
             c.skipZero = n == u"--skip-zero";
         } else if (n == u"--pdf") {
-            c.pdf = a.value();
+            c.pdf = outputPath(a);
         } else if (n == u"--csv") {
-            c.csv = a.value();
+            c.csv = outputPath(a);
         } else if (n == u"--xls") {
-            c.xls = a.value();
+            c.xls = outputPath(a);
         } else if (n == u"--print") {
             c.print = true;
             c.printer = a.optionalValue();
@@ -145,6 +175,7 @@ ReportCommand parseReportCommand(const QStringList& args) {
         throw UsageError(QStringLiteral("請用 --stores 或 --all-stores 指定分店"));
     if (c.pdf.isEmpty() && c.csv.isEmpty() && c.xls.isEmpty() && !c.print)
         throw UsageError(QStringLiteral("請至少指定一個輸出: --pdf、--csv、--xls 或 --print"));
+    checkOutputsDiffer(c);
     return c;
 }
 
@@ -203,17 +234,37 @@ ReportCriteria commandCriteria(const ReportCommand& command, const QList<StoreRo
     return c;
 }
 
+void checkNotProgramFiles(const ReportCommand& command) {
+    for (const QString& output : {command.pdf, command.csv, command.xls})
+        for (const QString& file : programFiles())
+            if (!output.isEmpty() && sameFile(output, file))
+                throw UsageError(QStringLiteral("輸出不可以是程式使用的檔案: ") + output);
+}
+
 int runReportCommand(const ReportCommand& command, const PrintHook& print) {
-    // The order table is brought up to date as the window does when it loads.
-    UpdateDB();
-    ReportCriteria criteria;
-    try {
-        criteria = commandCriteria(command, unselected(storeListRows()));
-    } catch (const UsageError& e) {
-        printLine(e.text);
-        return ExitCode::BadUsage;
-    }
     const ReportNames& names = reportNames(command.report);
+    // A usage error found once the installation and the store list are known.
+    const auto usable = [](const std::function<void()>& check) {
+        try {
+            check();
+            return true;
+        } catch (const UsageError& e) {
+            printLine(e.text);
+            return false;
+        }
+    };
+    if (!usable([&] { checkNotProgramFiles(command); })) return ExitCode::BadUsage;
+
+    QList<StoreRow> storeList;
+    // A failure here (a database the run cannot read) ends the run as any failure of it.
+    const bool listed = Guard(names.errorLabel, [&] {
+        // The order table is brought up to date as the window does when it loads.
+        UpdateDB();
+        storeList = unselected(storeListRows());
+    });
+    if (!listed) return ExitCode::Failed;
+    ReportCriteria criteria;
+    if (!usable([&] { criteria = commandCriteria(command, storeList); })) return ExitCode::BadUsage;
 
     bool said = false;
     TerminalProgress progress;

@@ -51,11 +51,14 @@ int main(int argc, char** argv) {
         return vrm::ExitCode::Written;
     }
     int exitCode = vrm::ExitCode::Failed;
-    switch (vrm::StartUpWithoutWindow(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath())) {
-    case vrm::StartUpResult::Ready: exitCode = vrm::runReportCommand(command, printOn); break;
-    case vrm::StartUpResult::Refused: exitCode = vrm::ExitCode::NothingWritten; break;
-    case vrm::StartUpResult::Failed: exitCode = vrm::ExitCode::Failed; break;
-    }
+    // Whatever fails ends the run with its message, its log entry and exit code 3: never an abort.
+    vrm::Guard(QStringLiteral("vrm604-report"), [&] {
+        switch (vrm::StartUpWithoutWindow(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath())) {
+        case vrm::StartUpResult::Ready: exitCode = vrm::runReportCommand(command, printOn); break;
+        case vrm::StartUpResult::Refused: exitCode = vrm::ExitCode::NothingWritten; break;
+        case vrm::StartUpResult::Failed: exitCode = vrm::ExitCode::Failed; break;
+        }
+    });
     // Ended as the window ends: at once, without tearing down the open connections after the
     // database drivers.
     vrm::EndProgram(exitCode);

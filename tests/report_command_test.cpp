@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include "db/Connection.h"
+#include "platform/LegacyText.h"
 #include "platform/Grid.h"
 #include "preview/frmPrint.h"
 #include "startup/Clock.h"
@@ -21,13 +22,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 using namespace vrm;
 using namespace vrm::test;
@@ -69,9 +73,10 @@ protected:
     }
 
     // The command as a scheduled run starts it: the menu's hand-over written just before.
-    CommandRun run(const QStringList& args, bool handOver = true) {
+    CommandRun run(const QStringList& args, bool handOver = true, const QString& startFolder = {}) {
         if (handOver) site.handOver();
         QProcess p;
+        if (!startFolder.isEmpty()) p.setWorkingDirectory(startFolder);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(env);
@@ -168,6 +173,18 @@ TEST_F(ReportCommandTest, UsageErrorsGiveOneLineAndExitCodeTwo) {
          {QStringLiteral("--report=A"), QStringLiteral("--from=2026/02/30"), QStringLiteral("--to=2026/03/01"),
           QStringLiteral("--all-stores"), QStringLiteral("--csv=x.csv")},
          QStringLiteral("日期格式錯誤!!")},
+        {"RepeatedOutput",
+         {QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+          QStringLiteral("--all-stores"), QStringLiteral("--csv=x.csv"), QStringLiteral("--csv=y.csv")},
+         QStringLiteral("--csv")},
+        {"RepeatedReport",
+         {QStringLiteral("--report=A"), QStringLiteral("--report=B"), QStringLiteral("--from=2026/01/01"),
+          QStringLiteral("--to=2026/01/03"), QStringLiteral("--all-stores"), QStringLiteral("--csv=x.csv")},
+         QStringLiteral("--report")},
+        {"OneFileTwice",
+         {QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+          QStringLiteral("--all-stores"), QStringLiteral("--csv=x.csv"), QStringLiteral("--xls=./x.csv")},
+         QStringLiteral("x.csv")},
         {"UnknownStore",
          {QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
           QStringLiteral("--stores=S09"), QStringLiteral("--csv=x.csv")},
@@ -257,6 +274,96 @@ TEST_F(ReportCommandTest, ShowsWhichStoreItReadsOnATerminalOnly) {
     EXPECT_EQ(piped.exitCode, 0);
     EXPECT_EQ(piped.err, QString());
     EXPECT_EQ(piped.out, csv + u'\n');
+}
+
+// A relative output is taken from the folder the command was started in, not from the program
+// folder the start-up moves to.
+TEST_F(ReportCommandTest, ARelativeOutputIsWrittenWhereTheCommandWasStarted) {
+    const CommandRun r = run({QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+                              QStringLiteral("--all-stores"), QStringLiteral("--csv"), QStringLiteral("a.csv")},
+                             true, out.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("a.csv"))));
+    EXPECT_FALSE(QFile::exists(install.prog() + QStringLiteral("/a.csv")));
+    EXPECT_EQ(r.out.trimmed(), QFileInfo(out.filePath(QStringLiteral("a.csv"))).absoluteFilePath());
+}
+
+// The files the program runs on are never an output: the program, the catalogue, the
+// template, the settings file and the database stay as they were.
+TEST_F(ReportCommandTest, AnOutputThatIsOneOfTheProgramsFilesIsRefused) {
+    writeFile(install.prog() + QStringLiteral("/Report.xls"), QByteArray("a template"));
+    struct Protected {
+        const char* option;
+        QString path;  // as typed, started in the program folder
+    };
+    const std::vector<Protected> files{{"--pdf", QStringLiteral("vrm604-report")},
+                                       {"--csv", QStringLiteral("ZKMSG.MDB")},
+                                       {"--xls", QStringLiteral("Report.xls")},
+                                       {"--csv", install.dat() + QStringLiteral("/ZKPARAM.INI")},
+                                       {"--csv", QStringLiteral("../DAT/../DAT/ZKPARAM.INI")},
+                                       {"--csv", site.mainDatabase()}};
+    for (const Protected& f : files) {
+        SCOPED_TRACE(f.path.toStdString());
+        const QString target = QDir(install.prog()).absoluteFilePath(f.path);
+        const QByteArray before = readAll(target);
+        ASSERT_FALSE(before.isEmpty());
+        const CommandRun r = run({QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"),
+                                  QStringLiteral("--to=2026/01/03"), QStringLiteral("--all-stores"),
+                                  QString::fromLatin1(f.option), f.path},
+                                 true, install.prog());
+        EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QFileInfo(target).fileName())) << r.err.toStdString();
+        EXPECT_EQ(readAll(target), before);
+    }
+}
+
+// A database the run cannot read ends the run with its message, the log entry and exit code
+// 3: never an abort.
+TEST_F(ReportCommandTest, ADatabaseFaultEndsTheRunWithItsMessage) {
+    struct Fault {
+        const char* name;
+        std::function<void()> make;
+        const char* says;
+    };
+    const QString db = site.mainDatabase();
+    const std::vector<Fault> faults{
+        {"NoStoreTable",
+         [&] {
+             ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + db);
+             sharedConnection().execute(QStringLiteral("drop table store"));
+         },
+         "store"},
+        {"NotADatabase", [&] { writeFile(db, QByteArray(4096, 'x')); }, "not a database"}};
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        f.make();
+        QFile::remove(install.errFile());
+        const CommandRun r = run({QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"),
+                                  QStringLiteral("--to=2026/01/03"), QStringLiteral("--all-stores"),
+                                  QStringLiteral("--csv"), out.filePath(QStringLiteral("a.csv"))});
+        EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(f.says))) << r.err.toStdString();
+        EXPECT_TRUE(fromCp950(readAll(install.errFile())).contains(QString::fromUtf8(f.says)));
+        EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("a.csv"))));
+    }
+}
+
+// Another program (here the sqlite3 shell) holds the database in a transaction: the run fails
+// after a few seconds' wait with the engine's words, instead of waiting out every statement.
+TEST_F(ReportCommandTest, ALockedDatabaseEndsTheRunInTheEnginesWords) {
+    QProcess holder;
+    holder.start(QStringLiteral("sqlite3"), {site.mainDatabase()});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("begin exclusive;\nselect 'held';\n");
+    while (!holder.readAllStandardOutput().contains("held")) ASSERT_TRUE(holder.waitForReadyRead(10000));
+
+    const CommandRun r = run({QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+                              QStringLiteral("--all-stores"), QStringLiteral("--csv"), out.filePath(QStringLiteral("a.csv"))});
+    holder.closeWriteChannel();
+    holder.waitForFinished();
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("database is locked"))) << r.err.toStdString();
+    EXPECT_TRUE(fromCp950(readAll(install.errFile())).contains(QStringLiteral("database is locked")));
 }
 
 TEST_F(ReportCommandTest, AFailedOutputGivesExitCodeThreeAndIsLogged) {

@@ -1,5 +1,6 @@
 // The start-up sequence inside the test program, with its dialogs answered by the test.
 
+#include "DbTestSupport.h"
 #include "TestSupport.h"
 
 #include "db/Connection.h"
@@ -16,6 +17,9 @@
 
 #include <QFile>
 #include <QLabel>
+
+#include <functional>
+#include <vector>
 
 using namespace vrm;
 using namespace vrm::test;
@@ -67,6 +71,37 @@ TEST_F(StartUpSequence, ARefusedUserWithoutTheCatalogueSeesTheStopTextsKey) {
     ASSERT_EQ(script->boxes.size(), 2);  // the missing catalogue, then the stop
     EXPECT_EQ(script->boxes[1].text, QStringLiteral("ErrorNoUserRec\r\nProgStopRun"));
     EXPECT_EQ(script->boxes[1].icon, MsgIcon::Critical);
+}
+
+// A database the window cannot read is shown in its error box, with the engine's words; the
+// window neither aborts nor lets the failure escape.
+TEST_F(StartUpSequence, ADatabaseFaultIsShownInABox) {
+    struct Fault {
+        const char* name;
+        std::function<void()> make;
+        const char* says;
+    };
+    const std::vector<Fault> faults{
+        {"NoStoreTable",
+         [&] {
+             ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+             sharedConnection().execute(QStringLiteral("drop table store"));
+         },
+         "store"},
+        {"NotADatabase", [&] { writeFile(site.mainDatabase(), QByteArray(4096, 'x')); }, "not a database"}};
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        f.make();
+        script->boxes.clear();
+        site.handOver();
+        try {
+            startUp();
+        } catch (const ProgramEnded&) {
+        }
+        ASSERT_FALSE(script->boxes.isEmpty());
+        EXPECT_TRUE(script->boxes.last().text.contains(QString::fromUtf8(f.says))) << script->boxes.last().text.toStdString();
+        gCNT.reset();
+    }
 }
 
 TEST_F(StartUpSequence, AStartWithoutTheMenuShowsTheMenuFailureTwiceAndStops) {

@@ -41,12 +41,16 @@ QString lookUp(const QString& label, const QString& msgID, const std::optional<Q
 
 }  // namespace
 
+QString catalogueFile() {
+    QString name = ReadIni(gINIFile, QStringLiteral("PARAM"), QStringLiteral("ZKMSG"));
+    if (name.isEmpty()) name = QStringLiteral("ZKMSG.MDB");
+    return gAppPath + u'/' + name;
+}
+
 bool InitMsgDB() {
     bool result = false;
     Guard(QStringLiteral("InitMsgDB"), [&] {
-        QString name = ReadIni(gINIFile, QStringLiteral("PARAM"), QStringLiteral("ZKMSG"));
-        if (name.isEmpty()) name = QStringLiteral("ZKMSG.MDB");
-        const QString path = gAppPath + u'/' + name;
+        const QString path = catalogueFile();
         if (!FileExists(path)) {
             gMsg = QStringLiteral("Error Open MSGDB") + u':' + path;
             MsgBox(gMsg, MsgButtons::OK, MsgIcon::Information);

@@ -13,6 +13,10 @@ namespace vrm {
 
 inline std::unique_ptr<AdoConnection> gMsgCnn;  // the open catalogue, for the whole run
 
+// The catalogue file the settings file names (key ZKMSG, default ZKMSG.MDB), in the program
+// folder.
+QString catalogueFile();
+
 // Opens the catalogue named by the settings file (key ZKMSG, default ZKMSG.MDB) and makes its
 // lookup ready; false (after a message box or an error-log entry) when it cannot.
 bool InitMsgDB();
