@@ -45,6 +45,21 @@ RecordSet AdoConnection::execute(const QString& sql, const QString& parameter) {
     return m_backend->execute(sql, parameter);
 }
 
+void AdoConnection::BeginTrans() {
+    if (!m_backend) throw notOpen();
+    m_backend->beginTransaction();
+}
+
+void AdoConnection::CommitTrans() {
+    if (!m_backend) throw notOpen();
+    m_backend->commitTransaction();
+}
+
+void AdoConnection::RollbackTrans() {
+    if (!m_backend) throw notOpen();
+    m_backend->rollbackTransaction();
+}
+
 void AdoConnection::close() {
     std::unique_ptr<ConnectionBackend> backend = std::move(m_backend);
     if (backend) backend->close();

@@ -25,6 +25,11 @@ public:
     virtual RecordSet execute(const QString& sql, const QString& parameter) = 0;
     // Called when the connection is closed on purpose (not when it is dropped after a failure).
     virtual void close() {}
+    // A transaction around the statements that follow; an engine without transactions runs
+    // them one by one, as ADO's providers without transactions did.
+    virtual void beginTransaction() {}
+    virtual void commitTransaction() {}
+    virtual void rollbackTransaction() {}
 };
 
 class AdoConnection {
@@ -54,6 +59,11 @@ public:
 
     // Closes the connection; a backend that writes on closing (a workbook) may throw.
     void close();
+
+    // A transaction around the statements that follow: begun, committed or rolled back.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
 
 private:
     std::unique_ptr<ConnectionBackend> m_backend;

@@ -20,10 +20,27 @@ enum class Driver { SQLite, PostgreSQL, Odbc };
 // A driver failure as the program reports it: the native code when the driver gives a number
 // (SQLite, ODBC), else the client's generic code with the driver's state (PostgreSQL's
 // SQLSTATE) in front of its text.
+// How long a statement waits for a lock another program holds before it fails with the
+// engine's own words: long enough for a store program's write, short enough that a run held
+// up by a forgotten transaction fails within seconds.
+constexpr int kLockWaitMs = 5000;
+
+// Whether the engine gave up waiting for a lock (or a statement ran out of time): SQLite's
+// busy and locked, PostgreSQL's lock and statement time-outs, ODBC's time-out.
+bool isWaitedOut(const QString& native, Driver driver) {
+    switch (driver) {
+    case Driver::SQLite: return native == u"5" || native == u"6";
+    case Driver::PostgreSQL: return native == u"55P03" || native == u"57014";
+    case Driver::Odbc: return native == u"HYT00" || native == u"HYT01";
+    }
+    return false;
+}
+
 Failure failureOf(const QSqlError& e, long fallbackCode, Driver driver) {
     const QString native = e.nativeErrorCode();
     QString text = e.databaseText().trimmed();
     if (text.isEmpty()) text = e.driverText().trimmed();
+    if (isWaitedOut(native, driver)) return Failure(ErrCode::Timeout, text, native);
     bool numeric = false;
     const long code = driver == Driver::PostgreSQL ? 0 : native.toLong(&numeric);
     if (numeric && code != 0) return Failure(code, text, native);
@@ -65,7 +82,7 @@ public:
         if (!db.isValid())
             throw Failure(ErrCode::ConnectionFailed, QStringLiteral("找不到資料庫驅動程式 ") + m_driver);
         switch (m_engine) {
-        case Driver::SQLite: configureSqlite(db, cs, commandTimeout); break;
+        case Driver::SQLite: configureSqlite(db, cs); break;
         case Driver::PostgreSQL: configurePostgres(db, cs, connectionTimeout, commandTimeout); break;
         case Driver::Odbc: configureOdbc(db, cs, connectionTimeout); break;
         }
@@ -91,6 +108,19 @@ public:
         return rowsOf(std::move(query));
     }
 
+    void beginTransaction() override {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (!db.transaction()) throw failureOf(db.lastError(), ErrCode::CommandFailed, m_engine);
+    }
+    void commitTransaction() override {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (!db.commit()) throw failureOf(db.lastError(), ErrCode::CommandFailed, m_engine);
+    }
+    void rollbackTransaction() override {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (!db.rollback()) throw failureOf(db.lastError(), ErrCode::CommandFailed, m_engine);
+    }
+
 private:
     // SQLite keeps any number of statements open on a connection. The PostgreSQL and ODBC
     // clients lose an open result when the next statement runs on the same connection (and
@@ -112,14 +142,14 @@ private:
         return RecordSet(std::make_unique<MemoryCursor>(std::move(names), std::move(rows)));
     }
 
-    static void configureSqlite(QSqlDatabase& db, const ConnectionString& cs, int commandTimeout) {
+    static void configureSqlite(QSqlDatabase& db, const ConnectionString& cs) {
         const QString path = cs.value({u"Data Source"});
         // An absent file is a failed connection, never a new empty database.
         if (path.isEmpty() || !QFileInfo(path).isFile())
             throw Failure(ErrCode::ConnectionFailed, QStringLiteral("找不到資料庫檔案: ") + path);
         db.setDatabaseName(path);
-        const int busyMs = commandTimeout > 0 ? commandTimeout * 1000 : 30000;
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(busyMs));
+        // SQLite waits only for locks; a statement runs as long as it needs.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(kLockWaitMs));
     }
 
     static void configurePostgres(QSqlDatabase& db, const ConnectionString& cs, int connectionTimeout,
@@ -136,10 +166,10 @@ private:
         db.setDatabaseName(cs.value({u"Initial Catalog", u"Database", u"Location"}));
         db.setUserName(cs.value({u"User ID", u"UID", u"User", u"Username"}));
         db.setPassword(cs.value({u"Password", u"PWD"}));
-        QString options = QStringLiteral("connect_timeout=") + QString::number(std::max(1, connectionTimeout));
-        if (commandTimeout > 0)
-            options += QStringLiteral(";options=-cstatement_timeout=") + QString::number(commandTimeout * 1000);
-        db.setConnectOptions(options);
+        QString serverOptions = QStringLiteral("-clock_timeout=") + QString::number(kLockWaitMs);
+        if (commandTimeout > 0) serverOptions += QStringLiteral(" -cstatement_timeout=") + QString::number(commandTimeout * 1000);
+        db.setConnectOptions(QStringLiteral("connect_timeout=") + QString::number(std::max(1, connectionTimeout)) +
+                             QStringLiteral(";options='") + serverOptions + u'\'');
     }
 
     static void configureOdbc(QSqlDatabase& db, const ConnectionString& cs, int connectionTimeout) {

@@ -35,6 +35,7 @@ QString Failure::genericText(long code) {
         {3265, QStringLiteral("在對應所要求名稱或序數的集合中，找不到項目")},
         {-2147467259, QStringLiteral("未指定的錯誤")},
         {-2147217900, QStringLiteral("命令文字執行錯誤")},
+        {-2147217871, QStringLiteral("逾時已過期")},
     };
     return texts.value(code, QStringLiteral("應用程式定義或物件定義錯誤"));
 }

@@ -31,6 +31,7 @@ inline constexpr long ItemNotFound = 3265;   // no field of that name in the rec
 inline constexpr long NoCurrentRecord = 3021;
 inline constexpr long ConnectionFailed = -2147467259;  // the database client's "unspecified error"
 inline constexpr long CommandFailed = -2147217900;     // the database client's "error in the command"
+inline constexpr long Timeout = -2147217871;           // the database client's "timeout expired": a lock waited out
 }  // namespace ErrCode
 
 class Failure : public std::exception {

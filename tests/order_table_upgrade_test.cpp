@@ -76,7 +76,9 @@ TEST_P(OrderTableUpgrade, AnOrderTableWithoutItsPriceColumnGetsItFilledForHeadOf
     EXPECT_DOUBLE_EQ(lineOf("VRM003", "MatPrice").toDouble(), 0.0);  // a null list price gives 0
     EXPECT_EQ(lineOf("VRM003", "MatPrice").isEmpty(), false);
     EXPECT_EQ(lineOf("PO001", "MatPrice"), QString());  // other orders keep null
-    EXPECT_EQ(lineOf("VRM001", "MatNo"), QString());    // the existing column is left alone
+    // The existing column's empty head-office lines are filled too, without a note.
+    EXPECT_EQ(lineOf("VRM001", "MatNo"), QStringLiteral("M01"));
+    EXPECT_EQ(lineOf("PO001", "MatNo"), QString());
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
@@ -94,14 +96,44 @@ TEST_P(OrderTableUpgrade, AnOrderTableWithoutBothColumnsGetsBothAndTheirNumbers)
     EXPECT_EQ(lineOf("PO001", "MatNo"), QString());
 }
 
-TEST_P(OrderTableUpgrade, AnUpToDateTableIsOnlyProbed) {
+TEST_P(OrderTableUpgrade, AnUpToDateTableKeepsItsValues) {
     db->createSchema(SchemaPart::Main, /*withUpgradeColumns=*/true);
     fill();
+    db->exec(QStringLiteral("update matorder set MatNo = 'OLD', MatPrice = 30"));
     ScopedSharedConnection shared(*db);
     UpdateDB();
     EXPECT_TRUE(logMessages().isEmpty());
-    EXPECT_EQ(lineOf("VRM001", "MatPrice"), QString());
-    EXPECT_EQ(gSQL, QStringLiteral("Select MatPrice from matorder  Where 1 <> 1 "));
+    EXPECT_EQ(lineOf("VRM001", "MatNo"), QStringLiteral("OLD"));
+    EXPECT_DOUBLE_EQ(lineOf("VRM001", "MatPrice").toDouble(), 30.0);
+}
+
+// A fill that stopped half-way (the program killed while it filled, as the earlier upgrade
+// could be) is finished by the next start; lines that cannot be filled (a material missing
+// from the list) stay empty, and the next start changes nothing.
+TEST_P(OrderTableUpgrade, AnUpgradeStoppedHalfWayIsFinishedByTheNextStart) {
+    db->createSchema(SchemaPart::Main, /*withUpgradeColumns=*/true);
+    fill();
+    db->exec({QStringLiteral("update matorder set MatNo = 'M01', MatPrice = 35 where OrderNo = 'VRM001'"),
+              QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty) values ('VRM004', '2024/01/05 00:00:00', 'S1', '未列物料', 1)")});
+    ScopedSharedConnection shared(*db);
+    UpdateDB();
+    const auto lines = [&] {
+        QStringList out;
+        for (const char* no : {"VRM001", "VRM002", "VRM003", "VRM004", "PO001"})
+            out << lineOf(no, "MatNo") + u'/' + QString::number(lineOf(no, "MatPrice").toDouble());
+        return out;
+    };
+    const QStringList filled{QStringLiteral("M01/35"), QStringLiteral("M02/12.5"), QStringLiteral("/0"), QStringLiteral("/0"),
+                             QStringLiteral("/0")};
+    EXPECT_EQ(lines(), filled);
+    EXPECT_EQ(lineOf("VRM004", "MatPrice"), QString());  // not listed: stays empty
+    EXPECT_EQ(lineOf("PO001", "MatPrice"), QString());
+    EXPECT_TRUE(logMessages().isEmpty());
+
+    db->exec(QStringLiteral("update matlist set MatPrice = 99"));
+    UpdateDB();
+    EXPECT_EQ(lines(), filled);
+    EXPECT_TRUE(script->boxes.isEmpty());
 }
 
 TEST_P(OrderTableUpgrade, WithoutAnOrderTableBothColumnsAreNotedAsNotAdded) {

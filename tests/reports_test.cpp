@@ -599,6 +599,29 @@ TEST_P(Reports, ADatabaseFailureIsThrown) {
     }
 }
 
+// Another program holds the order table in a transaction: the run waits a few seconds, then
+// fails with the engine's own words, as a time-out of the database client.
+TEST_P(Reports, ALockHeldByAnotherProgramFailsTheRunInTheEnginesWords) {
+    const std::unique_ptr<AdoConnection> holder = db->connect();
+    if (GetParam() == Engine::SQLite) {
+        holder->execute(QStringLiteral("begin exclusive"));
+    } else {
+        holder->execute(QStringLiteral("begin"));
+        holder->execute(QStringLiteral("lock table matorder in access exclusive mode"));
+    }
+    try {
+        run(Report::A);
+        ADD_FAILURE() << "the run went through a held lock";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.code(), ErrCode::Timeout);
+        EXPECT_TRUE(f.description().contains(GetParam() == Engine::SQLite ? QStringLiteral("database is locked")
+                                                                           : QStringLiteral("lock timeout")))
+            << f.description().toStdString();
+    }
+    EXPECT_FALSE(sheet.vsp.finished());
+    holder->execute(QStringLiteral("rollback"));
+}
+
 TEST_P(Reports, ApostrophesInNamesAreLiterals) {
     db->exec(QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('Q01', 'Baker''s 酵母', 20, 'Q')"));
     order("VRM100", "2026/01/02", "S01", "Baker''s 酵母", "3", "20");

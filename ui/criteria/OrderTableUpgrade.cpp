@@ -6,38 +6,83 @@
 #include "startup/Failure.h"
 #include "startup/Globals.h"
 
+#include <functional>
+
 namespace vrm {
 namespace {
 
 const QString kAction = QStringLiteral("更新MatOrder");
 
-// Runs a statement and answers whether it ran; its failure is the answer, nothing else.
-bool succeeds(const QString& sql) {
-    gSQL = sql;
+// Runs a step and answers whether it ran: a failure is the answer (a probe of a missing
+// column), unless the step waited out a lock, which no answer can come from.
+bool succeeds(const std::function<void()>& step) {
     try {
-        sharedConnection().execute(gSQL);
+        step();
         return true;
-    } catch (const Failure&) {
+    } catch (const Failure& f) {
+        if (f.code() == ErrCode::Timeout) throw;
         return false;
     }
 }
 
-// One column: probe it, add it when missing, note the outcome and fill it.
+bool succeeds(const QString& sql) {
+    gSQL = sql;
+    return succeeds([] { sharedConnection().execute(gSQL); });
+}
+
+// The statements of one transaction: committed by commit(), rolled back otherwise.
+class Transaction {
+public:
+    Transaction() { sharedConnection().BeginTrans(); }
+    ~Transaction() {
+        if (!m_ended) SkipOnFailure([] { sharedConnection().RollbackTrans(); });
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit() {
+        sharedConnection().CommitTrans();
+        m_ended = true;
+    }
+    void rollback() {
+        m_ended = true;
+        sharedConnection().RollbackTrans();
+    }
+
+private:
+    bool m_ended = false;
+};
+
+// One column: probe it, add it when missing, and fill the head-office lines that have no
+// value yet. Adding and filling are one transaction, so a run stopped half-way leaves the
+// column absent; a fill that stopped half-way some other way is finished by the next start.
 void upgradeColumn(const QString& column, const QString& probe, const QString& alterPg, const QString& alterOther,
                    void (*fill)()) {
-    if (succeeds(probe)) return;
-    const bool added = succeeds(gDBType == u"PG_SQL" ? alterPg : alterOther);
-    if (!added) {
-        WriteAPLog(gExeName, kAction, QStringLiteral("無法新增欄位(") + column + u')');
-        return;
+    const bool present = succeeds(probe);
+    {
+        Transaction transaction;
+        if (!present && !succeeds(gDBType == u"PG_SQL" ? alterPg : alterOther)) {
+            transaction.rollback();
+            WriteAPLog(gExeName, kAction, QStringLiteral("無法新增欄位(") + column + u')');
+            return;
+        }
+        fill();
+        // A fill that failed has said so; a transaction it spoilt is undone by the commit and
+        // the next start tries again.
+        if (!succeeds([&] { transaction.commit(); })) return;
     }
-    WriteAPLog(gExeName, kAction, QStringLiteral("新增欄位:(") + column + u')');
-    fill();
+    // Noted after the commit: a failed note must not undo the upgrade.
+    if (!present) WriteAPLog(gExeName, kAction, QStringLiteral("新增欄位:(") + column + u')');
 }
 
 // A price as a plain decimal number of at most the column's 4 decimals: no thousands
 // separator, "." as the decimal point; 0 for a price that is no number.
 QString plainNumber(const QString& text) { return Decimal::parse(text).value_or(Decimal()).rounded(4).toString(); }
+
+// The materials that still have head-office lines without a value in the column.
+QString withEmptyLines(const QString& column) {
+    return QStringLiteral(" MatName in ( Select MatName from matorder Where ") + column +
+           QStringLiteral(" is NULL and left(orderno,3) = 'VRM' ) ");
+}
 
 }  // namespace
 
@@ -53,13 +98,14 @@ void UpdateDB() {
 
 void UpdateMatNo() {
     Guard(QStringLiteral("fmVRM604_UpdateMatNo"), [] {
-        gSQL = QStringLiteral("Select matName , MatNO from matlist ") + QStringLiteral(" Where not ( MatNO is NULL )");
+        gSQL = QStringLiteral("Select matName , MatNO from matlist ") + QStringLiteral(" Where not ( MatNO is NULL )") +
+               QStringLiteral(" and") + withEmptyLines(QStringLiteral("MatNo"));
         RecordSet rs = sharedConnection().execute(gSQL);
         for (; !rs.isEOF(); rs.MoveNext()) {
             const QString n = rs.text(QStringLiteral("MatName"));
             const QString m = rs.text(QStringLiteral("MatNo"));
             gSQL = QStringLiteral("update matorder set MatNO = ") + QuotStr(m) + QStringLiteral(" Where matname =  ") +
-                   QuotStr(n) + QStringLiteral("   and left(orderno,3) = 'VRM' ");
+                   QuotStr(n) + QStringLiteral("   and left(orderno,3) = 'VRM' ") + QStringLiteral(" and MatNO is NULL ");
             sharedConnection().execute(gSQL);
         }
     });
@@ -67,13 +113,15 @@ void UpdateMatNo() {
 
 void UpdateMatPrice() {
     Guard(QStringLiteral("fmVRM604_UpdateMatPrice"), [] {
-        gSQL = QStringLiteral("Select matName , MatPrice from matlist ");
+        // A material without a list price fills its lines with 0, so they are filled once.
+        gSQL = QStringLiteral("Select matName , MatPrice from matlist ") + QStringLiteral(" Where") +
+               withEmptyLines(QStringLiteral("MatPrice"));
         RecordSet rs = sharedConnection().execute(gSQL);
         for (; !rs.isEOF(); rs.MoveNext()) {
             const QString n = rs.text(QStringLiteral("MatName"));
             const QString p = plainNumber(rs.text(QStringLiteral("MatPrice")));
             gSQL = QStringLiteral("update matorder set matprice = ") + p + QStringLiteral(" Where matname =  ") +
-                   QuotStr(n) + QStringLiteral("   and left(orderno,3) = 'VRM' ");
+                   QuotStr(n) + QStringLiteral("   and left(orderno,3) = 'VRM' ") + QStringLiteral(" and matprice is NULL ");
             sharedConnection().execute(gSQL);
         }
     });

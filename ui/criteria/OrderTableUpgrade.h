@@ -1,19 +1,22 @@
 #pragma once
 // Older databases of the suite lack matorder.MatNo and matorder.MatPrice, which the reports
-// need: at every start the program adds a missing column, fills it for the head office's own
-// orders from the material list, and notes the outcome in the suite's activity-log table.
+// need: at every start the program adds a missing column, fills the head office's own order
+// lines that have no value yet from the material list (all of them when the column is new),
+// and notes an added column in the suite's activity-log table.
 
 #include <QString>
 
 namespace vrm {
 
-// Probes both columns, adds and fills what is missing; never reports a failure.
+// Probes both columns, adds and fills what is missing; reports no failure, except a lock
+// another program holds on the order table past the wait, which is thrown.
 void UpdateDB();
 
-// Fills MatNo of the head-office order lines from matlist.
+// Fills MatNo of the head-office order lines that have none from matlist.
 void UpdateMatNo();
 
-// Fills MatPrice of the head-office order lines from matlist (a null price gives 0).
+// Fills MatPrice of the head-office order lines that have none from matlist (a null list
+// price gives 0).
 void UpdateMatPrice();
 
 // Inserts one row into xxAPLOG; a failure is logged quietly.
