@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -40,13 +41,14 @@ QString parenthesised(int count, Item&& item) {
     return text + u')';
 }
 
-// Opens the workbook, runs the statements and closes it: the shared body of both exports.
-bool writeThrough(const QString& connectionString, const QString& shownName,
+// Opens the workbook, runs the statements and closes it: the shared body of both exports. A
+// workbook that cannot be opened is said with `openFailure`.
+bool writeThrough(const QString& connectionString, const QString& openFailure,
                   const std::function<void(AdoConnection&)>& statements) {
     QCoreApplication::processEvents();
     std::unique_ptr<AdoConnection> workbook;
     if (!ConnectADO(connectionString, workbook, 5)) {
-        gMsg = QStringLiteral("無法開啟輸出檔:") + shownName;
+        gMsg = openFailure;
         SureMessage message;
         message.msg = gMsg;
         message.pvReturn = QStringLiteral("N");
@@ -65,13 +67,40 @@ bool writeThrough(const QString& connectionString, const QString& shownName,
 // A cell of an export line as a text literal (trimmed, apostrophes doubled).
 QString cell(const QStringList& cells, int column) { return QuotStr(column < cells.size() ? cells.at(column) : QString()); }
 
+QString outputFailure(const QString& name) { return QStringLiteral("無法開啟輸出檔:") + name; }
+
+// Appends the export lines to the sheet REPORT of the workbook at the path.
+bool appendRows(const ReportSheet& grid, const QString& path, const QString& openFailure) {
+    const int columns = grid.exportColumns();
+    const QString head = QStringLiteral("insert into  [REPORT$] ") +
+                         parenthesised(columns, [](int i) { return QStringLiteral("[F%1]").arg(i + 1); }) +
+                         QStringLiteral(" values ");
+    return writeThrough(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Extended Properties=\"Excel 8.0;HDR=NO\";") +
+                            dataSource(path),
+                        openFailure, [&](AdoConnection& workbook) {
+                            for (int r = 0; r < grid.exportRowCount(); ++r) {
+                                const QStringList cells = grid.exportRow(r);
+                                gSQL = head + parenthesised(columns, [&](int i) { return cell(cells, i); });
+                                workbook.execute(gSQL);
+                            }
+                        });
+}
+
+// Replaces the file with the bytes in one step: an existing file keeps its mode, a link is
+// written through to its target, a new file gets the usual mode.
+void replaceWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Failure(ErrCode::PathFileAccess, QStringLiteral("無法寫入 %1: %2").arg(path, file.errorString()));
+}
+
 }  // namespace
 
 bool Save2XLS(const ReportSheet& grid, const QString& psFileName) {
     const int columns = grid.exportColumns();
     return writeThrough(
         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Extended Properties=Excel 8.0;") + dataSource(psFileName),
-        psFileName, [&](AdoConnection& workbook) {
+        outputFailure(psFileName), [&](AdoConnection& workbook) {
             gSQL = QStringLiteral("Create Table [REPORT] ") +
                    parenthesised(columns, [](int i) { return QStringLiteral("[F%1] varchar").arg(i); });
             workbook.execute(gSQL);
@@ -85,19 +114,7 @@ bool Save2XLS(const ReportSheet& grid, const QString& psFileName) {
 }
 
 bool Save2SampleXLS(const ReportSheet& grid, const QString& psFileName, const QString& shownName) {
-    const int columns = grid.exportColumns();
-    const QString head = QStringLiteral("insert into  [REPORT$] ") +
-                         parenthesised(columns, [](int i) { return QStringLiteral("[F%1]").arg(i + 1); }) +
-                         QStringLiteral(" values ");
-    return writeThrough(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Extended Properties=\"Excel 8.0;HDR=NO\";") +
-                            dataSource(psFileName),
-                        shownName.isEmpty() ? psFileName : shownName, [&](AdoConnection& workbook) {
-                            for (int r = 0; r < grid.exportRowCount(); ++r) {
-                                const QStringList cells = grid.exportRow(r);
-                                gSQL = head + parenthesised(columns, [&](int i) { return cell(cells, i); });
-                                workbook.execute(gSQL);
-                            }
-                        });
+    return appendRows(grid, psFileName, outputFailure(shownName.isEmpty() ? psFileName : shownName));
 }
 
 QString templateFile() { return gAppPath + QStringLiteral("/Report.xls"); }
@@ -108,24 +125,22 @@ bool exportXls(const ReportSheet& grid, const QString& chosen) {
     if (!FileExists(templatePath)) {
         written = Save2XLS(grid, chosen);
     } else {
-        // The template is copied beside the chosen file, the lines go into the copy, and the
-        // copy replaces the chosen file only when it is complete.
-        const QFileInfo target(chosen);
-        QTemporaryFile copy(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
-                            QStringLiteral(".XXXXXX.xls"));
+        // The lines go into a copy of the template in the temporary folder; the finished
+        // workbook then replaces the chosen file in one step.
+        QTemporaryFile copy(QDir::temp().filePath(QStringLiteral("vrm604-XXXXXX.xls")));
         QFile source(templatePath);
-        if (!copy.open()) throw Failure(ErrCode::PathFileAccess, QStringLiteral("無法寫入 %1: %2").arg(chosen, copy.errorString()));
+        if (!copy.open()) throw Failure(ErrCode::PathFileAccess, QStringLiteral("無法寫入 %1: %2").arg(copy.fileName(), copy.errorString()));
         if (!source.open(QIODevice::ReadOnly))
             throw Failure(ErrCode::FileNotFound, QStringLiteral("無法讀取 %1: %2").arg(templatePath, source.errorString()));
         const QByteArray bytes = source.readAll();
         if (copy.write(bytes) != bytes.size() || !copy.flush())
-            throw Failure(ErrCode::PathFileAccess, QStringLiteral("無法寫入 %1: %2").arg(chosen, copy.errorString()));
+            throw Failure(ErrCode::PathFileAccess, QStringLiteral("無法寫入 %1: %2").arg(copy.fileName(), copy.errorString()));
         copy.close();
-        if (Save2SampleXLS(grid, copy.fileName(), chosen)) {
-            // rename(2) replaces the target in one step.
-            if (std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(chosen).constData()) != 0)
-                throw Failure(ErrCode::PathFileAccess, QStringLiteral("無法寫入 %1").arg(chosen));
-            copy.setAutoRemove(false);
+        if (appendRows(grid, copy.fileName(), QStringLiteral("範本檔無法讀取, 不是 Excel 97-2003 活頁簿:") + templatePath)) {
+            QFile finished(copy.fileName());
+            if (!finished.open(QIODevice::ReadOnly))
+                throw Failure(ErrCode::PathFileAccess, QStringLiteral("無法讀取 %1: %2").arg(copy.fileName(), finished.errorString()));
+            replaceWhole(chosen, finished.readAll());
             written = true;
         }
     }

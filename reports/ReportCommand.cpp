@@ -9,6 +9,7 @@
 #include "reports/OutputFiles.h"
 #include "reports/ReportRun.h"
 #include "reports/StoreRows.h"
+#include "startup/DeferredStop.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
 #include "ui/criteria/OrderTableUpgrade.h"
@@ -303,6 +304,8 @@ int runReportCommand(const ReportCommand& command, const PrintHook& print) {
     bool failed = false;
     const auto output = [&](const QString& label, const QString& path, const std::function<bool()>& write) {
         if (failed) return;
+        // Stopped now, the run would leave a temporary file beside the output.
+        const DeferredStop wait;
         bool written = false;
         if (!Guard(label, [&] { written = write(); }) || !written) {
             failed = true;

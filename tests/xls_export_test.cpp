@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -172,10 +174,42 @@ TEST_F(XlsExport, ADamagedTemplateShowsTheFailureAndLeavesTheEarlierFile) {
     fill(35, kLines);
     exportXls(sheet, target());
     ASSERT_EQ(script->sures.size(), 1);
-    EXPECT_EQ(script->sures.at(0).msg, QStringLiteral("無法開啟輸出檔:") + target());
+    // The template is named, not the output, which is not at fault.
+    EXPECT_EQ(script->sures.at(0).msg,
+              QStringLiteral("範本檔無法讀取, 不是 Excel 97-2003 活頁簿:") + install.prog() + QStringLiteral("/Report.xls"));
     EXPECT_EQ(script->sures.at(0).pvReturn, QStringLiteral("N"));
     EXPECT_EQ(readAll(target()), QByteArray("earlier"));
     EXPECT_EQ(filesIn(out.path()), QStringList{QStringLiteral("report.xls")});
+}
+
+unsigned modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0u;
+}
+
+// A workbook from the template replaces the chosen file as a file written in place would: an
+// existing file keeps its mode (a shared 0664 file stays shared), a new one gets the usual
+// mode, a link stays a link to the file that now holds the workbook.
+TEST_F(XlsExport, AWorkbookFromTheTemplateKeepsTheFilesModeAndLinks) {
+    installTemplate("Report-xlwt.xls");
+    fill(35, kLines);
+    const mode_t previousMask = umask(022);
+    writeFile(target(), "earlier");
+    QFile::setPermissions(target(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                        QFileDevice::WriteGroup | QFileDevice::ReadOther);
+    exportXls(sheet, target());
+    EXPECT_EQ(modeOf(target()), 0664u);
+
+    exportXls(sheet, target("new.xls"));
+    EXPECT_EQ(modeOf(target("new.xls")), 0644u);
+
+    ASSERT_TRUE(QFile::link(target(), target("link.xls")));
+    exportXls(sheet, target("link.xls"));
+    EXPECT_TRUE(QFileInfo(target("link.xls")).isSymLink());
+    EXPECT_EQ(read(target()).value(0).rows.size(), 2 + kLines.size());
+    umask(previousMask);
+    EXPECT_EQ(filesIn(out.path()), (QStringList{QStringLiteral("link.xls"), QStringLiteral("new.xls"), QStringLiteral("report.xls")}));
+    EXPECT_TRUE(script->sures.isEmpty());
 }
 
 TEST_F(XlsExport, AFolderThatCannotBeWrittenShowsTheFailureAndLeavesTheEarlierFile) {

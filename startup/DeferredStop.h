@@ -1,0 +1,21 @@
+#pragma once
+// While an output file is written, a request to stop (SIGINT, SIGTERM, SIGHUP) waits: the
+// file is finished, or its temporary copy removed, and then the request ends the program as
+// it would have. For the batch command, which cron or an administrator may stop at any time.
+
+#include <signal.h>
+
+namespace vrm {
+
+class DeferredStop {
+public:
+    DeferredStop();
+    ~DeferredStop();  // a request that came meanwhile takes effect here
+    DeferredStop(const DeferredStop&) = delete;
+    DeferredStop& operator=(const DeferredStop&) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
+}  // namespace vrm
