@@ -55,7 +55,14 @@ bool ConnectADO(const QString& connectionString, std::unique_ptr<AdoConnection>&
             return true;
         } catch (const Failure& failure) {
             if (retries >= 3) {
-                WriteErrQuiet(QStringLiteral("ConnectADO:") + maskPasswords(connectionString), failure);
+                // The driver's own reason, for the administrator; a password it might repeat is masked.
+                QString reason = failure.description();
+                for (const ConnectionString::Pair& pair : ConnectionString(connectionString).pairs())
+                    for (QStringView key : kPasswordKeys)
+                        if (!pair.value.isEmpty() && pair.key.compare(key, Qt::CaseInsensitive) == 0)
+                            reason.replace(pair.value, QStringLiteral("******"));
+                WriteErrNote(QStringLiteral("ConnectADO:") + maskPasswords(connectionString),
+                             Failure(failure.code(), reason, failure.nativeCode()));
                 return false;
             }
         }
@@ -91,6 +98,9 @@ bool InitGCNT() {
         gCntStr = completeConnectionString(gCntStr, gDBPwd);
         if (ConnectADO(gCntStr, gCNT)) {
             SetDBType(*gCNT);
+            // Which statements the program will speak is read from the provider: a wrong
+            // provider for the engine shows here first.
+            WriteLog(QStringLiteral("連線 ") + maskPasswords(gCntStr) + QStringLiteral(" 資料庫類型 ") + gDBType);
             result = true;
             return;
         }

@@ -50,6 +50,7 @@ TEST(ConnectADO, AServerThatRefusesIsTriedFourTimesAndLoggedOnceWithThePasswordM
     EXPECT_EQ(err.count(QStringLiteral("**記錄時間")), 1);
     EXPECT_TRUE(err.contains(QStringLiteral("處理程序: (ConnectADO:Provider=PostgreSQL;Server=127.0.0.1;")));
     EXPECT_TRUE(err.contains(QStringLiteral("Password=******;)")));
+    EXPECT_TRUE(err.contains(QStringLiteral("Connection refused"))) << err.toStdString();  // the driver's reason
     EXPECT_FALSE(err.contains(QStringLiteral("Top$ecret")));
     EXPECT_TRUE(script->boxes.isEmpty());
 }

@@ -72,6 +72,10 @@ TEST_F(InitGCNTTest, ASitesOwnPasswordKeyFromTheSettingsFileUnscramblesThePasswo
     storeConnection(db.connectionString(), QStringLiteral("pw"), QStringLiteral("MySiteKey"));
     EXPECT_TRUE(InitGCNT());
     EXPECT_EQ(gDBPwd, QStringLiteral("pw"));
+    // The connection and the statements' dialect are in the activity log, the password masked.
+    const QString log = fromCp950(readAll(install.logFile()));
+    EXPECT_TRUE(log.contains(QStringLiteral(" 資料庫類型 SQL_DB"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Password=******;"))) << log.toStdString();
 }
 
 TEST_F(InitGCNTTest, WithoutAStoredConnectionStringTheProgramStopsWithAMessage) {
@@ -102,6 +106,7 @@ TEST_F(InitGCNTTest, AConnectionThatCannotBeMadeStopsTheProgramWithoutShowingThe
     EXPECT_EQ(fromCp950(readAll(install.logFile())).count(QStringLiteral("Retry count")), 3);
     const QString err = fromCp950(readAll(install.errFile()));
     EXPECT_TRUE(err.contains(QStringLiteral("Password=******;")));
+    EXPECT_TRUE(err.contains(QStringLiteral("找不到資料庫檔案"))) << err.toStdString();  // the reason
     EXPECT_FALSE(err.contains(QStringLiteral("Top$ecret")));
 }
 

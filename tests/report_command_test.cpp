@@ -205,6 +205,7 @@ TEST_F(ReportCommandTest, HelpExplainsTheOptions) {
     for (const char* option : {"--report", "--from", "--to", "--type", "--stores", "--all-stores", "--return-only",
                                "--price2", "--skip-zero", "--pdf", "--csv", "--xls", "--print"})
         EXPECT_TRUE(r.out.contains(QString::fromLatin1(option))) << option;
+    EXPECT_TRUE(r.out.contains(QStringLiteral("flock")));  // scheduled runs of one user take turns
 }
 
 TEST_F(ReportCommandTest, WithoutTheMenusHandOverTheRunIsRefused) {
