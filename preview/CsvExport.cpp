@@ -6,6 +6,9 @@
 #include <QIODevice>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
 namespace vrm {
 namespace {
 
@@ -20,14 +23,39 @@ void appendField(QString& line, const QString& field) {
     line += u'"';
 }
 
-void put(QIODevice& out, const QByteArray& bytes) {
-    if (out.write(bytes) != bytes.size())
-        throw Failure(ErrCode::DeviceIO, QStringLiteral("無法寫入: ") + out.errorString());
+// The system's own reason for a failed write ("No space left on device"): a file device
+// often reports only "Unknown error".
+QString writeFailureReason(const QIODevice& out, int systemError) {
+    const QString told = out.errorString();
+    if (systemError != 0 && (told.isEmpty() || told == u"Unknown error")) return QString::fromLocal8Bit(std::strerror(systemError));
+    return told;
 }
+
+// A failed write of the export: the reason, as the device or the system gives it.
+struct WriteFailed {
+    QString reason;
+};
+
+void put(QIODevice& out, const QByteArray& bytes) {
+    errno = 0;
+    if (out.write(bytes) != bytes.size()) throw WriteFailed{writeFailureReason(out, errno)};
+}
+
+void writeLines(QIODevice& out, const ReportSheet& sheet);
 
 }  // namespace
 
 void writeCsv(QIODevice& out, const ReportSheet& sheet) {
+    try {
+        writeLines(out, sheet);
+    } catch (const WriteFailed& f) {
+        throw Failure(ErrCode::DeviceIO, QStringLiteral("無法寫入: ") + f.reason);
+    }
+}
+
+namespace {
+
+void writeLines(QIODevice& out, const ReportSheet& sheet) {
     put(out, QByteArrayLiteral("\xEF\xBB\xBF"));
     const int columns = sheet.exportColumns();
     QByteArray chunk;
@@ -49,13 +77,23 @@ void writeCsv(QIODevice& out, const ReportSheet& sheet) {
     put(out, chunk);
 }
 
+}  // namespace
+
 void saveCsv(const ReportSheet& sheet, const QString& path) {
+    // Every failure names the file and the system's reason ("No space left on device").
+    const auto failure = [&](const QString& reason) {
+        return Failure(ErrCode::PathFileAccess, QStringLiteral("無法寫入 %1: %2").arg(path, reason));
+    };
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Failure(ErrCode::PathFileAccess, QStringLiteral("無法寫入 %1: %2").arg(path, file.errorString()));
-    writeCsv(file, sheet);
-    if (!file.commit())
-        throw Failure(ErrCode::PathFileAccess, QStringLiteral("無法寫入 %1: %2").arg(path, file.errorString()));
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) throw failure(writeFailureReason(file, errno));
+    try {
+        writeLines(file, sheet);
+    } catch (const WriteFailed& f) {
+        throw failure(f.reason);
+    }
+    errno = 0;
+    if (!file.commit()) throw failure(writeFailureReason(file, errno));
 }
 
 }  // namespace vrm

@@ -98,6 +98,34 @@ TEST(CsvExport, AFailedWriteIsAFailure) {
     EXPECT_THROW(writeCsv(device, sheet), Failure);
 }
 
+// A disk that fills up: the failure names the file and the system's reason, and nothing is
+// left on the disk. Needs a small disk of its own (a tmpfs, mounted as root).
+TEST(CsvExport, AFullDiskIsNamedWithTheSystemsReason) {
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                          QStringLiteral("size=64k"), QStringLiteral("tmpfs"), disk});
+    if (!mount.waitForFinished() || mount.exitCode() != 0) GTEST_SKIP() << "no small disk can be mounted here (needs root)";
+    struct Unmount {
+        QString disk;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {disk}); }
+    } unmount{disk};
+
+    ReportSheet sheet;
+    fill(sheet, 10, QStringList(4000, QStringLiteral("一行不短的報表內容|12,345|67;")));
+    const QString path = disk + QStringLiteral("/report.csv");
+    try {
+        saveCsv(sheet, path);
+        ADD_FAILURE() << "a full disk took the whole export";
+    } catch (const Failure& f) {
+        EXPECT_TRUE(f.description().contains(path)) << f.description().toStdString();
+        EXPECT_TRUE(f.description().contains(QStringLiteral("No space left on device"))) << f.description().toStdString();
+    }
+    EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 TEST(CsvExport, AFolderThatCannotBeWrittenLeavesTheEarlierFile) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("out"));
