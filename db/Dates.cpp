@@ -21,9 +21,9 @@ bool isMinguoCalendar() {
 }
 
 // The calendar codes with a fixed form; any other code is a date picture.
-bool isPictureCalendar() {
+bool isPictureCalendar(const QString& calendar = gCalendar) {
     for (const char16_t* code : {u"YYYY/MM/DD", u"YY/MM/DD", u"CC/MM/DD", u"CCMMDD", u"YYMMDD", u"YYYY/MM"})
-        if (gCalendar == code) return false;
+        if (calendar == code) return false;
     return true;
 }
 
@@ -324,6 +324,17 @@ std::optional<QDate> readDate(const QVariant& value) {
     const std::optional<DateReading> reading = readDateTime(value);
     if (!reading) return std::nullopt;
     return reading->date;
+}
+
+bool isUsableCalendar(const QString& code) {
+    if (!isPictureCalendar(code)) return true;
+    int years = 0, months = 0, days = 0;
+    for (const PictureField& f : pictureFields(code)) {
+        years += f.kind == PictureField::Year4 || f.kind == PictureField::Year2 || f.kind == PictureField::Minguo;
+        months += f.kind == PictureField::Month;
+        days += f.kind == PictureField::Day;
+    }
+    return years == 1 && months == 1 && days == 1;
 }
 
 QString DBDateDisp(const QVariant& value) {

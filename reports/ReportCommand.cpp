@@ -12,6 +12,7 @@
 #include "startup/DeferredStop.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
+#include "startup/Logging.h"
 #include "ui/criteria/OrderTableUpgrade.h"
 #include "ui/dialogs/Dialogs.h"
 
@@ -246,7 +247,41 @@ void checkNotProgramFiles(const ReportCommand& command) {
                 throw UsageError(QStringLiteral("輸出不可以是程式使用的檔案: ") + output);
 }
 
+namespace {
+
+// What a failed run was asked for, for the error log: the report, the criteria, the outputs
+// and the user (the command line holds no password).
+QString commandSummary(const ReportCommand& c) {
+    QStringList parts{QStringLiteral("報表 ") + reportLetter(c.report),
+                      QStringLiteral("期間 ") + c.from + QStringLiteral(" 至 ") + c.to};
+    if (!c.matType.isEmpty()) parts << QStringLiteral("物料類別 ") + c.matType;
+    parts << QStringLiteral("分店 ") + (c.stores.isEmpty() ? QStringLiteral("全部") : c.stores.join(u','));
+    if (c.returnOnly) parts << QStringLiteral("只統計退貨");
+    if (c.price2) parts << (*c.price2 ? QStringLiteral("單價小數點2位") : QStringLiteral("單價整數"));
+    if (c.skipZero) parts << (*c.skipZero ? QStringLiteral("數量為0不列印") : QStringLiteral("數量為0也列印"));
+    if (!c.pdf.isEmpty()) parts << QStringLiteral("PDF ") + c.pdf;
+    if (!c.csv.isEmpty()) parts << QStringLiteral("CSV ") + c.csv;
+    if (!c.xls.isEmpty()) parts << QStringLiteral("XLS ") + c.xls;
+    if (c.print) parts << QStringLiteral("列印 ") + (c.printer.isEmpty() ? QStringLiteral("預設印表機") : c.printer);
+    parts << QStringLiteral("使用者 ") + gUserID;
+    return QStringLiteral("vrm604-report 失敗: ") + parts.join(QStringLiteral(", "));
+}
+
+int runCommand(const ReportCommand& command, const PrintHook& print);
+
+}  // namespace
+
 int runReportCommand(const ReportCommand& command, const PrintHook& print) {
+    const int exitCode = runCommand(command, print);
+    // The entries of the failure say what failed; this one says what the run was asked for.
+    if (exitCode == ExitCode::Failed)
+        WriteErrNote(QStringLiteral("vrm604-report"), Failure(ErrCode::ObjectDefined, commandSummary(command)));
+    return exitCode;
+}
+
+namespace {
+
+int runCommand(const ReportCommand& command, const PrintHook& print) {
     const ReportNames& names = reportNames(command.report);
     // A usage error found once the installation and the store list are known.
     const auto usable = [](const std::function<void()>& check) {
@@ -337,5 +372,7 @@ int runReportCommand(const ReportCommand& command, const PrintHook& print) {
     std::fflush(stdout);
     return failed ? ExitCode::Failed : ExitCode::Written;
 }
+
+}  // namespace
 
 }  // namespace vrm

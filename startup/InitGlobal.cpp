@@ -1,5 +1,6 @@
 #include "startup/InitGlobal.h"
 
+#include "db/Dates.h"
 #include "db/Dialect.h"
 #include "platform/NumberPicture.h"
 #include "platform/ProfileReader.h"
@@ -24,6 +25,17 @@ QString orDefault(const QString& value, const QString& fallback) { return value.
 // Text up to the first NUL of a fixed buffer, as the system reports it.
 QString fromBuffer(const char* buffer, size_t size) { return QString::fromLocal8Bit(buffer, qsizetype(strnlen(buffer, size))); }
 
+// The settings file and the log folder the installation should have; without them the program
+// runs on its defaults and writes no logs, which a scheduled run's mail should show.
+void sayWhatCannotBeUsed() {
+    const QFileInfo ini(gINIFile);
+    if (!ini.isFile() || !ini.isReadable())
+        SayOnStderr(QStringLiteral("找不到或無法讀取設定檔 %1, 使用預設值").arg(QDir::cleanPath(ini.absoluteFilePath())));
+    const QFileInfo log(QFileInfo(gLogFile).absolutePath());
+    if (log.isDir() && !log.isWritable())
+        SayOnStderr(QStringLiteral("無法寫入記錄資料夾 %1, 不會留下記錄").arg(QDir::cleanPath(log.absoluteFilePath())));
+}
+
 }  // namespace
 
 void InitGlobal(const QString& settingsFileName) {
@@ -34,6 +46,7 @@ void InitGlobal(const QString& settingsFileName) {
         gLogFile = gAppPath + QStringLiteral("/../LOG/") + gExeName + QStringLiteral(".LOG");
         gErrFile = gAppPath + QStringLiteral("/../LOG/") + gExeName + QStringLiteral(".ERR");
         if (!QDir::setCurrent(gAppPath)) throw Failure(ErrCode::PathNotFound);
+        sayWhatCannotBeUsed();
 
         // 1000 KB: a log of exactly 1,024,000 bytes stays.
         ChkLogSize(gLogFile, 1000);
@@ -47,12 +60,15 @@ void InitGlobal(const QString& settingsFileName) {
         gUserID = defUser.isEmpty() ? GetLoginUser().left(20) : defUser;
         gComputerName = GetComputerName();
         gAmtFmt = orDefault(readParam(QStringLiteral("AmtFmt")), QStringLiteral("#,##0"));
+        // Settings every report would fail on are said once, here, and replaced.
         if (!NumberPicture::read(gAmtFmt)) {
-            // Said once, here: every report would fail on it.
-            WriteErrNote(QStringLiteral("InitGlobal"),
-                         Failure(ErrCode::InvalidCall,
-                                 QStringLiteral("金額格式 AmtFmt=%1 無法使用, 改用 #,##0").arg(gAmtFmt)));
+            WriteSettingNote(QStringLiteral("InitGlobal"), QStringLiteral("金額格式 AmtFmt=%1 無法使用, 改用 #,##0").arg(gAmtFmt));
             gAmtFmt = QStringLiteral("#,##0");
+        }
+        if (!isUsableCalendar(gCalendar)) {
+            WriteSettingNote(QStringLiteral("InitGlobal"),
+                             QStringLiteral("曆法 Calendar=%1 無法使用, 改用 YYYY/MM/DD").arg(gCalendar));
+            gCalendar = QStringLiteral("YYYY/MM/DD");
         }
         gReportStatements = readParam(QStringLiteral("ReportStatements"));
         gDateQuot = QStringLiteral("'");

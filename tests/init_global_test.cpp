@@ -128,6 +128,28 @@ TEST(InitGlobal, AnUnreadableAmountPictureIsLoggedOnceAndReplaced) {
     EXPECT_EQ(gAmtFmt, QStringLiteral("$#,##0"));
 }
 
+// A calendar code that cannot show and read a date would refuse every date typed: it is said
+// once and the usual calendar is used. Codes of the table and full pictures are kept.
+TEST(InitGlobal, AnUnusableCalendarIsLoggedOnceAndReplaced) {
+    struct CalendarCase {
+        const char* code;
+        const char* used;
+    };
+    for (const CalendarCase& c : {CalendarCase{"XYZ", "YYYY/MM/DD"}, CalendarCase{"YYYY/MM/MM", "YYYY/MM/DD"},
+                                  CalendarCase{"民國CC年MM月", "YYYY/MM/DD"}, CalendarCase{"DD.MM.YYYY", "DD.MM.YYYY"},
+                                  CalendarCase{"CCMMDD", "CCMMDD"}, CalendarCase{"YYYY/MM", "YYYY/MM"}}) {
+        SCOPED_TRACE(c.code);
+        TempInstall install;
+        ScopedScriptedDialogs script;
+        install.writeIni(QByteArray("[PARAM]\nCalendar=") + c.code + "\n");
+        InitGlobal();
+        EXPECT_EQ(gCalendar, QString::fromUtf8(c.used));
+        const QString log = fromCp950(test::readAll(install.errFile()));
+        EXPECT_EQ(log.contains(QStringLiteral("Calendar=") + QString::fromUtf8(c.code)), qstrcmp(c.code, c.used) != 0);
+        EXPECT_TRUE(script->boxes.isEmpty());
+    }
+}
+
 TEST(InitGlobal, AMissingProgramFolderIsLoggedUnderItsLabelAndLeavesTheLaterGlobalsEmpty) {
     TempInstall install;
     ScopedScriptedDialogs script;

@@ -4,6 +4,7 @@
 
 #include "DbTestSupport.h"
 #include "PdfReading.h"
+#include "ReadOnlyFolder.h"
 #include "TestSupport.h"
 
 #include "db/Connection.h"
@@ -344,7 +345,12 @@ TEST_F(ReportCommandTest, ADatabaseFaultEndsTheRunWithItsMessage) {
                                   QStringLiteral("--csv"), out.filePath(QStringLiteral("a.csv"))});
         EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(f.says))) << r.err.toStdString();
-        EXPECT_TRUE(fromCp950(readAll(install.errFile())).contains(QString::fromUtf8(f.says)));
+        const QString log = fromCp950(readAll(install.errFile()));
+        EXPECT_TRUE(log.contains(QString::fromUtf8(f.says)));
+        // What the run was asked for, and by whom.
+        EXPECT_TRUE(log.contains(QStringLiteral("報表 A, 期間 2026/01/01 至 2026/01/03"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("CSV ") + out.filePath(QStringLiteral("a.csv")))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("使用者 U001"))) << log.toStdString();
         EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("a.csv"))));
     }
 }
@@ -365,6 +371,25 @@ TEST_F(ReportCommandTest, ALockedDatabaseEndsTheRunInTheEnginesWords) {
     EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("database is locked"))) << r.err.toStdString();
     EXPECT_TRUE(fromCp950(readAll(install.errFile())).contains(QStringLiteral("database is locked")));
+}
+
+// What the installation lacks (a settings file, a log folder it may write) is said on standard
+// error, where a scheduled run's mail shows it; the run goes on without it.
+TEST_F(ReportCommandTest, WhatTheInstallationLacksIsSaidOnStandardError) {
+    const QStringList args{QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+                           QStringLiteral("--all-stores"), QStringLiteral("--csv"), out.filePath(QStringLiteral("a.csv"))};
+    const QString ini = install.dat() + QStringLiteral("/ZKPARAM.INI");
+    const QByteArray settings = readAll(ini);
+    QFile::remove(ini);
+    CommandRun r = run(args);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("設定檔 ") + QDir::cleanPath(ini))) << r.err.toStdString();
+    writeFile(ini, settings);
+
+    ScopedReadOnlyFolder locked(install.log());
+    if (!locked.failure().isEmpty()) GTEST_SKIP() << locked.failure().toStdString();
+    r = run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("記錄資料夾 ") + QDir::cleanPath(install.log()))) << r.err.toStdString();
 }
 
 TEST_F(ReportCommandTest, AFailedOutputGivesExitCodeThreeAndIsLogged) {
