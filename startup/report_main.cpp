@@ -11,6 +11,7 @@
 #include "ui/dialogs/PrinterChoiceQt.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -39,6 +40,15 @@ int main(int argc, char** argv) {
     vrm::installDialogs(std::make_unique<vrm::StderrDialogs>());
     vrm::installFontSubstitutions();
 
+    // An argument whose bytes are no text (a file name in another encoding) would name another
+    // file once read: it is refused.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        if (QFile::encodeName(QFile::decodeName(raw)) != raw) {
+            vrm::printLine(QStringLiteral("vrm604-report: 參數含有不是 UTF-8 文字的位元組: ") + QFile::decodeName(raw));
+            return vrm::ExitCode::BadUsage;
+        }
+    }
     vrm::ReportCommand command;
     try {
         command = vrm::parseReportCommand(app.arguments().mid(1));

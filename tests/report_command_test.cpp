@@ -373,6 +373,22 @@ TEST_F(ReportCommandTest, ALockedDatabaseEndsTheRunInTheEnginesWords) {
     EXPECT_TRUE(fromCp950(readAll(install.errFile())).contains(QStringLiteral("database is locked")));
 }
 
+// A file name whose bytes are no UTF-8 text would be written under another name: refused.
+TEST_F(ReportCommandTest, AFileNameThatIsNoTextIsRefused) {
+    site.handOver();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("exec \"$0\" --report=A --from=2026/01/01 --to=2026/01/03 --all-stores --csv \"$1/$(printf 'a\\377.csv')\""),
+             command, out.path()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 // What the installation lacks (a settings file, a log folder it may write) is said on standard
 // error, where a scheduled run's mail shows it; the run goes on without it.
 TEST_F(ReportCommandTest, WhatTheInstallationLacksIsSaidOnStandardError) {
