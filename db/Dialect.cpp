@@ -94,8 +94,9 @@ QString DayOf(const QString& column) {
     if (gDBType == u"PG_SQL" || gDBType == u"MS_SQL") return QStringLiteral("cast(") + column + QStringLiteral(" as date)");
     if (gDBType == u"ORACLE") return QStringLiteral("trunc(") + column + u')';
     if (gDBType == u"ACCESS") return QStringLiteral("DateValue(") + column + u')';
-    // SQLite keeps dates as text "YYYY/MM/DD HH:MM:SS": the day is the first ten characters.
-    return QStringLiteral("substr(") + column + QStringLiteral(",1,10)");
+    // SQLite keeps dates as text "YYYY/MM/DD HH:MM:SS": the day is the first ten characters of
+    // a text that is such a date (vrm_day fails on any other).
+    return QStringLiteral("vrm_day(") + column + u')';
 }
 
 }  // namespace vrm

@@ -51,7 +51,13 @@ Failure failureOf(const QSqlError& e, long fallbackCode, Driver driver) {
 class QueryCursor : public RowCursor {
 public:
     explicit QueryCursor(QSqlQuery query) : m_query(std::move(query)), m_record(m_query.record()) {}
-    bool fetch() override { return m_query.next(); }
+    // A row that fails as it is read (SQLite works out a row when it is asked for) is a
+    // failure, never the end of the rows.
+    bool fetch() override {
+        if (m_query.next()) return true;
+        if (m_query.lastError().isValid()) throw failureOf(m_query.lastError(), ErrCode::CommandFailed, Driver::SQLite);
+        return false;
+    }
     int indexOf(const QString& name) const override { return m_record.indexOf(name); }
     int fieldCount() const override { return m_record.count(); }
     QString fieldName(int index) const override { return m_record.fieldName(index); }

@@ -45,23 +45,24 @@ void sqlGetDate(sqlite3_context* ctx, int, sqlite3_value**) {
 // to 15 significant digits, as SQLite writes it, which gives back the stored decimal and any
 // product of two 4-decimal columns up to 15 digits) and added exactly. As with the built-in,
 // nulls are skipped, no value gives null and whole values give a whole number; any other total
-// is the exact decimal as text.
+// is the exact decimal as text. Text that is no number ("1,000", "abc"), which the built-in
+// would count as the number it begins with or as 0, fails the statement, naming the value.
 struct ExactSum {
     bool started;
     bool fractional;
     bool overflow;
+    char notANumber[64];  // the first value that is no number, cut to fit; "" while there is none
     // The total so far, copied in and out: SQLite's context memory is not aligned for 128 bits.
     unsigned char total[sizeof(Decimal)];
 };
 
+// The number a value holds; nothing for text (or bytes) that is no number.
 std::optional<Decimal> decimalOf(sqlite3_value* value) {
     if (sqlite3_value_type(value) == SQLITE_INTEGER) return Decimal::whole(sqlite3_value_int64(value));
     if (sqlite3_value_type(value) != SQLITE_FLOAT) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-        if (const auto parsed = Decimal::parse(std::string_view(text ? text : "", size_t(sqlite3_value_bytes(value)))))
-            return parsed;
+        return Decimal::parse(std::string_view(text ? text : "", size_t(sqlite3_value_bytes(value))));
     }
-    // A double, or text that SQLite reads as the number it begins with.
     char text[40];
     std::snprintf(text, sizeof text, "%.15g", sqlite3_value_double(value));
     return Decimal::parse(std::string_view(text));
@@ -73,13 +74,19 @@ void sqlSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_error_nomem(ctx);
         return;
     }
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || state->overflow) return;
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || state->overflow || state->notANumber[0]) return;
     Decimal total;
     if (state->started) std::memcpy(&total, state->total, sizeof total);
     state->started = true;
     if (sqlite3_value_type(argv[0]) != SQLITE_INTEGER) state->fractional = true;
+    const std::optional<Decimal> value = decimalOf(argv[0]);
+    if (!value) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        std::snprintf(state->notANumber, sizeof state->notANumber, "%s", text && *text ? text : " ");
+        return;
+    }
     try {
-        total += decimalOf(argv[0]).value_or(Decimal());
+        total += *value;
     } catch (const Failure&) {
         state->overflow = true;
     }
@@ -94,6 +101,11 @@ void sqlSumFinal(sqlite3_context* ctx) {
     }
     if (state->overflow) {
         sqlite3_result_error(ctx, "integer overflow", -1);
+        return;
+    }
+    if (state->notANumber[0]) {
+        const QByteArray message = QByteArrayLiteral("不是數字的值: '") + state->notANumber + '\'';
+        sqlite3_result_error(ctx, message.constData(), int(message.size()));
         return;
     }
     Decimal total;
@@ -113,6 +125,46 @@ void sqlSumFinal(sqlite3_context* ctx) {
     sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
+// vrm_day(date): the day of a date as the program stores it ("YYYY/MM/DD" or "YYYY-MM-DD",
+// optionally followed by a time "HH:MM" or "HH:MM:SS" with a fraction), as its first ten
+// characters; null in, null out. Any other text fails the statement naming the value, so a
+// damaged date is never counted under a day it only begins with.
+bool isStoredDate(std::string_view t) {
+    const auto digits = [&](size_t at, size_t n) {
+        if (at + n > t.size()) return false;
+        for (size_t i = at; i < at + n; ++i)
+            if (t[i] < '0' || t[i] > '9') return false;
+        return true;
+    };
+    if (t.size() < 10 || !digits(0, 4) || !digits(5, 2) || !digits(8, 2) || t[4] != t[7] || (t[4] != '/' && t[4] != '-'))
+        return false;
+    if (t.size() == 10) return true;
+    if ((t[10] != ' ' && t[10] != 'T') || !digits(11, 2) || t.size() < 16 || t[13] != ':' || !digits(14, 2)) return false;
+    if (t.size() == 16) return true;
+    if (t[16] != ':' || !digits(17, 2)) return false;
+    size_t at = 19;
+    if (at < t.size() && t[at] == '.') {
+        ++at;
+        while (at < t.size() && t[at] >= '0' && t[at] <= '9') ++at;
+    }
+    return at == t.size();
+}
+
+void sqlDay(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string_view t(text ? text : "", size_t(sqlite3_value_bytes(argv[0])));
+    if (!isStoredDate(t)) {
+        const QByteArray message = QByteArrayLiteral("不是日期的值: '") + QByteArray(t.data(), qsizetype(std::min<size_t>(t.size(), 60))) + '\'';
+        sqlite3_result_error(ctx, message.constData(), int(message.size()));
+        return;
+    }
+    sqlite3_result_text(ctx, t.data(), 10, SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 void registerSqliteFunctions(QSqlDatabase& db) {
@@ -126,7 +178,9 @@ void registerSqliteFunctions(QSqlDatabase& db) {
         sqlite3_create_function_v2(h, "getdate", 0, SQLITE_UTF8, nullptr, sqlGetDate, nullptr, nullptr, nullptr) ==
             SQLITE_OK &&
         sqlite3_create_function_v2(h, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sqlSumStep,
-                                   sqlSumFinal, nullptr) == SQLITE_OK;
+                                   sqlSumFinal, nullptr) == SQLITE_OK &&
+        sqlite3_create_function_v2(h, "vrm_day", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlDay, nullptr,
+                                   nullptr, nullptr) == SQLITE_OK;
     if (!ok) throw Failure(ErrCode::ConnectionFailed, QString::fromUtf8(sqlite3_errmsg(h)));
 }
 

@@ -622,6 +622,43 @@ TEST_P(Reports, ALockHeldByAnotherProgramFailsTheRunInTheEnginesWords) {
     holder->execute(QStringLiteral("rollback"));
 }
 
+// A quantity or a date that is no such value (an SQLite column keeps any text) fails the run
+// naming the value, in every report and both ways, instead of being counted as the number or
+// the day it begins with. PostgreSQL's typed columns refuse such values when they are stored.
+TEST_P(Reports, AValueThatIsNoNumberOrNoDateFailsTheRunNamingIt) {
+    if (GetParam() != Engine::SQLite) GTEST_SKIP() << "typed columns keep no such value";
+    struct BadValue {
+        const char* insert;
+        const char* named;
+        std::vector<Report> reports;
+    };
+    const std::vector<BadValue> values{
+        {"insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatPrice) values ('VRM009', '2026/01/02 00:00:00', 'S01', '麵粉', '1,000', 35)",
+         "'1,000'", {Report::A, Report::B, Report::D}},
+        {"insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatPrice) values ('VRM009', '2026/01/02 00:00:00', 'S01', '麵粉', 'abc', 35)",
+         "'abc'", {Report::A, Report::B, Report::D}},
+        {"insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatPrice) values ('VRM009', '2026/01/02 junk', 'S01', '麵粉', 1, 35)",
+         "2026/01/02 junk", {Report::A, Report::C, Report::D}},
+        {"insert into matio (OpDate, StoreID, MatName, inQty) values ('2026/01/02 00:00:00', 'VRM', '麵粉', '2 箱')",
+         "'2 箱'", {Report::E}}};
+    choose({QStringLiteral("S01")});
+    for (const BadValue& v : values) {
+        db->exec(QString::fromUtf8(v.insert));
+        for (Report report : v.reports)
+            for (bool perCell : {false, true}) {
+                SCOPED_TRACE(std::string(v.named) + " report " + reportLetter(report).toStdString() + (perCell ? " per cell" : ""));
+                criteria.perCellStatements = perCell;
+                try {
+                    run(report);
+                    ADD_FAILURE() << "the run counted the value";
+                } catch (const Failure& f) {
+                    EXPECT_TRUE(f.description().contains(QString::fromUtf8(v.named))) << f.description().toStdString();
+                }
+            }
+        db->exec({QStringLiteral("delete from matorder where OrderNo = 'VRM009'"), QStringLiteral("delete from matio where inQty = '2 箱'")});
+    }
+}
+
 TEST_P(Reports, ApostrophesInNamesAreLiterals) {
     db->exec(QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('Q01', 'Baker''s 酵母', 20, 'Q')"));
     order("VRM100", "2026/01/02", "S01", "Baker''s 酵母", "3", "20");
