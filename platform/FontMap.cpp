@@ -24,8 +24,15 @@ QString mappedFamily(const QString& programFont) {
     return programFont;
 }
 
+// The face that has the characters beyond the Basic Multilingual Plane (CJK Extension B, as
+// Traditional Chinese names use) that the Chinese faces lack; fontconfig does not offer it as a
+// fallback of theirs by itself, since it covers no language whole.
+const QString kExtensionBFace = QStringLiteral("HanaMinB");
+
 void installFontSubstitutions() {
     for (const auto& [name, face] : kFonts) QFont::insertSubstitution(name.toString(), face.toString());
+    for (const QString& chinese : {QStringLiteral("AR PL UMing TW"), QStringLiteral("AR PL UKai TW")})
+        QFont::insertSubstitution(chinese, kExtensionBFace);
 }
 
 }  // namespace vrm

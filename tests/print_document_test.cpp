@@ -652,6 +652,54 @@ TEST_P(DocPdf, HasOnePagePerDocumentPageOnA4AndTheTextsReadBack) {
 INSTANTIATE_TEST_SUITE_P(A4, DocPdf,
                          ::testing::Values(PdfCase{0, "595 x 842 pts (A4)"}, PdfCase{1, "842 x 595 pts (A4)"}));
 
+// A PDF's first page as pdftoppm renders it, in grey.
+QImage pdfPage(const QString& path) {
+    QTemporaryDir dir;
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
+                                         QStringLiteral("-singlefile"), QStringLiteral("-png"), path, stem});
+    return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.isNull() || a.size() != b.size()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.constScanLine(y)[x] < 128) != (b.constScanLine(y)[x] < 128)) ++n;
+    return n;
+}
+
+// Names with characters beyond the Basic Multilingual Plane (CJK Extension B, as Traditional
+// Chinese names use) are drawn in every body font through the fallback face: two different
+// such characters print differently. A face without them prints the same empty box (or
+// nothing) for both. (Qt's PDF output does not map them back to text, so the pages are
+// compared as images.)
+TEST(PrintDocument, CharactersBeyondTheBasicPlaneAreDrawn) {
+    QTemporaryDir dir;
+    for (const char* font : {"新細明體", "細明體", "標楷體"}) {
+        SCOPED_TRACE(font);
+        const auto pageOf = [&](const char* name) {
+            PrintDocument d;
+            reportSettings(d);
+            d.setDocFontName(QString::fromUtf8(font));
+            d.setDocFontSize(60);
+            d.DocParagraph(QString::fromUtf8(name));
+            d.DocEnd();
+            const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+            writePdf(d, path, 1, 0);
+            return pdfPage(path);
+        };
+        const QImage first = pageOf("𠀀麵");
+        const QImage second = pageOf("𠀁麵");
+        const QImage ordinaryFirst = pageOf("麥麵");
+        const QImage ordinarySecond = pageOf("粉麵");
+        ASSERT_GT(differingPixels(ordinaryFirst, ordinarySecond), 0);
+        // Two different glyphs differ about as much as two ordinary characters do.
+        EXPECT_GT(differingPixels(first, second), differingPixels(ordinaryFirst, ordinarySecond) / 4);
+    }
+}
+
 TEST(PrintDocument, WritingAPdfOfNoPagesOrToAFolderThatDoesNotExistIsAFailure) {
     PrintDocument d;
     reportSettings(d);
