@@ -3,6 +3,7 @@
 #include "db/Dialect.h"
 #include "platform/AdoConnection.h"
 #include "reports/Numbers.h"
+#include "startup/Failure.h"
 
 #include <QElapsedTimer>
 
@@ -21,8 +22,51 @@ void ReportStatements::eachRow(const QString& sql, const std::function<void(cons
     QElapsedTimer timer;
     timer.start();
     gSQL = sql;
-    for (RecordSet rs = m_connection.execute(gSQL); !rs.isEOF(); rs.MoveNext()) row(rs);
+    try {
+        for (RecordSet rs = m_connection.execute(gSQL); !rs.isEOF(); rs.MoveNext()) row(rs);
+    } catch (const Failure& f) {
+        throw withTheRow(f);
+    }
     if (m_events.statementDone) m_events.statementDone(timer.nsecsElapsed());
+}
+
+Failure ReportStatements::withTheRow(const Failure& failure) {
+    struct Place {
+        const char* marker;  // how the database's functions name such a value
+        const char* table;
+        const char* column;
+        const char* key;     // what else tells the row
+        const char* what;
+    };
+    static const Place places[] = {
+        {"不是數字的值: '", "MatOrder", "Qty", "OrderNo , OrderDate", "不是數字"},
+        {"不是數字的值: '", "matio", "inQty", "OpDate", "不是數字"},
+        {"不是日期的值: '", "MatOrder", "OrderDate", "OrderNo", "不是日期"},
+        {"不是日期的值: '", "matio", "OpDate", "inQty", "不是日期"},
+    };
+    const QString& text = failure.description();
+    for (const Place& p : places) {
+        const qsizetype at = text.indexOf(QString::fromUtf8(p.marker));
+        if (at < 0) continue;
+        const qsizetype from = at + QString::fromUtf8(p.marker).size();
+        const QString value = text.mid(from, text.lastIndexOf(u'\'') - from);
+        QString row;
+        SkipOnFailure([&] {
+            RecordSet rs = m_connection.execute(QStringLiteral("Select StoreID , MatName , %1 from %2 Where %3 = %4")
+                                                    .arg(QString::fromLatin1(p.key), QString::fromLatin1(p.table),
+                                                         QString::fromLatin1(p.column), QuotStr(value)));
+            if (rs.isEOF()) return;
+            QStringList parts;
+            for (int i = 0; i < rs.fieldCount(); ++i) parts << rs.fieldName(i) + u'=' + fieldText(rs.value(i));
+            row = parts.join(QStringLiteral(", "));
+        });
+        if (row.isEmpty()) continue;
+        return Failure(failure.code(),
+                       QStringLiteral("%1 的 %2 %3: '%4' (%5)")
+                           .arg(QString::fromLatin1(p.table), QString::fromLatin1(p.column), QString::fromUtf8(p.what), value, row),
+                       failure.nativeCode());
+    }
+    return failure;
 }
 
 QList<Material> ReportStatements::materials(const QString& select, const QString& orderBy) {

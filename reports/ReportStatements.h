@@ -6,6 +6,7 @@
 #include "platform/Decimal.h"
 #include "reports/ReportCriteria.h"
 #include "reports/ReportRun.h"
+#include "startup/Failure.h"
 
 #include <QDate>
 #include <QList>
@@ -68,6 +69,10 @@ public:
     QString matType;  // trimmed; empty for every type
 
 private:
+    // A failure over a value that is no number or no date (SQLite keeps any text in a column),
+    // told again with the table, the column and the row it stands in.
+    Failure withTheRow(const Failure& failure);
+
     const ReportCriteria& m_criteria;
     AdoConnection& m_connection;
     const ReportEvents& m_events;

@@ -634,13 +634,13 @@ TEST_P(Reports, AValueThatIsNoNumberOrNoDateFailsTheRunNamingIt) {
     };
     const std::vector<BadValue> values{
         {"insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatPrice) values ('VRM009', '2026/01/02 00:00:00', 'S01', '麵粉', '1,000', 35)",
-         "'1,000'", {Report::A, Report::B, Report::D}},
+         "MatOrder 的 Qty 不是數字: '1,000' (StoreID=S01, MatName=麵粉, OrderNo=VRM009", {Report::A, Report::B, Report::D}},
         {"insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatPrice) values ('VRM009', '2026/01/02 00:00:00', 'S01', '麵粉', 'abc', 35)",
          "'abc'", {Report::A, Report::B, Report::D}},
         {"insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatPrice) values ('VRM009', '2026/01/02 junk', 'S01', '麵粉', 1, 35)",
          "2026/01/02 junk", {Report::A, Report::C, Report::D}},
         {"insert into matio (OpDate, StoreID, MatName, inQty) values ('2026/01/02 00:00:00', 'VRM', '麵粉', '2 箱')",
-         "'2 箱'", {Report::E}}};
+         "matio 的 inQty 不是數字: '2 箱' (StoreID=VRM, MatName=麵粉, OpDate=2026/01/02 00:00:00)", {Report::E}}};
     choose({QStringLiteral("S01")});
     for (const BadValue& v : values) {
         db->exec(QString::fromUtf8(v.insert));
