@@ -12,6 +12,7 @@
 #include "platform/Grid.h"
 #include "preview/frmPrint.h"
 #include "startup/Clock.h"
+#include "startup/Failure.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
 #include "ui/criteria/DateBox.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 #include <string>
@@ -371,6 +373,58 @@ TEST_F(ReportCommandTest, ALockedDatabaseEndsTheRunInTheEnginesWords) {
     EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("database is locked"))) << r.err.toStdString();
     EXPECT_TRUE(fromCp950(readAll(install.errFile())).contains(QStringLiteral("database is locked")));
+}
+
+// The order table's upgrade (two columns added and filled from the material list) is complete
+// or absent whenever the program is killed: killed at any moment, the database holds either no
+// new column or a column whose head-office lines are all filled.
+TEST_F(ReportCommandTest, AnUpgradeKilledAtAnyMomentLeavesItCompleteOrAbsent) {
+    {
+        ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+        AdoConnection& c = sharedConnection();
+        c.execute(QStringLiteral("ALTER TABLE matorder DROP COLUMN MatNo"));
+        c.execute(QStringLiteral("ALTER TABLE matorder DROP COLUMN MatPrice"));
+        c.BeginTrans();
+        for (int m = 0; m < 300; ++m) {
+            c.execute(QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('N%1', '物料%1', %2, 'A')").arg(m).arg(m + 1));
+            for (int line = 0; line < 30; ++line)
+                c.execute(QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty) "
+                                         "values ('VRM%1', '2026/01/02 00:00:00', 'S01', '物料%2', 1)").arg(m * 100 + line).arg(m));
+        }
+        c.CommitTrans();
+    }
+    const QString pristine = out.filePath(QStringLiteral("pristine.db"));
+    ASSERT_TRUE(QFile::copy(site.mainDatabase(), pristine));
+    for (int delayMs = 100; delayMs <= 1500; delayMs += 200) {
+        SCOPED_TRACE(delayMs);
+        QFile::remove(site.mainDatabase());
+        ASSERT_TRUE(QFile::copy(pristine, site.mainDatabase()));
+        QFile::setPermissions(site.mainDatabase(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        site.handOver();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(command, {QStringLiteral("--report=D"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+                          QStringLiteral("--all-stores"), QStringLiteral("--csv"), out.filePath(QStringLiteral("d.csv"))});
+        ASSERT_TRUE(p.waitForStarted());
+        QThread::msleep(delayMs);
+        p.kill();
+        p.waitForFinished();
+
+        ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+        for (const char* column : {"MatNo", "MatPrice"}) {
+            SCOPED_TRACE(column);
+            try {
+                RecordSet rs = sharedConnection().execute(
+                    QStringLiteral("select count(*) as n from matorder where %1 is null and left(OrderNo,3) = 'VRM'")
+                        .arg(QString::fromLatin1(column)));
+                EXPECT_EQ(rs.text(QStringLiteral("n")), QStringLiteral("0")) << "a column half filled";
+            } catch (const Failure&) {
+                // absent: the next start adds and fills it
+            }
+        }
+    }
 }
 
 // A file name whose bytes are no UTF-8 text would be written under another name: refused.
