@@ -57,7 +57,8 @@ bool ConnectADO(const QString& connectionString, std::unique_ptr<AdoConnection>&
             if (retries >= 3) {
                 // The driver's own reason, for the administrator; a password it might repeat is masked.
                 QString reason = failure.description();
-                for (const ConnectionString::Pair& pair : ConnectionString(connectionString).pairs())
+                const ConnectionString pairs(connectionString);
+                for (const ConnectionString::Pair& pair : pairs.pairs())
                     for (QStringView key : kPasswordKeys)
                         if (!pair.value.isEmpty() && pair.key.compare(key, Qt::CaseInsensitive) == 0)
                             reason.replace(pair.value, QStringLiteral("******"));

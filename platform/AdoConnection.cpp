@@ -3,7 +3,7 @@
 #include "platform/ExcelBackend.h"
 #include "platform/JetBackend.h"
 #include "platform/QtSqlBackend.h"
-#include "startup/Failure.h"
+#include "platform/Failure.h"
 
 namespace vrm {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/Biff8Records.h"
 
-#include "startup/Failure.h"
+#include "platform/Failure.h"
 
 namespace vrm::biff8 {
 

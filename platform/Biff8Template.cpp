@@ -6,7 +6,7 @@
 #include "platform/Biff8Records.h"
 #include "platform/Biff8Sheet.h"
 #include "platform/Biff8Sst.h"
-#include "startup/Failure.h"
+#include "platform/Failure.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,6 +1,6 @@
 #include "platform/Decimal.h"
 
-#include "startup/Failure.h"
+#include "platform/Failure.h"
 
 #include <algorithm>
 #include <string>

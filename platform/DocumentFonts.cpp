@@ -1,7 +1,7 @@
 #include "platform/DocumentFonts.h"
 
 #include "platform/FontMap.h"
-#include "startup/Failure.h"
+#include "platform/Failure.h"
 
 #include <QFontMetricsF>
 

@@ -6,7 +6,7 @@
 #include "platform/PrintDocument.h"
 
 #include "platform/TableStrings.h"
-#include "startup/Failure.h"
+#include "platform/Failure.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "platform/Biff8Workbook.h"
 #include "platform/ExcelStatements.h"
 #include "platform/Ole2File.h"
-#include "startup/Failure.h"
+#include "platform/Failure.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/ExcelStatements.h"
 
-#include "startup/Failure.h"
+#include "platform/Failure.h"
 
 namespace vrm {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/Grid.h"
 
 #include "platform/Twips.h"
-#include "startup/Failure.h"
+#include "platform/Failure.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "platform/JetBackend.h"
 
-#include "startup/Failure.h"
+#include "platform/Failure.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "platform/Ole2File.h"
 
 #include "platform/Ole2Structure.h"
-#include "startup/Failure.h"
+#include "platform/Failure.h"
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>

@@ -2,7 +2,7 @@
 // The structure of an OLE2 compound file checked from its bytes, before libgsf reads it, and
 // the bounds the reader keeps. Internal to platform/Ole2File.
 
-#include "startup/Failure.h"
+#include "platform/Failure.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 #include "platform/PdfWriter.h"
 
 #include "platform/PrintDocument.h"
-#include "startup/Failure.h"
+#include "platform/Failure.h"
 
 #include <QPageLayout>
 #include <QPageSize>

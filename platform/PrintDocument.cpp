@@ -3,7 +3,7 @@
 
 #include "platform/PrintDocument.h"
 
-#include "startup/Failure.h"
+#include "platform/Failure.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #include "platform/QtSqlBackend.h"
 
 #include "platform/SqliteFunctions.h"
-#include "startup/Failure.h"
+#include "platform/Failure.h"
 
 #include <QAtomicInt>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/SettingsStore.h"
 
-#include "startup/Failure.h"
+#include "platform/Failure.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "platform/SqliteFunctions.h"
 
 #include "platform/Decimal.h"
-#include "startup/Failure.h"
+#include "platform/Failure.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

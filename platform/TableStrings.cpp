@@ -1,6 +1,6 @@
 #include "platform/TableStrings.h"
 
-#include "startup/Failure.h"
+#include "platform/Failure.h"
 
 namespace vrm::doc {
 

@@ -240,14 +240,15 @@ ReportCriteria commandCriteria(const ReportCommand& command, const QList<StoreRo
     return c;
 }
 
+namespace {
+
+// No output may be one of the files the program runs on.
 void checkNotProgramFiles(const ReportCommand& command) {
     for (const QString& output : {command.pdf, command.csv, command.xls})
         for (const QString& file : programFiles())
             if (!output.isEmpty() && sameFile(output, file))
                 throw UsageError(QStringLiteral("輸出不可以是程式使用的檔案: ") + output);
 }
-
-namespace {
 
 // What a failed run was asked for, for the error log: the report, the criteria, the outputs
 // and the user (the command line holds no password).

@@ -1,9 +1,10 @@
 #pragma once
-// The program's one failure mechanism: a Failure is thrown by the platform layer and by the
-// program's own checks, and a labelled procedure catches it with Guard, logs it under its
-// label and ends with the result it had at that moment. Nothing throws across a labelled
-// procedure.
+// The program's one failure mechanism: a Failure (platform/Failure.h) is thrown by the
+// platform layer and by the program's own checks, and a labelled procedure catches it with
+// Guard, logs it under its label and ends with the result it had at that moment. Nothing
+// throws across a labelled procedure.
 
+#include "platform/Failure.h"
 #include "startup/EndProgram.h"
 
 #include <QString>
@@ -13,65 +14,11 @@
 
 namespace vrm {
 
-// Error codes of the program's own failures (the generic texts are in Failure.cpp).
-namespace ErrCode {
-inline constexpr long InvalidCall = 5;
-inline constexpr long Overflow = 6;
-inline constexpr long OutOfMemory = 7;
-inline constexpr long TypeMismatch = 13;
-inline constexpr long Internal = 51;
-inline constexpr long FileNotFound = 53;
-inline constexpr long DeviceIO = 57;
-inline constexpr long PermissionDenied = 70;
-inline constexpr long PathFileAccess = 75;
-inline constexpr long PathNotFound = 76;
-inline constexpr long ObjectNotSet = 91;
-inline constexpr long ObjectDefined = 1004;  // application-defined or object-defined
-inline constexpr long ItemNotFound = 3265;   // no field of that name in the record set
-inline constexpr long NoCurrentRecord = 3021;
-inline constexpr long ConnectionFailed = -2147467259;  // the database client's "unspecified error"
-inline constexpr long CommandFailed = -2147217900;     // the database client's "error in the command"
-inline constexpr long Timeout = -2147217871;           // the database client's "timeout expired": a lock waited out
-}  // namespace ErrCode
-
-class Failure : public std::exception {
-public:
-    // A failure with its own description (for database failures, the driver's text).
-    Failure(long code, QString description) : m_code(code), m_description(std::move(description)) {}
-    // A database failure: the driver's native code as it gave it, beside the numeric code.
-    Failure(long code, QString description, QString nativeCode)
-        : m_code(code), m_description(std::move(description)), m_nativeCode(std::move(nativeCode)) {}
-    // A failure whose description is the generic text of its code.
-    explicit Failure(long code) : Failure(code, genericText(code)) {}
-
-    long code() const { return m_code; }
-    // The failure's own description.
-    const QString& description() const { return m_description; }
-    // The generic message text that belongs to the code.
-    QString genericText() const { return genericText(m_code); }
-    // The database driver's own code ("" for other failures), e.g. "42P01" or "1".
-    const QString& nativeCode() const { return m_nativeCode; }
-
-    // The generic message text of any code.
-    static QString genericText(long code);
-
-    const char* what() const noexcept override;
-
-private:
-    long m_code;
-    QString m_description;
-    QString m_nativeCode;
-    mutable QByteArray m_what;
-};
-
 // How a labelled procedure reports a caught failure.
 enum class OnFailure {
     Box,    // WriteErr: error-log entry and a warning box
     Quiet,  // WriteErrQuiet: error-log entry only
 };
-
-// The failure that a foreign exception stands for.
-Failure failureOf(const std::exception& e);
 
 // Hands a caught failure to the log under the label.
 void reportFailure(const QString& label, const Failure& failure, OnFailure how);
