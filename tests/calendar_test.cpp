@@ -9,7 +9,7 @@
 #include "startup/Clock.h"
 #include "startup/Globals.h"
 #include "ui/dialogs/QtDialogs.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 #include "ui/pickers/frmFgDate.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "platform/RecordSet.h"
 #include "startup/Failure.h"
 #include "startup/InitGlobal.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "startup/InitGlobal.h"
 #include "ui/criteria/DateBox.h"
 #include "ui/criteria/fmVRM604.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

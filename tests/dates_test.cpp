@@ -1,6 +1,6 @@
 #include "db/Dates.h"
 #include "startup/Globals.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

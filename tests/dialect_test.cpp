@@ -4,7 +4,7 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "startup/InitGlobal.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "db/Encrypt.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

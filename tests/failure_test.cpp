@@ -3,7 +3,7 @@
 #include "platform/LegacyText.h"
 #include "startup/Failure.h"
 #include "startup/InitGlobal.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "startup/Clock.h"
 #include "startup/Globals.h"
 #include "ui/dialogs/QtDialogs.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

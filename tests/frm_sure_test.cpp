@@ -5,7 +5,7 @@
 #include "platform/Grid.h"
 #include "platform/Twips.h"
 #include "ui/dialogs/QtDialogs.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 #include "ui/dialogs/frmSure.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "platform/LegacyText.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "platform/Twips.h"
 #include "startup/Environment.h"
 #include "ui/dialogs/QtDialogs.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 #include "ui/pickers/frmPickF1.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
 #include "startup/Logging.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

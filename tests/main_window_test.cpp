@@ -7,7 +7,7 @@
 #include "startup/InitGlobal.h"
 #include "startup/WindowPlacement.h"
 #include "ui/criteria/fmVRM604.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

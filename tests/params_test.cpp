@@ -6,7 +6,7 @@
 #include "db/Params.h"
 #include "platform/LegacyText.h"
 #include "startup/InitGlobal.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "preview/ReportSheet.h"
 #include "reports/ReportRun.h"
 #include "startup/InitGlobal.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

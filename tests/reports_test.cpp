@@ -14,7 +14,7 @@
 #include "startup/Failure.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

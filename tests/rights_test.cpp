@@ -7,7 +7,7 @@
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
 #include "ui/dialogs/MessageCatalogue.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "startup/Main.h"
 #include "ui/criteria/fmVRM604.h"
 #include "ui/dialogs/MessageCatalogue.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/StatusPanel.h"
 #include "startup/InitGlobal.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 #include "ui/dialogs/StatusLine.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "platform/Grid.h"
 #include "startup/InitGlobal.h"
 #include "ui/criteria/StoreList.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

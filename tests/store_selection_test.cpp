@@ -12,7 +12,7 @@
 #include "startup/InitGlobal.h"
 #include "ui/criteria/StoreList.h"
 #include "ui/criteria/fmVRM604.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 #include "ui/pickers/fmStoreDisp.h"
 
 #include <gtest/gtest.h>

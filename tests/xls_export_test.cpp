@@ -10,7 +10,7 @@
 #include "preview/XlsExport.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

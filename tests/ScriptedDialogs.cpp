@@ -1,4 +1,4 @@
-#include "ui/dialogs/ScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 namespace vrm {
 
