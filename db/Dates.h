@@ -3,6 +3,8 @@
 // gDateSep), the stored form "YYYY/MM/DD" used inside the program and in SQL, and the values
 // that come from the database or from Qt.
 
+#include "platform/DateText.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -34,12 +36,6 @@ QString dateBoxText(const QString& typed);
 QString dateBoxStored(const QString& typed);
 // A date as a date box shows it: the display form with the separators the box puts in.
 QString dateBoxDisplay(const QDate& date);
-
-// A date with its time of day as the value names them (00:00:00 when it names none).
-struct DateReading {
-    QDate date;
-    QTime time;
-};
 
 // Whether a value reads as a date, and which date and time it names.
 std::optional<DateReading> readDateTime(const QVariant& value);

@@ -1,5 +1,6 @@
 #include "platform/SqliteFunctions.h"
 
+#include "platform/DateText.h"
 #include "platform/Decimal.h"
 #include "platform/Failure.h"
 
@@ -125,44 +126,24 @@ void sqlSumFinal(sqlite3_context* ctx) {
     sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
-// vrm_day(date): the day of a date as the program stores it ("YYYY/MM/DD" or "YYYY-MM-DD",
-// optionally followed by a time "HH:MM" or "HH:MM:SS" with a fraction), as its first ten
-// characters; null in, null out. Any other text fails the statement naming the value, so a
+// vrm_day(date): the day of a date as "YYYY/MM/DD", read as the program reads any date text
+// (readDateText); null in, null out. Any other text fails the statement naming the value, so a
 // damaged date is never counted under a day it only begins with.
-bool isStoredDate(std::string_view t) {
-    const auto digits = [&](size_t at, size_t n) {
-        if (at + n > t.size()) return false;
-        for (size_t i = at; i < at + n; ++i)
-            if (t[i] < '0' || t[i] > '9') return false;
-        return true;
-    };
-    if (t.size() < 10 || !digits(0, 4) || !digits(5, 2) || !digits(8, 2) || t[4] != t[7] || (t[4] != '/' && t[4] != '-'))
-        return false;
-    if (t.size() == 10) return true;
-    if ((t[10] != ' ' && t[10] != 'T') || !digits(11, 2) || t.size() < 16 || t[13] != ':' || !digits(14, 2)) return false;
-    if (t.size() == 16) return true;
-    if (t[16] != ':' || !digits(17, 2)) return false;
-    size_t at = 19;
-    if (at < t.size() && t[at] == '.') {
-        ++at;
-        while (at < t.size() && t[at] >= '0' && t[at] <= '9') ++at;
-    }
-    return at == t.size();
-}
-
 void sqlDay(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const std::string_view t(text ? text : "", size_t(sqlite3_value_bytes(argv[0])));
-    if (!isStoredDate(t)) {
-        const QByteArray message = QByteArrayLiteral("不是日期的值: '") + QByteArray(t.data(), qsizetype(std::min<size_t>(t.size(), 60))) + '\'';
+    const QString value = QString::fromUtf8(text ? text : "", sqlite3_value_bytes(argv[0]));
+    const std::optional<DateReading> reading = readDateText(value);
+    if (!reading) {
+        const QByteArray message = QByteArrayLiteral("不是日期的值: '") + value.left(60).toUtf8() + '\'';
         sqlite3_result_error(ctx, message.constData(), int(message.size()));
         return;
     }
-    sqlite3_result_text(ctx, t.data(), 10, SQLITE_TRANSIENT);
+    const QByteArray day = reading->date.toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
+    sqlite3_result_text(ctx, day.constData(), int(day.size()), SQLITE_TRANSIENT);
 }
 
 }  // namespace

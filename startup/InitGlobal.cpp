@@ -7,6 +7,7 @@
 #include "startup/Failure.h"
 #include "startup/Globals.h"
 #include "startup/Logging.h"
+#include "ui/dialogs/Dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,14 +27,15 @@ QString orDefault(const QString& value, const QString& fallback) { return value.
 QString fromBuffer(const char* buffer, size_t size) { return QString::fromLocal8Bit(buffer, qsizetype(strnlen(buffer, size))); }
 
 // The settings file and the log folder the installation should have; without them the program
-// runs on its defaults and writes no logs, which a scheduled run's mail should show.
+// runs on its defaults and writes no logs, which a scheduled run's mail should show (standard
+// error, as a run without windows shows its texts).
 void sayWhatCannotBeUsed() {
     const QFileInfo ini(gINIFile);
     if (!ini.isFile() || !ini.isReadable())
-        SayOnStderr(QStringLiteral("找不到或無法讀取設定檔 %1, 使用預設值").arg(QDir::cleanPath(ini.absoluteFilePath())));
+        printLine(QStringLiteral("找不到或無法讀取設定檔 %1, 使用預設值").arg(QDir::cleanPath(ini.absoluteFilePath())));
     const QFileInfo log(QFileInfo(gLogFile).absolutePath());
     if (log.isDir() && !log.isWritable())
-        SayOnStderr(QStringLiteral("無法寫入記錄資料夾 %1, 不會留下記錄").arg(QDir::cleanPath(log.absoluteFilePath())));
+        printLine(QStringLiteral("無法寫入記錄資料夾 %1, 不會留下記錄").arg(QDir::cleanPath(log.absoluteFilePath())));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "startup/Logging.h"
 
-#include <cstdio>
-
 #include "platform/LegacyText.h"
 #include "startup/AppInfo.h"
 #include "startup/Clock.h"
@@ -85,14 +83,9 @@ void WriteErrNote(const QString& label, const Failure& failure) {
     logEntry(label, failure.code(), failure.description());
 }
 
-void SayOnStderr(const QString& text) {
-    std::fputs((text + u'\n').toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-}
-
 void WriteSettingNote(const QString& label, const QString& text) {
     WriteErrNote(label, Failure(ErrCode::InvalidCall, text));
-    SayOnStderr(text);
+    printLine(text);
 }
 
 void WriteLog(const QString& text) {

@@ -22,12 +22,8 @@ void WriteErrQuiet(const QString& label, const Failure& failure);
 // and was replaced, where the log must say which).
 void WriteErrNote(const QString& label, const Failure& failure);
 
-// One line on standard error, where a scheduled run's mail shows it: what the start-up found
-// wrong with the installation (a settings file or log folder it cannot use).
-void SayOnStderr(const QString& text);
-
 // A setting the program cannot use and replaces: an error-log entry in its own words under the
-// label, and the same on standard error.
+// label, and the same on standard error, where a scheduled run's mail shows it.
 void WriteSettingNote(const QString& label, const QString& text);
 
 // One time-stamped line in the activity log.

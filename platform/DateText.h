@@ -1,0 +1,31 @@
+#pragma once
+// Dates written as text, as the program stores them and as database servers write them.
+
+#include <QDate>
+#include <QStringView>
+#include <QTime>
+
+#include <optional>
+
+namespace vrm {
+
+// A date with its time of day as the value names them (00:00:00 when it names none).
+struct DateReading {
+    QDate date;
+    QTime time;
+};
+
+// What reads as a date in a text (leading and trailing blanks aside):
+//   - the date in year/month/day order: a four-digit year, then month and day of one or two
+//     digits each, the three parted by the same separator, "/", "-" or ".", so that the stored
+//     form 2024/01/31 and the typed forms 2024-01-31, 2024.01.31 and 2024/1/31 all read;
+//   - then optionally a time of day, after blanks or a "T": hour (one or two digits), ":",
+//     minutes, optionally ":" seconds and a fraction of a second, and optionally a zone ("Z"
+//     or an offset such as +08 or +08:00) as database servers write their date-times.
+// The date and time must exist: 2024/02/29 reads, 2023/02/29, 2024/13/01 and 2024/02/30 do
+// not, nor does 24:00. A zone offset is not applied: the clock reading is taken as written.
+// Forms without a four-digit year first (31/01/2024, 24/01/31, 20240131) do not read, so a
+// display text is never taken for a stored one in the wrong order.
+std::optional<DateReading> readDateText(QStringView text);
+
+}  // namespace vrm
