@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QPrintDialog>
@@ -583,7 +584,7 @@ TEST_F(FrmPrintPrinting, SetupPrinterPrintsThroughCupsOnAVirtualPdfPrinter) {
     ASSERT_EQ(test::pdfPages(pdf), 12);
     window->printer.setOutputFileName(QString());  // back to a printer, as a user's preview has
 
-    script->printer(PrinterChoice{printerName, 1, false, int(QPrinter::DuplexNone), true});
+    script->printer(PrinterChoice{printerName, 1, false, int(QPrinter::DuplexNone), true, true});
     QTest::mouseClick(window->cmdSetupPrinter, Qt::LeftButton);
     ASSERT_EQ(script->printerChoices.size(), 1);
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -592,6 +593,7 @@ TEST_F(FrmPrintPrinting, SetupPrinterPrintsThroughCupsOnAVirtualPdfPrinter) {
     // What the selection offers besides the printer is kept for the later prints.
     EXPECT_FALSE(window->printer.collateCopies());
     EXPECT_EQ(window->printer.colorMode(), QPrinter::GrayScale);
+    EXPECT_EQ(window->printer.pageOrder(), QPrinter::LastPageFirst);
 
     const QString printed = cups.waitForPrintedPdf();
     ASSERT_FALSE(printed.isEmpty()) << "no PDF came out of the CUPS printer";
@@ -624,6 +626,7 @@ TEST(PrinterSelection, OffersOnlyWhatPrintingHonours) {
             copiesOffered = !copies->isHidden() && copies->isEnabled();
             copies->setValue(3);
         }
+        if (auto* reverse = dialog->findChild<QCheckBox*>(QStringLiteral("reverse"))) reverse->setChecked(true);
         dialog->accept();
     });
     QtDialogs qt;
@@ -631,6 +634,7 @@ TEST(PrinterSelection, OffersOnlyWhatPrintingHonours) {
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->name, cups.name());
     EXPECT_EQ(chosen->copies, 3);
+    EXPECT_TRUE(chosen->lastPageFirst);
     EXPECT_TRUE(printers.contains(cups.name())) << printers.join(u',').toStdString();
     EXPECT_EQ(printers.filter(QStringLiteral("PDF")).filter(QStringLiteral("File"), Qt::CaseInsensitive), QStringList())
         << printers.join(u',').toStdString();

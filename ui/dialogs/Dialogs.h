@@ -45,6 +45,7 @@ struct PrinterChoice {
     bool collate = true;
     int duplexMode = 0;  // as QPrinter::DuplexMode: none, auto, long side, short side
     bool greyscale = false;
+    bool lastPageFirst = false;  // the pages in reverse order
     friend bool operator==(const PrinterChoice&, const PrinterChoice&) = default;
 };
 

@@ -9,7 +9,7 @@ namespace vrm {
 
 PrinterChoice printerChoiceOf(const QPrinter& printer) {
     return {printer.printerName(), printer.copyCount(), printer.collateCopies(), int(printer.duplex()),
-            printer.colorMode() == QPrinter::GrayScale};
+            printer.colorMode() == QPrinter::GrayScale, printer.pageOrder() == QPrinter::LastPageFirst};
 }
 
 void applyPrinterChoice(QPrinter& printer, const PrinterChoice& choice) {
@@ -22,6 +22,7 @@ void applyPrinterChoice(QPrinter& printer, const PrinterChoice& choice) {
     printer.setCollateCopies(choice.collate);
     printer.setDuplex(QPrinter::DuplexMode(choice.duplexMode));
     printer.setColorMode(choice.greyscale ? QPrinter::GrayScale : QPrinter::Color);
+    printer.setPageOrder(choice.lastPageFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
 }
 
 }  // namespace vrm

@@ -68,14 +68,13 @@ std::optional<PrinterChoice> QtDialogs::choosePrinter(const PrinterChoice& curre
     // A current printer that is gone leaves the selection at the system's default.
     SkipOnFailure([&] { applyPrinterChoice(printer, current); });
     QPrintDialog dialog(&printer, QApplication::activeWindow());
-    // Only what printing honours: the printer, copies, collation, sides and colour. The report
-    // keeps its own paper and prints whole; printing to a file is what the export buttons do.
+    // Only what printing honours: the printer, copies, collation, page order, sides and colour.
+    // The report keeps its own paper and prints whole; printing to a file is what the export
+    // buttons do.
     dialog.setOptions(QAbstractPrintDialog::PrintCollateCopies);
-    // Qt's own dialog offers a page range whatever the options say: its box is taken away.
-    if (auto* pageRange = dialog.findChild<QWidget*>(QStringLiteral("gbPrintRange"))) {
-        pageRange->setEnabled(false);
-        pageRange->hide();
-    }
+    // Qt's own dialog shows its page-range box whatever the options say (and shows it again
+    // when it opens): the box is greyed out.
+    if (auto* pageRange = dialog.findChild<QWidget*>(QStringLiteral("gbPrintRange"))) pageRange->setEnabled(false);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return printerChoiceOf(printer);
 }
