@@ -8,7 +8,7 @@
 #include "preview/ReportSheet.h"
 #include "preview/XlsExport.h"
 #include "startup/Globals.h"
-#include "ui/dialogs/Dialogs.h"
+#include "startup/Dialogs.h"
 
 #include "PeakMemory.h"
 #include "Summary.h"

@@ -1,7 +1,13 @@
-# Run by vrm_allowed_includes: fails when a file includes a header of a folder of this source
-# tree that is not allowed. ALLOWED and FILES are ;-lists; STAMP is written when all is well.
+# Run by the direction checks: fails when a file includes a header of a folder of this source
+# tree that is not allowed. FILES is a ;-list; the allowed headers are listed one per line in
+# ALLOWED_FILE, or given as folders in ALLOWED (a ;-list, every header under them allowed).
+# STAMP is written when all is well.
 cmake_minimum_required(VERSION 3.25)
 set(folders startup db ui platform preview reports tools tests bench fuzz)
+set(allowed_headers "")
+if(ALLOWED_FILE)
+  file(STRINGS "${ALLOWED_FILE}" allowed_headers)
+endif()
 set(wrong "")
 foreach(file ${FILES})
   file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
@@ -12,6 +18,9 @@ foreach(file ${FILES})
       continue()
     endif()
     set(ok FALSE)
+    if(included IN_LIST allowed_headers)
+      set(ok TRUE)
+    endif()
     foreach(prefix ${ALLOWED})
       string(LENGTH "${prefix}/" n)
       string(SUBSTRING "${included}" 0 ${n} head)
@@ -25,6 +34,11 @@ foreach(file ${FILES})
   endforeach()
 endforeach()
 if(wrong)
-  message(FATAL_ERROR "These includes go against the direction of the libraries (allowed: ${ALLOWED}):${wrong}")
+  if(TARGET)
+    set(rule "${TARGET} may include only its own headers and those of the libraries it links")
+  else()
+    set(rule "allowed: ${ALLOWED}")
+  endif()
+  message(FATAL_ERROR "These includes go against the direction of the libraries (${rule}):${wrong}")
 endif()
 file(WRITE "${STAMP}" "ok\n")

@@ -1,31 +1,91 @@
-# The direction of the libraries, kept by the build: vrm_allowed_includes(target folder ...)
-# makes the target's build fail when one of its sources or headers includes a header of a
-# folder other than the ones named ("#include "<folder>/..."" of this source tree; Qt and
-# system headers are not concerned).
-function(vrm_allowed_includes target)
-  set(allowed ${ARGN})
+# The direction of the libraries, kept by the build. Every library of the program registers
+# with vrm_keeps_direction(target); once all targets exist, vrm_add_direction_checks() gives
+# each one a step before its compilation that fails the build when one of its sources or
+# headers includes a header of this source tree that is neither its own nor one of a library
+# it links (directly or through others). Qt and system headers are not concerned.
+
+# The headers of a target's sources, as they are included ("db/Connection.h").
+function(vrm_target_headers target out)
   get_target_property(sources ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)
-  set(files "")
+  set(headers "")
   foreach(source ${sources})
     if(NOT IS_ABSOLUTE "${source}")
       set(source "${dir}/${source}")
     endif()
-    list(APPEND files "${source}")
     string(REGEX REPLACE "\\.cpp$" ".h" header "${source}")
-    if(EXISTS "${header}" AND NOT header STREQUAL source)
-      list(APPEND files "${header}")
+    if(EXISTS "${header}")
+      file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${header}")
+      list(APPEND headers "${relative}")
     endif()
   endforeach()
-  list(REMOVE_DUPLICATES files)
-  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}.includes.checked")
-  add_custom_command(
-    OUTPUT "${stamp}"
-    COMMAND ${CMAKE_COMMAND} "-DALLOWED=${allowed}" "-DFILES=${files}" "-DSTAMP=${stamp}"
-            -P "${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake"
-    DEPENDS ${files} "${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake"
-    COMMENT "Checking the includes of ${target}"
-    VERBATIM)
-  add_custom_target(${target}_includes DEPENDS "${stamp}")
-  add_dependencies(${target} ${target}_includes)
+  list(REMOVE_DUPLICATES headers)
+  set(${out} ${headers} PARENT_SCOPE)
+endfunction()
+
+# The registered libraries a target links, directly or through other registered libraries.
+function(vrm_linked_libraries target out)
+  get_property(registered GLOBAL PROPERTY VRM_DIRECTED_LIBRARIES)
+  set(found "")
+  set(pending ${target})
+  while(pending)
+    list(POP_FRONT pending current)
+    get_target_property(links ${current} LINK_LIBRARIES)
+    if(NOT links)
+      continue()
+    endif()
+    foreach(link ${links})
+      if(link IN_LIST registered AND NOT link IN_LIST found)
+        list(APPEND found ${link})
+        list(APPEND pending ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(vrm_keeps_direction target)
+  set_property(GLOBAL APPEND PROPERTY VRM_DIRECTED_LIBRARIES ${target})
+endfunction()
+
+function(vrm_add_direction_checks)
+  get_property(registered GLOBAL PROPERTY VRM_DIRECTED_LIBRARIES)
+  foreach(target ${registered})
+    vrm_target_headers(${target} own)
+    vrm_linked_libraries(${target} below)
+    set(allowed ${own})
+    foreach(library ${below})
+      vrm_target_headers(${library} headers)
+      list(APPEND allowed ${headers})
+    endforeach()
+    set(files "")
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    foreach(source ${sources})
+      if(NOT IS_ABSOLUTE "${source}")
+        set(source "${dir}/${source}")
+      endif()
+      if(source MATCHES "\\.(cpp|h)$")
+        list(APPEND files "${source}")
+        string(REGEX REPLACE "\\.cpp$" ".h" header "${source}")
+        if(EXISTS "${header}")
+          list(APPEND files "${header}")
+        endif()
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES files)
+    set(list_file "${CMAKE_BINARY_DIR}/directions/${target}.allowed")
+    string(REPLACE ";" "\n" allowed_lines "${allowed}")
+    file(WRITE "${list_file}" "${allowed_lines}\n")
+    set(stamp "${CMAKE_BINARY_DIR}/directions/${target}.checked")
+    add_custom_command(
+      OUTPUT "${stamp}"
+      COMMAND ${CMAKE_COMMAND} "-DALLOWED_FILE=${list_file}" "-DTARGET=${target}" "-DFILES=${files}" "-DSTAMP=${stamp}"
+              -P "${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake"
+      DEPENDS ${files} "${list_file}" "${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake"
+      COMMENT "Checking the includes of ${target}"
+      VERBATIM)
+    add_custom_target(${target}_includes DEPENDS "${stamp}")
+    add_dependencies(${target} ${target}_includes)
+  endforeach()
 endfunction()

@@ -5,12 +5,10 @@
 #include "platform/ConnectionString.h"
 #include "platform/Network.h"
 #include "platform/SettingsStore.h"
-#include "startup/EndProgram.h"
 #include "startup/Environment.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
 #include "startup/Logging.h"
-#include "ui/dialogs/Dialogs.h"
 
 namespace vrm {
 namespace {
@@ -72,17 +70,17 @@ bool ConnectADO(const QString& connectionString, std::unique_ptr<AdoConnection>&
     }
 }
 
-bool InitGCNT() {
-    bool result = false;
+ConnectOutcome InitGCNT() {
+    ConnectOutcome outcome;
     Guard(QStringLiteral("basADODB_InitGCNT"), [&] {
         if (ChkDevEnv()) {
             gCntStr = ReadIni(gINIFile, QStringLiteral("PARAM"), QStringLiteral("GCNT"));
             if (!ConnectADO(gCntStr, gCNT)) {
-                MsgBox(QStringLiteral("連線失敗!") + kCrLf + maskPasswords(gCntStr));
-                EndProgram();
+                outcome.stop = Notice{QStringLiteral("連線失敗!") + kCrLf + maskPasswords(gCntStr)};
+                return;
             }
             SetDBType(*gCNT);
-            result = true;
+            outcome.connected = true;
             gAPID = QStringLiteral("QX");
             return;
         }
@@ -92,9 +90,9 @@ bool InitGCNT() {
         gCntStr = GetSetting(QStringLiteral("ZK_QRV"), QStringLiteral("ADOCntStr"), apid);
         gDBPwd = Encrypt(GetSetting(QStringLiteral("ZK_QRV"), QStringLiteral("DBPWD"), apid), passwordKey());
         if (gCntStr.isEmpty()) {
-            gMsg = QStringLiteral("未設定連線字串!") + kCrLf + QStringLiteral("請系統管理人員檢查主選單系統設定");
-            MsgBox(gMsg, MsgButtons::OK, MsgIcon::Critical);
-            EndProgram();
+            outcome.stop = Notice{QStringLiteral("未設定連線字串!") + kCrLf + QStringLiteral("請系統管理人員檢查主選單系統設定"),
+                                  MsgIcon::Critical};
+            return;
         }
         gCntStr = completeConnectionString(gCntStr, gDBPwd);
         if (ConnectADO(gCntStr, gCNT)) {
@@ -102,23 +100,18 @@ bool InitGCNT() {
             // Which statements the program will speak is read from the provider: a wrong
             // provider for the engine shows here first.
             WriteLog(QStringLiteral("連線 ") + maskPasswords(gCntStr) + QStringLiteral(" 資料庫類型 ") + gDBType);
-            result = true;
+            outcome.connected = true;
             return;
         }
         if (networkIsUp()) {
             // The string is shown with its password masked.
-            gMsg = QStringLiteral("連線失敗!") + kCrLf + maskPasswords(gCntStr) + kCrLf;
-            MsgBox(gMsg, MsgButtons::OK, MsgIcon::Critical);
+            outcome.stop = Notice{QStringLiteral("連線失敗!") + kCrLf + maskPasswords(gCntStr) + kCrLf, MsgIcon::Critical};
         } else {
-            gMsg = QStringLiteral("連線失敗!") + kCrLf + QStringLiteral("[原因]網路已斷線, 請檢查集線器/路由器!!");
-            SureMessage message;
-            message.msg = gMsg;
-            message.pvReturn = QStringLiteral("N");
-            dialogs().sureMessage(message);
+            outcome.stop = Notice{QStringLiteral("連線失敗!") + kCrLf + QStringLiteral("[原因]網路已斷線, 請檢查集線器/路由器!!"),
+                                  MsgIcon::None, true};
         }
-        EndProgram();
     });
-    return result;
+    return outcome;
 }
 
 }  // namespace vrm

@@ -2,10 +2,12 @@
 // The one shared database connection, and opening connections with retries.
 
 #include "platform/AdoConnection.h"
+#include "startup/Dialogs.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace vrm {
 
@@ -17,9 +19,17 @@ inline QString gAPID;    // the suite's application system ID, e.g. "QX"
 // The shared connection; a Failure when it was never opened.
 AdoConnection& sharedConnection();
 
+// What opening the shared connection came to: open, or not, and then what the user must be
+// told before the program stops (nothing when the failure was already reported).
+struct ConnectOutcome {
+    bool connected = false;
+    std::optional<Notice> stop;
+};
+
 // Opens the shared connection from the settings the suite's menu left (or, in development
-// mode, from ZKPARAM.INI); when none can be made the program stops with a message.
-bool InitGCNT();
+// mode, from ZKPARAM.INI). When none can be made, the outcome holds the stop message; the
+// caller shows it and stops.
+ConnectOutcome InitGCNT();
 
 // Makes a new connection in `connection` and opens it, trying up to four times one second
 // apart; true when open. commandTimeout in seconds, 0 for no limit.

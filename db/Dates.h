@@ -14,10 +14,6 @@
 
 namespace vrm {
 
-// Whether a calendar code can show and read dates: a code of the fixed table, or a picture with
-// one year (YYYY, YY or CC), one month (MM) and one day (DD).
-bool isUsableCalendar(const QString& code);
-
 // The date part of a value in the display form of gCalendar; "" when the value is not a date.
 QString DBDateDisp(const QVariant& value);
 

@@ -1,6 +1,8 @@
 #pragma once
 // The dialect of the shared connection and how values are written into SQL text.
 
+#include "startup/Globals.h"  // gDateQuot
+
 #include <QString>
 #include <QVariant>
 
@@ -9,7 +11,6 @@ namespace vrm {
 class AdoConnection;
 
 inline QString gDBType;    // "MS_SQL", "ORACLE", "PG_SQL", "ACCESS" or "SQL_DB"; "" until known
-inline QString gDateQuot;  // "'", "#" or the marker "TO_DATE"
 inline QString gDBNow;     // the dialect's expression for the server's current time
 inline QString gSQL;       // the SQL text that procedures assemble before running it
 

@@ -6,8 +6,6 @@
 #include "startup/Environment.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
-#include "ui/dialogs/Dialogs.h"
-#include "ui/dialogs/MessageCatalogue.h"
 
 #include <QObject>
 #include <QVariant>
@@ -18,23 +16,21 @@ namespace {
 const QString kSys = QStringLiteral("SYS");
 const QString kZk = QStringLiteral("ZK");
 
-// Hides the named button unless the flag allows it; a name the window lacks is skipped.
-void showByFlag(QObject* window, const char* button, const QString& flag) {
-    QObject* control = window->findChild<QObject*>(QString::fromLatin1(button));
-    if (control && flag != u"Y") control->setProperty("visible", false);
+// The button is refused unless its flag allows it.
+void refuseUnless(RightCheck& check, const char* button, const QString& flag) {
+    if (flag != u"Y") check.refusedButtons << QString::fromLatin1(button);
 }
 
 }  // namespace
 
-bool SetRight(const QString& progID, QString& reason, QObject* window) {
-    bool result = false;
-    reason.clear();
+RightCheck SetRight(const QString& progID) {
+    RightCheck check;
     Guard(QStringLiteral("SetRight"), [&] {
         gMenuCntStr = GetSetting(kSys, kZk, QStringLiteral("ZKMENUCNTSTR"));
         if (ChkDevEnv()) {
             gGrpID = QStringLiteral("ZKQRV");
             gUserID = QStringLiteral("ZKQRV");
-            result = true;
+            check.granted = true;
             return;
         }
         gGrpID = GetSetting(kSys, kZk, QStringLiteral("GrpID"));
@@ -46,16 +42,15 @@ bool SetRight(const QString& progID, QString& reason, QObject* window) {
 
         std::unique_ptr<AdoConnection> menu;
         if (!ConnectADO(gMenuCntStr, menu)) {
-            gMsg = ZKMSG(QStringLiteral("Connect_ZKMENU_Fail")) + QStringLiteral("\r\n") + maskPasswords(gMenuCntStr);
-            // Start-up passes gMsg itself as the reason, so the text stays for its stop box.
-            MsgBox(gMsg, MsgButtons::OK, MsgIcon::Critical);
+            check.menuUnreachable = true;
+            check.menuConnection = maskPasswords(gMenuCntStr);
             return;
         }
 
         RecordSet user = menu->execute(QStringLiteral("Select * from ZK_User ") + QStringLiteral(" Where UserID = ") +
                                        QuotStr(gUserID));
         if (user.isEOF()) {
-            reason = ZKMSG(QStringLiteral("ErrorNoUserRec"));
+            check.reasonKey = QStringLiteral("ErrorNoUserRec");
             return;
         }
         user.Close();
@@ -64,25 +59,29 @@ bool SetRight(const QString& progID, QString& reason, QObject* window) {
                                         QuotStr(gGrpID) + QStringLiteral(" And APID = ") + QuotStr(gAPID) +
                                         QStringLiteral(" And ProgID = ") + QuotStr(progID).toUpper());
         if (right.isEOF()) {
-            reason = ZKMSG(QStringLiteral("ErrorNoRightRec"));
+            check.reasonKey = QStringLiteral("ErrorNoRightRec");
             return;
         }
         if (right.text(QStringLiteral("RFlag")) == u"N") {
-            reason = ZKMSG(QStringLiteral("ErrorNoRunRight"));
+            check.reasonKey = QStringLiteral("ErrorNoRunRight");
             return;
         }
-        if (window) {
-            showByFlag(window, "cmdAddnew", right.text(QStringLiteral("AFlag")));
-            const QString query = right.text(QStringLiteral("QFlag"));
-            showByFlag(window, "cmdQuery", query);
-            showByFlag(window, "cmdBrowse", query);
-            showByFlag(window, "cmdUpdate", right.text(QStringLiteral("UFlag")));
-            showByFlag(window, "cmdDelete", right.text(QStringLiteral("DFlag")));
-            showByFlag(window, "cmdPrint", right.text(QStringLiteral("PFlag")));
-        }
-        result = true;
+        refuseUnless(check, "cmdAddnew", right.text(QStringLiteral("AFlag")));
+        const QString query = right.text(QStringLiteral("QFlag"));
+        refuseUnless(check, "cmdQuery", query);
+        refuseUnless(check, "cmdBrowse", query);
+        refuseUnless(check, "cmdUpdate", right.text(QStringLiteral("UFlag")));
+        refuseUnless(check, "cmdDelete", right.text(QStringLiteral("DFlag")));
+        refuseUnless(check, "cmdPrint", right.text(QStringLiteral("PFlag")));
+        check.granted = true;
     });
-    return result;
+    return check;
+}
+
+void hideRefusedButtons(QObject* window, const RightCheck& check) {
+    if (!window) return;
+    for (const QString& name : check.refusedButtons)
+        if (QObject* control = window->findChild<QObject*>(name)) control->setProperty("visible", false);
 }
 
 }  // namespace vrm

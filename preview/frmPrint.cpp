@@ -9,8 +9,8 @@
 #include "startup/Failure.h"
 #include "startup/Globals.h"
 #include "startup/Logging.h"
-#include "ui/Geometry.h"
-#include "ui/dialogs/Dialogs.h"
+#include "platform/Geometry.h"
+#include "startup/Dialogs.h"
 #include "ui/dialogs/PrinterChoiceQt.h"
 
 #include <QEvent>

@@ -14,7 +14,7 @@
 #include "startup/Globals.h"
 #include "startup/Logging.h"
 #include "ui/criteria/OrderTableUpgrade.h"
-#include "ui/dialogs/Dialogs.h"
+#include "startup/Dialogs.h"
 
 #include <QFileInfo>
 

@@ -5,19 +5,26 @@
 
 namespace vrm {
 namespace {
-bool& catching() {
-    static bool c = false;
-    return c;
-}
-}  // namespace
-
-void EndProgram(int exitCode) {
-    if (catching()) throw ProgramEnded{exitCode};
+void exitAtOnce(int exitCode) {
     std::fflush(nullptr);
     std::_Exit(exitCode);
 }
 
-ScopedEndProgramCatcher::ScopedEndProgramCatcher() : m_previous(catching()) { catching() = true; }
-ScopedEndProgramCatcher::~ScopedEndProgramCatcher() { catching() = m_previous; }
+EndProgramHandler& handler() {
+    static EndProgramHandler h = exitAtOnce;
+    return h;
+}
+}  // namespace
+
+void EndProgram(int exitCode) {
+    handler()(exitCode);
+    exitAtOnce(exitCode);
+}
+
+EndProgramHandler setEndProgramHandler(EndProgramHandler replacement) {
+    const EndProgramHandler previous = handler();
+    handler() = replacement ? replacement : exitAtOnce;
+    return previous;
+}
 
 }  // namespace vrm

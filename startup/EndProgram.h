@@ -4,25 +4,18 @@
 
 namespace vrm {
 
-// Thrown instead of ending the process while a ScopedEndProgramCatcher lives.
+[[noreturn]] void EndProgram(int exitCode = 0);
+
+// What a handler throws when it unwinds instead of ending the process; a labelled procedure
+// lets it pass, since ending the program is not a failure of the procedure.
 struct ProgramEnded {
     int exitCode = 0;
 };
 
-[[noreturn]] void EndProgram(int exitCode = 0);
-
-// While it lives, EndProgram throws ProgramEnded instead of terminating, so a test can see
-// that a path ends the program, and a run without the window can end with an exit code of
-// its own.
-class ScopedEndProgramCatcher {
-public:
-    ScopedEndProgramCatcher();
-    ~ScopedEndProgramCatcher();
-    ScopedEndProgramCatcher(const ScopedEndProgramCatcher&) = delete;
-    ScopedEndProgramCatcher& operator=(const ScopedEndProgramCatcher&) = delete;
-
-private:
-    bool m_previous;
-};
+// Who ends the process. The default flushes the C streams and exits at once. A replacement
+// must not return (it may throw, as the tests' catcher does); if it does return, the
+// process ends as by default. Returns the handler it replaces.
+using EndProgramHandler = void (*)(int exitCode);
+EndProgramHandler setEndProgramHandler(EndProgramHandler handler);
 
 }  // namespace vrm

@@ -36,8 +36,4 @@ bool ChkDevEnv() {
     return result;
 }
 
-QPoint bottomRightPlacement(QSize screenTwips, QSize windowTwips) {
-    return {screenTwips.width() - windowTwips.width(), screenTwips.height() - windowTwips.height() - 375};
-}
-
 }  // namespace vrm

@@ -1,8 +1,6 @@
 #pragma once
 // Small environment operations shared by the whole program.
 
-#include <QPoint>
-#include <QSize>
 #include <QString>
 
 namespace vrm {
@@ -19,9 +17,5 @@ bool ChkDevEnv();
 // Whether the running executable is the program file a debug build produced (a copy of it
 // elsewhere, or another program linking the same code, is not).
 bool isDevelopmentRun(const QString& runningExe, const QString& builtExe, bool debugBuild);
-
-// The top-left corner, in twips, that puts a window at the bottom right of the screen,
-// leaving 375 twips above the bottom edge for the task bar.
-QPoint bottomRightPlacement(QSize screenTwips, QSize windowTwips);
 
 }  // namespace vrm

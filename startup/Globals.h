@@ -18,6 +18,9 @@ inline QString gLogoFile;    // picture for the report pages ("" for none)
 inline QString gUserID;      // current user's ID
 inline QString gComputerName;  // the workstation's name
 inline QString gAmtFmt;      // number picture for amounts
+// How dates are quoted in SQL text: "'" from the settings, then "#" or the marker "TO_DATE"
+// once the connection's dialect is known.
+inline QString gDateQuot;
 inline QString gReportStatements;  // "PerCell": the reports' figures from a statement per store and material
 
 inline QString gMsg;         // shared message text for the status line and dialogs

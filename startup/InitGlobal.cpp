@@ -1,13 +1,12 @@
 #include "startup/InitGlobal.h"
 
-#include "db/Dates.h"
-#include "db/Dialect.h"
 #include "platform/NumberPicture.h"
 #include "platform/ProfileReader.h"
+#include "startup/Calendar.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
 #include "startup/Logging.h"
-#include "ui/dialogs/Dialogs.h"
+#include "startup/Dialogs.h"
 
 #include <QDir>
 #include <QFile>

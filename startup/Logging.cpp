@@ -4,7 +4,7 @@
 #include "startup/AppInfo.h"
 #include "startup/Clock.h"
 #include "startup/Globals.h"
-#include "ui/dialogs/Dialogs.h"
+#include "startup/Dialogs.h"
 
 #include <QFile>
 

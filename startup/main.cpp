@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     vrm::installDialogs(std::make_unique<vrm::QtDialogs>());
     vrm::installFontSubstitutions();
 
-    vrm::Main();
-    if (!vrm::mainForm() || !vrm::mainForm()->isVisible()) return 0;
+    const std::unique_ptr<vrm::fmVRM604> form = vrm::Main();
+    if (!form || !form->isVisible()) return 0;
     return app.exec();
 }

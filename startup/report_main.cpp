@@ -6,8 +6,8 @@
 #include "reports/ReportCommand.h"
 #include "startup/EndProgram.h"
 #include "startup/Failure.h"
-#include "startup/Main.h"
-#include "ui/dialogs/Dialogs.h"
+#include "startup/StartUp.h"
+#include "startup/Dialogs.h"
 #include "ui/dialogs/PrinterChoiceQt.h"
 
 #include <QApplication>
@@ -63,9 +63,12 @@ int main(int argc, char** argv) {
     int exitCode = vrm::ExitCode::Failed;
     // Whatever fails ends the run with its message, its log entry and exit code 3: never an abort.
     vrm::Guard(QStringLiteral("vrm604-report"), [&] {
-        switch (vrm::StartUpWithoutWindow(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath())) {
+        // The program's own logs and settings: those of VRM604 in the same folder.
+        const QString folder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
+        switch (vrm::StartUp(folder, QStringLiteral("VRM604")).result) {
         case vrm::StartUpResult::Ready: exitCode = vrm::runReportCommand(command, printOn); break;
         case vrm::StartUpResult::Refused: exitCode = vrm::ExitCode::NothingWritten; break;
+        case vrm::StartUpResult::Stopped:
         case vrm::StartUpResult::Failed: exitCode = vrm::ExitCode::Failed; break;
         }
     });

@@ -1,7 +1,7 @@
 #pragma once
 // Dialogs for tests: records every request and answers from a script, never waits.
 
-#include "ui/dialogs/Dialogs.h"
+#include "startup/Dialogs.h"
 
 #include <QList>
 

@@ -3,6 +3,7 @@
 #include "platform/LegacyText.h"
 #include "startup/Failure.h"
 #include "startup/InitGlobal.h"
+#include "EndProgramCatcher.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

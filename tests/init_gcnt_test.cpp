@@ -7,7 +7,6 @@
 #include "platform/LegacyText.h"
 #include "platform/Network.h"
 #include "platform/SettingsStore.h"
-#include "startup/EndProgram.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
 #include "ScriptedDialogs.h"
@@ -23,7 +22,6 @@ class InitGCNTTest : public ::testing::Test {
 protected:
     TempInstall install;
     ScopedScriptedDialogs script;
-    ScopedEndProgramCatcher catcher;
 
     void SetUp() override { InitGlobal(); }
     void TearDown() override {
@@ -43,6 +41,13 @@ protected:
     }
 };
 
+// Not connected, with a stop message, which the caller shows as the program would.
+void stopsWithItsMessage(const ConnectOutcome& outcome) {
+    EXPECT_FALSE(outcome.connected);
+    ASSERT_TRUE(outcome.stop.has_value());
+    showNotice(*outcome.stop);
+}
+
 class InitGCNTEngines : public InitGCNTTest, public ::testing::WithParamInterface<Engine> {};
 
 TEST_P(InitGCNTEngines, OpensTheStoredConnectionWithItsPasswordAndFindsTheDialect) {
@@ -50,7 +55,7 @@ TEST_P(InitGCNTEngines, OpensTheStoredConnectionWithItsPasswordAndFindsTheDialec
     TestDatabase db(GetParam());
     storeConnection(db.connectionString(), QStringLiteral("s3cret"));
 
-    EXPECT_TRUE(InitGCNT());
+    EXPECT_TRUE(InitGCNT().connected);
 
     ASSERT_TRUE(gCNT && gCNT->isOpen());
     EXPECT_EQ(gAPID, QStringLiteral("QX"));
@@ -70,7 +75,7 @@ TEST_F(InitGCNTTest, ASitesOwnPasswordKeyFromTheSettingsFileUnscramblesThePasswo
     InitGlobal();
     TestDatabase db(Engine::SQLite);
     storeConnection(db.connectionString(), QStringLiteral("pw"), QStringLiteral("MySiteKey"));
-    EXPECT_TRUE(InitGCNT());
+    EXPECT_TRUE(InitGCNT().connected);
     EXPECT_EQ(gDBPwd, QStringLiteral("pw"));
     // The connection and the statements' dialect are in the activity log, the password masked.
     const QString log = fromCp950(readAll(install.logFile()));
@@ -79,7 +84,7 @@ TEST_F(InitGCNTTest, ASitesOwnPasswordKeyFromTheSettingsFileUnscramblesThePasswo
 }
 
 TEST_F(InitGCNTTest, WithoutAStoredConnectionStringTheProgramStopsWithAMessage) {
-    EXPECT_THROW(InitGCNT(), ProgramEnded);
+    stopsWithItsMessage(InitGCNT());
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_EQ(script->boxes[0].text, QStringLiteral("未設定連線字串!\r\n請系統管理人員檢查主選單系統設定"));
     EXPECT_EQ(script->boxes[0].icon, MsgIcon::Critical);
@@ -90,7 +95,7 @@ TEST_F(InitGCNTTest, AConnectionThatCannotBeMadeStopsTheProgramWithoutShowingThe
     storeConnection(QStringLiteral("Provider=SQLite;Data Source=") + install.root() + QStringLiteral("/missing.db"),
                     QStringLiteral("Top$ecret"));
 
-    EXPECT_THROW(InitGCNT(), ProgramEnded);
+    stopsWithItsMessage(InitGCNT());
 
     if (networkIsUp()) {
         ASSERT_EQ(script->boxes.size(), 1);

@@ -8,6 +8,7 @@
 #include "platform/Grid.h"
 #include "platform/RecordSet.h"
 #include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
 #include "startup/Environment.h"
 #include "ui/dialogs/QtDialogs.h"
 #include "ScriptedDialogs.h"

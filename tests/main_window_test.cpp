@@ -2,10 +2,10 @@
 #include "TestSupport.h"
 
 #include "platform/StatusPanel.h"
-#include "startup/EndProgram.h"
+#include "EndProgramCatcher.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
-#include "startup/WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 #include "ui/criteria/fmVRM604.h"
 #include "ScriptedDialogs.h"
 

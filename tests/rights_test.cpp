@@ -87,9 +87,9 @@ TEST_P(Rights, DecidesByUserAndGroupRight) {
     for (const RightCase& c : cases) {
         SCOPED_TRACE(c.name);
         handOver(menu->connectionString(), QString::fromUtf8(c.grpID), QString::fromUtf8(c.userID));
-        QString reason = QStringLiteral("old");
-        EXPECT_EQ(SetRight(QString::fromUtf8(c.progID), reason), c.allowed);
-        EXPECT_EQ(reason, QString::fromUtf8(c.reason));
+        const RightCheck check = SetRight(QString::fromUtf8(c.progID));
+        EXPECT_EQ(check.granted, c.allowed);
+        EXPECT_EQ(check.reasonKey, QString::fromUtf8(c.reason));
         EXPECT_EQ(gUserID, QString::fromUtf8(c.userID));
         EXPECT_EQ(gGrpID, QString::fromUtf8(c.grpID));
         // The hand-over is used once.
@@ -109,8 +109,9 @@ TEST_P(Rights, HidesTheButtonsTheGroupMayNotUse) {
         b->setProperty("visible", true);
     }
     handOver(menu->connectionString(), QStringLiteral("G01"), QStringLiteral("U001"));
-    QString reason;
-    ASSERT_TRUE(SetRight(QStringLiteral("VRM604"), reason, &window));
+    const RightCheck check = SetRight(QStringLiteral("VRM604"));
+    ASSERT_TRUE(check.granted);
+    hideRefusedButtons(&window, check);
     auto visible = [&](const char* n) {
         return window.findChild<QObject*>(QString::fromLatin1(n))->property("visible").toBool();
     };
@@ -124,17 +125,15 @@ TEST_P(Rights, HidesTheButtonsTheGroupMayNotUse) {
 
 TEST_P(Rights, ASecondStartFindsTheHandOverGoneAndCannotReachTheMenu) {
     handOver(menu->connectionString() + QStringLiteral(";Password=menuSecret;"), QStringLiteral("G01"), QStringLiteral("U001"));
-    QString reason;
-    ASSERT_TRUE(SetRight(QStringLiteral("VRM604"), reason));
-    EXPECT_TRUE(script->boxes.isEmpty());
+    ASSERT_TRUE(SetRight(QStringLiteral("VRM604")).granted);
 
-    gMsg = QStringLiteral("old text");
-    EXPECT_FALSE(SetRight(QStringLiteral("VRM604"), gMsg));
-    ASSERT_EQ(script->boxes.size(), 1);
-    // The message key stands for its text; the empty connection string follows.
-    EXPECT_EQ(script->boxes[0].text, QStringLiteral("Connect_ZKMENU_Fail\r\n"));
-    EXPECT_EQ(script->boxes[0].icon, MsgIcon::Critical);
-    EXPECT_EQ(gMsg, QStringLiteral("Connect_ZKMENU_Fail\r\n"));
+    const RightCheck second = SetRight(QStringLiteral("VRM604"));
+    EXPECT_FALSE(second.granted);
+    // The start-up says it under Connect_ZKMENU_Fail, with the (empty) connection string.
+    EXPECT_TRUE(second.menuUnreachable);
+    EXPECT_EQ(second.menuConnection, QString());
+    EXPECT_EQ(second.reasonKey, QString());
+    EXPECT_TRUE(script->boxes.isEmpty());  // the check itself shows nothing
     EXPECT_EQ(gUserID, QString());
 }
 
@@ -143,15 +142,12 @@ INSTANTIATE_TEST_SUITE_P(Engines, Rights, ::testing::ValuesIn(kEngines),
 
 TEST(RightsMasking, TheMenuConnectionIsShownWithItsPasswordMasked) {
     TempInstall install;
-    installCatalogue(install, {{QStringLiteral("Connect_ZKMENU_Fail"), QStringLiteral("無法連線主選單資料庫")}});
     InitGlobal();
-    InitMsgDB();
     ScopedScriptedDialogs script;
     handOver(QStringLiteral("Provider=SQLite;Data Source=/nonexistent/menu.db;Password=menuSecret;"), QStringLiteral("G01"),
              QStringLiteral("U001"));
-    EXPECT_FALSE(SetRight(QStringLiteral("VRM604"), gMsg));
-    ASSERT_EQ(script->boxes.size(), 1);
-    EXPECT_EQ(script->boxes[0].text,
-              QStringLiteral("無法連線主選單資料庫\r\nProvider=SQLite;Data Source=/nonexistent/menu.db;Password=******;"));
-    gMsgCnn.reset();
+    const RightCheck check = SetRight(QStringLiteral("VRM604"));
+    EXPECT_FALSE(check.granted);
+    EXPECT_TRUE(check.menuUnreachable);
+    EXPECT_EQ(check.menuConnection, QStringLiteral("Provider=SQLite;Data Source=/nonexistent/menu.db;Password=******;"));
 }

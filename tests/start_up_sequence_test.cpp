@@ -6,7 +6,7 @@
 #include "db/Connection.h"
 #include "db/Rights.h"
 #include "platform/SettingsStore.h"
-#include "startup/EndProgram.h"
+#include "EndProgramCatcher.h"
 #include "startup/Globals.h"
 #include "startup/Main.h"
 #include "ui/criteria/fmVRM604.h"
@@ -38,7 +38,9 @@ protected:
         gMsgCnn.reset();
         gMsg.clear();
     }
-    void startUp() { vrm::StartUpSequence(install.prog(), QStringLiteral("VRM604")); }
+    std::unique_ptr<fmVRM604> form;
+    void startUp() { form = vrm::StartUpSequence(install.prog(), QStringLiteral("VRM604")); }
+    fmVRM604* mainForm() const { return form.get(); }
 };
 
 TEST_F(StartUpSequence, AnAllowedUserGetsTheMainWindowShown) {

@@ -4,9 +4,9 @@
 #include "platform/StatusPanel.h"
 #include "startup/EndProgram.h"
 #include "startup/Failure.h"
-#include "ui/Geometry.h"
+#include "platform/Geometry.h"
 #include "ui/criteria/DateBox.h"
-#include "ui/dialogs/Dialogs.h"
+#include "startup/Dialogs.h"
 #include "version.h"
 
 #include <QCheckBox>

@@ -13,7 +13,7 @@
 #include "startup/Failure.h"
 #include "startup/Globals.h"
 #include "ui/criteria/DateBox.h"
-#include "ui/dialogs/Dialogs.h"
+#include "startup/Dialogs.h"
 #include "ui/dialogs/StatusLine.h"
 #include "ui/pickers/fmStoreDisp.h"
 

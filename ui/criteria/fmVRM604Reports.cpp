@@ -12,7 +12,7 @@
 #include "startup/Failure.h"
 #include "startup/Globals.h"
 #include "ui/criteria/DateBox.h"
-#include "ui/dialogs/Dialogs.h"
+#include "startup/Dialogs.h"
 #include "ui/dialogs/StatusLine.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "startup/Failure.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
-#include "ui/dialogs/Dialogs.h"
+#include "startup/Dialogs.h"
 
 namespace vrm {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // A printer choice and the Qt printer it stands for.
 
-#include "ui/dialogs/Dialogs.h"
+#include "startup/Dialogs.h"
 
 class QPrinter;
 

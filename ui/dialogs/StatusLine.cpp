@@ -3,7 +3,7 @@
 #include "startup/Environment.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
-#include "ui/dialogs/Dialogs.h"
+#include "startup/Dialogs.h"
 
 #include <QCoreApplication>
 

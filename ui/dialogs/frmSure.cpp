@@ -4,7 +4,7 @@
 #include "platform/RecordSet.h"
 #include "platform/Twips.h"
 #include "startup/Failure.h"
-#include "ui/Geometry.h"
+#include "platform/Geometry.h"
 
 #include <QCoreApplication>
 #include <QFrame>

@@ -6,8 +6,8 @@
 #include "platform/Grid.h"
 #include "platform/RecordSet.h"
 #include "startup/Failure.h"
-#include "startup/WindowPlacement.h"
-#include "ui/Geometry.h"
+#include "platform/WindowPlacement.h"
+#include "platform/Geometry.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -4,7 +4,7 @@
 // IDs are then written into a grid of the caller.
 
 #include <QColor>
-#include "ui/dialogs/ModalStep.h"
+#include "platform/ModalStep.h"
 
 #include <QDialog>
 #include <QString>

@@ -7,7 +7,7 @@
 #include "startup/Clock.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
-#include "ui/Geometry.h"
+#include "platform/Geometry.h"
 
 #include <QEvent>
 #include <QLabel>

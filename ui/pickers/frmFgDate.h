@@ -4,7 +4,7 @@
 // is hidden, never closed, so it shows again the month it showed last.
 
 #include <QDate>
-#include "ui/dialogs/ModalStep.h"
+#include "platform/ModalStep.h"
 
 #include <QDialog>
 #include <QString>

@@ -4,8 +4,8 @@
 #include "platform/RecordSet.h"
 #include "platform/Twips.h"
 #include "startup/Failure.h"
-#include "startup/WindowPlacement.h"
-#include "ui/Geometry.h"
+#include "platform/WindowPlacement.h"
+#include "platform/Geometry.h"
 
 #include <QKeyEvent>
 #include <QPointer>

@@ -1,7 +1,6 @@
-#include "startup/WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 
 #include "platform/Twips.h"
-#include "startup/Environment.h"
 
 #include <QScreen>
 #include <QWidget>

@@ -89,6 +89,19 @@ void printLine(const QString& text);
 // A message box with the application title.
 int MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None);
 
+// What a lower layer has to tell the user, for its caller to show (a window) or write (the
+// batch command) through the installed dialogs.
+struct Notice {
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+    // In the program's own message dialog with only its OK button, rather than a message box.
+    bool ownDialog = false;
+};
+
+// Shows the notice through the installed dialogs: a message box with the application title,
+// or the program's message dialog.
+void showNotice(const Notice& notice);
+
 // Dialogs for a run without windows: box texts go to standard error, no answer is given.
 class StderrDialogs : public Dialogs {
 public:

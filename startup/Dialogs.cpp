@@ -1,4 +1,4 @@
-#include "ui/dialogs/Dialogs.h"
+#include "startup/Dialogs.h"
 
 #include "startup/AppInfo.h"
 
@@ -22,6 +22,17 @@ std::unique_ptr<Dialogs> installDialogs(std::unique_ptr<Dialogs> next) {
 
 int MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon) {
     return dialogs().messageBox({text, kAppTitle.toString(), icon, buttons});
+}
+
+void showNotice(const Notice& notice) {
+    if (!notice.ownDialog) {
+        MsgBox(notice.text, MsgButtons::OK, notice.icon);
+        return;
+    }
+    SureMessage message;
+    message.msg = notice.text;
+    message.pvReturn = QStringLiteral("N");
+    dialogs().sureMessage(message);
 }
 
 void printLine(const QString& text) {
