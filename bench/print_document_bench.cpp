@@ -12,9 +12,9 @@
 // the ratio compares both engines at that count; --qtd-rows=60000 runs it on the whole report.
 // --summary prints machine-readable SUMMARY lines instead of the table (bench/run).
 
-#include "platform/FontMap.h"
-#include "platform/PdfWriter.h"
-#include "platform/PrintDocument.h"
+#include "platform/document/FontMap.h"
+#include "platform/document/PdfWriter.h"
+#include "platform/document/PrintDocument.h"
 
 #include "PeakMemory.h"
 #include "Summary.h"

@@ -15,9 +15,9 @@
 
 #include "db/Dialect.h"
 #include "db/Schema.h"
-#include "platform/AdoConnection.h"
-#include "platform/ConnectionString.h"
-#include "platform/RecordSet.h"
+#include "platform/sql/AdoConnection.h"
+#include "platform/engine/ConnectionString.h"
+#include "platform/engine/RecordSet.h"
 #include "preview/CsvExport.h"
 #include "preview/ReportSheet.h"
 #include "reports/Numbers.h"

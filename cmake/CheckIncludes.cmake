@@ -1,7 +1,6 @@
 # Run by the direction checks: fails when a file includes a header of a folder of this source
 # tree that is not allowed. FILES is a ;-list; the allowed headers are listed one per line in
-# ALLOWED_FILE, or given as folders in ALLOWED (a ;-list, every header under them allowed).
-# STAMP is written when all is well.
+# ALLOWED_FILE; TARGET names the library in the message. STAMP is written when all is well.
 cmake_minimum_required(VERSION 3.25)
 set(folders startup db ui platform preview reports tools tests bench fuzz)
 set(allowed_headers "")
@@ -21,24 +20,13 @@ foreach(file ${FILES})
     if(included IN_LIST allowed_headers)
       set(ok TRUE)
     endif()
-    foreach(prefix ${ALLOWED})
-      string(LENGTH "${prefix}/" n)
-      string(SUBSTRING "${included}" 0 ${n} head)
-      if(head STREQUAL "${prefix}/")
-        set(ok TRUE)
-      endif()
-    endforeach()
     if(NOT ok)
       string(APPEND wrong "\n  ${file}: ${included}")
     endif()
   endforeach()
 endforeach()
 if(wrong)
-  if(TARGET)
-    set(rule "${TARGET} may include only its own headers and those of the libraries it links")
-  else()
-    set(rule "allowed: ${ALLOWED}")
-  endif()
-  message(FATAL_ERROR "These includes go against the direction of the libraries (${rule}):${wrong}")
+  message(FATAL_ERROR "These includes go against the direction of the libraries (${TARGET} may "
+                      "include only its own headers and those of the libraries it links):${wrong}")
 endif()
 file(WRITE "${STAMP}" "ok\n")

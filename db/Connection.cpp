@@ -2,9 +2,9 @@
 
 #include "db/Dialect.h"
 #include "db/Encrypt.h"
-#include "platform/ConnectionString.h"
-#include "platform/Network.h"
-#include "platform/SettingsStore.h"
+#include "platform/engine/ConnectionString.h"
+#include "platform/base/Network.h"
+#include "platform/text/SettingsStore.h"
 #include "startup/Environment.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The one shared database connection, and opening connections with retries.
 
-#include "platform/AdoConnection.h"
+#include "platform/sql/AdoConnection.h"
 #include "startup/Dialogs.h"
 
 #include <QString>

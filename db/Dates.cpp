@@ -1,6 +1,6 @@
 #include "db/Dates.h"
 
-#include "platform/DatePicture.h"
+#include "platform/base/DatePicture.h"
 #include "startup/Calendar.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"

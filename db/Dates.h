@@ -3,7 +3,7 @@
 // gDateSep), the stored form "YYYY/MM/DD" used inside the program and in SQL, and the values
 // that come from the database or from Qt.
 
-#include "platform/DateText.h"
+#include "platform/base/DateText.h"
 
 #include <QDate>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
-#include "platform/SettingsStore.h"
+#include "platform/text/SettingsStore.h"
 #include "startup/Environment.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"

@@ -3,7 +3,7 @@
 // hang or an unbounded allocation; a template that reads must take the rows, and what we
 // write must read again (else the target aborts, which the fuzzer reports).
 
-#include "platform/Biff8Workbook.h"
+#include "platform/xls/Biff8Workbook.h"
 #include "startup/Failure.h"
 
 #include <algorithm>

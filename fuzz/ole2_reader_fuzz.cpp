@@ -2,7 +2,7 @@
 // never in a crash, a hang or an unbounded allocation; and what was read must write and read
 // back the same, as a rewritten template does.
 
-#include "platform/Ole2File.h"
+#include "platform/xls/Ole2File.h"
 #include "startup/Failure.h"
 
 #include <cstddef>

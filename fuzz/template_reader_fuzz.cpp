@@ -2,8 +2,8 @@
 // OLE2 container, the Workbook stream, the sheet REPORT and rows appended to it. Damaged input
 // must end in a Failure, never in a crash, a hang or an unbounded allocation.
 
-#include "platform/Biff8Workbook.h"
-#include "platform/Ole2File.h"
+#include "platform/xls/Biff8Workbook.h"
+#include "platform/xls/Ole2File.h"
 #include "startup/Failure.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "preview/DocPrinting.h"
 
-#include "platform/PrintDocument.h"
+#include "platform/document/PrintDocument.h"
 #include "startup/Failure.h"
 
 #include <QMarginsF>

@@ -1,7 +1,7 @@
 #include "preview/PreviewView.h"
 
-#include "platform/PrintDocument.h"
-#include "platform/Twips.h"
+#include "platform/document/PrintDocument.h"
+#include "platform/base/Twips.h"
 
 #include <QPainter>
 #include <QResizeEvent>

@@ -1,6 +1,6 @@
 #include "preview/ReportSheet.h"
 
-#include "platform/Twips.h"
+#include "platform/base/Twips.h"
 #include "startup/Clock.h"
 #include "startup/Environment.h"
 #include "startup/Failure.h"

@@ -3,7 +3,7 @@
 // lines that mirror every printed line, and the page header and footer stamped on every page
 // when the document ends. The preview window is one; a run without a window uses it as is.
 
-#include "platform/PrintDocument.h"
+#include "platform/document/PrintDocument.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
-#include "platform/AdoConnection.h"
+#include "platform/sql/AdoConnection.h"
 #include "preview/ReportSheet.h"
 #include "startup/Environment.h"
 #include "startup/Failure.h"

@@ -1,7 +1,7 @@
 #include "preview/frmPrint.h"
 
-#include "platform/Grid.h"
-#include "platform/Twips.h"
+#include "platform/widgets/Grid.h"
+#include "platform/base/Twips.h"
 #include "preview/CsvExport.h"
 #include "preview/DocPrinting.h"
 #include "preview/PreviewView.h"
@@ -9,7 +9,7 @@
 #include "startup/Failure.h"
 #include "startup/Globals.h"
 #include "startup/Logging.h"
-#include "platform/Geometry.h"
+#include "platform/widgets/Geometry.h"
 #include "startup/Dialogs.h"
 #include "ui/dialogs/PrinterChoiceQt.h"
 

@@ -4,7 +4,7 @@
 // stamps the page header and footer on every page) and shows the window modally.
 
 #include "preview/ReportSheet.h"
-#include "platform/ModalStep.h"
+#include "platform/widgets/ModalStep.h"
 
 #include <QDialog>
 #include <QPrinter>

@@ -1,7 +1,7 @@
 #include "reports/Figures.h"
 
 #include "db/Dates.h"
-#include "platform/RecordSet.h"
+#include "platform/engine/RecordSet.h"
 #include "reports/Numbers.h"
 #include "startup/Failure.h"
 

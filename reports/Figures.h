@@ -4,7 +4,7 @@
 // each material's figures come from a statement of its own; grouped, one statement gives every
 // material's. Both feed the same rows. Internal to reports/.
 
-#include "platform/Decimal.h"
+#include "platform/base/Decimal.h"
 #include "reports/ReportStatements.h"
 
 #include <QDate>

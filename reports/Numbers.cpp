@@ -1,6 +1,6 @@
 #include "reports/Numbers.h"
 
-#include "platform/NumberPicture.h"
+#include "platform/base/NumberPicture.h"
 #include "startup/Failure.h"
 
 #include <optional>

@@ -2,7 +2,7 @@
 // Numbers as the reports read and print them: field texts to numbers, amounts in the number
 // picture of the settings (gAmtFmt), quantities as plain numbers, and the price cell.
 
-#include "platform/Decimal.h"
+#include "platform/base/Decimal.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@ namespace vrm {
 // number is a Failure.
 Decimal numberOf(const QString& text);
 
-// The value in a number picture (platform/NumberPicture.h); a picture that cannot be read is
+// The value in a number picture (platform/base/NumberPicture.h); a picture that cannot be read is
 // a Failure.
 QString formatAmount(const Decimal& value, const QString& picture);
 

@@ -3,7 +3,7 @@
 
 #include "db/Dates.h"
 #include "db/Dialect.h"
-#include "platform/RecordSet.h"
+#include "platform/engine/RecordSet.h"
 #include "preview/ReportSheet.h"
 #include "reports/Figures.h"
 #include "reports/Numbers.h"

@@ -2,7 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Dates.h"
-#include "platform/PdfWriter.h"
+#include "platform/document/PdfWriter.h"
 #include "preview/CsvExport.h"
 #include "preview/ReportSheet.h"
 #include "preview/XlsExport.h"

@@ -1,7 +1,7 @@
 #include "reports/ReportStatements.h"
 
 #include "db/Dialect.h"
-#include "platform/AdoConnection.h"
+#include "platform/sql/AdoConnection.h"
 #include "reports/Numbers.h"
 #include "startup/Failure.h"
 

@@ -3,7 +3,7 @@
 // clauses the reports' statements share, the material list, and running a statement on the
 // run's connection. Internal to reports/.
 
-#include "platform/Decimal.h"
+#include "platform/base/Decimal.h"
 #include "reports/ReportCriteria.h"
 #include "reports/ReportRun.h"
 #include "startup/Failure.h"

@@ -2,7 +2,7 @@
 // The pieces of the document the five reports share: one run's period, the section heading,
 // the rows, totals and export mirroring. Internal to reports/.
 
-#include "platform/Decimal.h"
+#include "platform/base/Decimal.h"
 #include "reports/Figures.h"
 #include "reports/ReportCriteria.h"
 #include "reports/ReportRun.h"

@@ -3,7 +3,7 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/Params.h"
-#include "platform/SettingsStore.h"
+#include "platform/text/SettingsStore.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
 

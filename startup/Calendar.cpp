@@ -1,6 +1,6 @@
 #include "startup/Calendar.h"
 
-#include "platform/DatePicture.h"
+#include "platform/base/DatePicture.h"
 
 namespace vrm {
 

@@ -1,10 +1,10 @@
 #pragma once
-// The program's one failure mechanism: a Failure (platform/Failure.h) is thrown by the
+// The program's one failure mechanism: a Failure (platform/base/Failure.h) is thrown by the
 // platform layer and by the program's own checks, and a labelled procedure catches it with
 // Guard, logs it under its label and ends with the result it had at that moment. Nothing
 // throws across a labelled procedure.
 
-#include "platform/Failure.h"
+#include "platform/base/Failure.h"
 #include "startup/EndProgram.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "startup/InitGlobal.h"
 
-#include "platform/NumberPicture.h"
-#include "platform/ProfileReader.h"
+#include "platform/base/NumberPicture.h"
+#include "platform/text/ProfileReader.h"
 #include "startup/Calendar.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"

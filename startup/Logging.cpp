@@ -1,6 +1,6 @@
 #include "startup/Logging.h"
 
-#include "platform/LegacyText.h"
+#include "platform/text/LegacyText.h"
 #include "startup/AppInfo.h"
 #include "startup/Clock.h"
 #include "startup/Globals.h"

@@ -1,6 +1,6 @@
 #include "startup/Main.h"
 
-#include "platform/WindowPlacement.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "startup/EndProgram.h"
 #include "startup/Failure.h"
 #include "startup/SingleInstance.h"

@@ -1,4 +1,4 @@
-#include "platform/FontMap.h"
+#include "platform/document/FontMap.h"
 #include "startup/Main.h"
 #include "ui/criteria/fmVRM604.h"
 #include "ui/dialogs/QtDialogs.h"

@@ -1,7 +1,7 @@
 // vrm604-report: the reports without the window (see reports/ReportCommand.h).
 
-#include "platform/FontMap.h"
-#include "platform/PrintDocument.h"
+#include "platform/document/FontMap.h"
+#include "platform/document/PrintDocument.h"
 #include "preview/DocPrinting.h"
 #include "reports/ReportCommand.h"
 #include "startup/EndProgram.h"

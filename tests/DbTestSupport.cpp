@@ -2,7 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
-#include "platform/ConnectionString.h"
+#include "platform/engine/ConnectionString.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // PostgreSQL server that scripts/test starts (its connection string in VRM_TEST_PG).
 
 #include "db/Schema.h"
-#include "platform/AdoConnection.h"
+#include "platform/sql/AdoConnection.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -3,8 +3,8 @@
 #include "DbTestSupport.h"
 #include "db/Dialect.h"
 #include "db/Encrypt.h"
-#include "platform/SettingsStore.h"
-#include "platform/ConnectionString.h"
+#include "platform/text/SettingsStore.h"
+#include "platform/engine/ConnectionString.h"
 #include "startup/Globals.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // What the tests of our windows share: places in twips, the check of a window's control
 // places, and the Qt dialogs installed for a test that goes through the seam.
 
-#include "platform/Twips.h"
+#include "platform/base/Twips.h"
 #include "ui/dialogs/QtDialogs.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // by python3-xlrd; the stream is wrapped in a compound file with libgsf here, apart from the
 // program's own container code.
 
-#include "platform/Biff8Workbook.h"
+#include "platform/xls/Biff8Workbook.h"
 
 #include "TestSupport.h"
 #include "XlsReader.h"

@@ -4,8 +4,8 @@
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 
-#include "platform/Grid.h"
-#include "platform/Twips.h"
+#include "platform/widgets/Grid.h"
+#include "platform/base/Twips.h"
 #include "startup/Clock.h"
 #include "startup/Globals.h"
 #include "ui/dialogs/QtDialogs.h"

@@ -1,5 +1,5 @@
 #include "db/Connection.h"
-#include "platform/ConnectionString.h"
+#include "platform/engine/ConnectionString.h"
 
 #include <gtest/gtest.h>
 

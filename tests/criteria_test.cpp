@@ -5,9 +5,9 @@
 #include "TestSupport.h"
 
 #include "db/Connection.h"
-#include "platform/Grid.h"
-#include "platform/SettingsStore.h"
-#include "platform/StatusPanel.h"
+#include "platform/widgets/Grid.h"
+#include "platform/text/SettingsStore.h"
+#include "platform/widgets/StatusPanel.h"
 #include "startup/Clock.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"

@@ -7,8 +7,8 @@
 #include "TestSupport.h"
 
 #include "db/Connection.h"
-#include "platform/Grid.h"
-#include "platform/StatusPanel.h"
+#include "platform/widgets/Grid.h"
+#include "platform/widgets/StatusPanel.h"
 #include "preview/frmPrint.h"
 #include "startup/Clock.h"
 #include "startup/Globals.h"

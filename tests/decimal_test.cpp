@@ -1,7 +1,7 @@
 // The exact decimal type: reading texts as the databases write numbers, exact sums, rounding
 // halves away from zero, and the limits.
 
-#include "platform/Decimal.h"
+#include "platform/base/Decimal.h"
 #include "startup/Failure.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "platform/WindowPlacement.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "startup/Environment.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The statements the Excel workbook driver reads, exactly as the export writes them.
 
-#include "platform/ExcelStatements.h"
+#include "platform/xls/ExcelStatements.h"
 #include "startup/Failure.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "platform/LegacyText.h"
+#include "platform/text/LegacyText.h"
 #include "startup/Failure.h"
 #include "startup/InitGlobal.h"
 #include "EndProgramCatcher.h"

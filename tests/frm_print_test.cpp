@@ -2,9 +2,9 @@
 #include "TestSupport.h"
 #include "XlsReader.h"
 
-#include "platform/Grid.h"
-#include "platform/PrintDocument.h"
-#include "platform/Twips.h"
+#include "platform/widgets/Grid.h"
+#include "platform/document/PrintDocument.h"
+#include "platform/base/Twips.h"
 #include "preview/PreviewView.h"
 #include "preview/frmPrint.h"
 #include "startup/Clock.h"

@@ -2,8 +2,8 @@
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 
-#include "platform/Grid.h"
-#include "platform/Twips.h"
+#include "platform/widgets/Grid.h"
+#include "platform/base/Twips.h"
 #include "ui/dialogs/QtDialogs.h"
 #include "ScriptedDialogs.h"
 #include "ui/dialogs/frmSure.h"

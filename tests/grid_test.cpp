@@ -1,5 +1,5 @@
-#include "platform/Grid.h"
-#include "platform/Twips.h"
+#include "platform/widgets/Grid.h"
+#include "platform/base/Twips.h"
 #include "startup/Failure.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "db/Dialect.h"
-#include "platform/LegacyText.h"
+#include "platform/text/LegacyText.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
 #include "ScriptedDialogs.h"

@@ -4,7 +4,7 @@
 #include "DbTestSupport.h"
 #include "TestSupport.h"
 
-#include "platform/AdoConnection.h"
+#include "platform/sql/AdoConnection.h"
 #include "startup/Failure.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "DbTestSupport.h"
 #include "TestSupport.h"
 
-#include "platform/StatusPanel.h"
+#include "platform/widgets/StatusPanel.h"
 #include "EndProgramCatcher.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
-#include "platform/WindowPlacement.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "ui/criteria/fmVRM604.h"
 #include "ScriptedDialogs.h"
 

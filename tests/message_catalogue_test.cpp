@@ -1,8 +1,8 @@
 #include "DbTestSupport.h"
 #include "TestSupport.h"
 
-#include "platform/ConnectionString.h"
-#include "platform/LegacyText.h"
+#include "platform/engine/ConnectionString.h"
+#include "platform/text/LegacyText.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
 #include "ui/dialogs/MessageCatalogue.h"

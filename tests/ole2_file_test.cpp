@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "XlsReader.h"
 
-#include "platform/Ole2File.h"
+#include "platform/xls/Ole2File.h"
 #include "startup/Failure.h"
 
 #include <QCryptographicHash>

@@ -3,7 +3,7 @@
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
-#include "platform/LegacyText.h"
+#include "platform/text/LegacyText.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
 #include "ui/criteria/OrderTableUpgrade.h"

@@ -4,7 +4,7 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/Params.h"
-#include "platform/LegacyText.h"
+#include "platform/text/LegacyText.h"
 #include "startup/InitGlobal.h"
 #include "ScriptedDialogs.h"
 

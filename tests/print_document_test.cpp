@@ -2,9 +2,9 @@
 // scaling of wide tables, alignment, overlays, and the real output: a PDF read back with
 // poppler-utils and a page painted to an image.
 
-#include "platform/PdfWriter.h"
-#include "platform/PrintDocument.h"
-#include "platform/TableStrings.h"
+#include "platform/document/PdfWriter.h"
+#include "platform/document/PrintDocument.h"
+#include "platform/document/TableStrings.h"
 #include "startup/Failure.h"
 #include "TestSupport.h"
 

@@ -8,8 +8,8 @@
 #include "TestSupport.h"
 
 #include "db/Connection.h"
-#include "platform/LegacyText.h"
-#include "platform/Grid.h"
+#include "platform/text/LegacyText.h"
+#include "platform/widgets/Grid.h"
 #include "preview/frmPrint.h"
 #include "startup/Clock.h"
 #include "startup/Failure.h"

@@ -7,7 +7,7 @@
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
-#include "platform/RecordSet.h"
+#include "platform/engine/RecordSet.h"
 #include "preview/ReportSheet.h"
 #include "preview/XlsExport.h"
 #include "reports/ReportRun.h"

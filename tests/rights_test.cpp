@@ -3,7 +3,7 @@
 
 #include "db/Connection.h"
 #include "db/Rights.h"
-#include "platform/SettingsStore.h"
+#include "platform/text/SettingsStore.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
 #include "ui/dialogs/MessageCatalogue.h"

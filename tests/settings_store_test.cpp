@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "db/Encrypt.h"
-#include "platform/SettingsStore.h"
+#include "platform/text/SettingsStore.h"
 #include "startup/Failure.h"
 
 #include <gtest/gtest.h>

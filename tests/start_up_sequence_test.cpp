@@ -5,7 +5,7 @@
 
 #include "db/Connection.h"
 #include "db/Rights.h"
-#include "platform/SettingsStore.h"
+#include "platform/text/SettingsStore.h"
 #include "EndProgramCatcher.h"
 #include "startup/Globals.h"
 #include "startup/Main.h"

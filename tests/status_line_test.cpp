@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "platform/StatusPanel.h"
+#include "platform/widgets/StatusPanel.h"
 #include "startup/InitGlobal.h"
 #include "ScriptedDialogs.h"
 #include "ui/dialogs/StatusLine.h"

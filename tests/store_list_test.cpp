@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "db/Connection.h"
-#include "platform/Grid.h"
+#include "platform/widgets/Grid.h"
 #include "startup/InitGlobal.h"
 #include "ui/criteria/StoreList.h"
 #include "ScriptedDialogs.h"

@@ -7,8 +7,8 @@
 
 #include "db/Connection.h"
 #include "db/Rights.h"
-#include "platform/Grid.h"
-#include "platform/Twips.h"
+#include "platform/widgets/Grid.h"
+#include "platform/base/Twips.h"
 #include "startup/InitGlobal.h"
 #include "ui/criteria/StoreList.h"
 #include "ui/criteria/fmVRM604.h"

@@ -1,6 +1,6 @@
 // One main for every test program: a Qt application on the offscreen platform, then GoogleTest.
 
-#include "platform/FontMap.h"
+#include "platform/document/FontMap.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the connection string, the scrambled database password and the hand-over values.
 
 #include "db/Encrypt.h"
-#include "platform/SettingsStore.h"
+#include "platform/text/SettingsStore.h"
 #include "startup/Failure.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // A platform source that stays in its layer.
 #include <QString>
 
-#include "platform/Decimal.h"
-#include "platform/Failure.h"
+#include "platform/base/Decimal.h"
+#include "platform/base/Failure.h"

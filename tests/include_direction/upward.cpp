@@ -1,3 +1,5 @@
-// A platform source that reaches up into the program: the build must refuse it.
-#include "platform/Failure.h"
+// A bottom platform source that reaches up into the program and sideways into the
+// connection: the build must refuse both.
+#include "platform/base/Failure.h"
 #include "startup/Globals.h"
+#include "platform/sql/AdoConnection.h"

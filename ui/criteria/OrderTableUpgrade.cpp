@@ -2,7 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
-#include "platform/Decimal.h"
+#include "platform/base/Decimal.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
 

@@ -3,7 +3,7 @@
 #include "db/Connection.h"
 #include "db/Dates.h"
 #include "db/Dialect.h"
-#include "platform/Grid.h"
+#include "platform/widgets/Grid.h"
 #include "reports/StoreRows.h"
 #include "startup/Failure.h"
 

@@ -1,10 +1,10 @@
 #include "ui/criteria/fmVRM604.h"
 
-#include "platform/Grid.h"
-#include "platform/StatusPanel.h"
+#include "platform/widgets/Grid.h"
+#include "platform/widgets/StatusPanel.h"
 #include "startup/EndProgram.h"
 #include "startup/Failure.h"
-#include "platform/Geometry.h"
+#include "platform/widgets/Geometry.h"
 #include "ui/criteria/DateBox.h"
 #include "startup/Dialogs.h"
 #include "version.h"

@@ -5,8 +5,8 @@
 #include "ui/criteria/fmVRM604.h"
 
 #include "db/Connection.h"
-#include "platform/Grid.h"
-#include "platform/StatusPanel.h"
+#include "platform/widgets/Grid.h"
+#include "platform/widgets/StatusPanel.h"
 #include "preview/frmPrint.h"
 #include "reports/ReportRun.h"
 #include "startup/Failure.h"

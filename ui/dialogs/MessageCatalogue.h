@@ -2,7 +2,7 @@
 // The suite's message catalogue: message texts by key from the catalogue file in the program
 // folder (a Jet or an SQLite file, table Msg), with up to three placeholders %%1 to %%3.
 
-#include "platform/AdoConnection.h"
+#include "platform/sql/AdoConnection.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Short notices on the status line: a text, beeps and a short flash of the panel.
 
-#include "platform/StatusLine.h"
+#include "platform/base/StatusLine.h"
 
 namespace vrm {
 

@@ -1,10 +1,10 @@
 #include "ui/dialogs/frmSure.h"
 
-#include "platform/Grid.h"
-#include "platform/RecordSet.h"
-#include "platform/Twips.h"
+#include "platform/widgets/Grid.h"
+#include "platform/engine/RecordSet.h"
+#include "platform/base/Twips.h"
 #include "startup/Failure.h"
-#include "platform/Geometry.h"
+#include "platform/widgets/Geometry.h"
 
 #include <QCoreApplication>
 #include <QFrame>

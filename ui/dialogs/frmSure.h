@@ -2,7 +2,7 @@
 // The program's own modal message box: a message, optionally a list of records side by side,
 // and one or two buttons with the caller's captions. Answers which button closed it.
 
-#include "platform/ModalStep.h"
+#include "platform/widgets/ModalStep.h"
 
 #include <QDialog>
 #include <QString>

@@ -3,11 +3,11 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/Rights.h"
-#include "platform/Grid.h"
-#include "platform/RecordSet.h"
+#include "platform/widgets/Grid.h"
+#include "platform/engine/RecordSet.h"
 #include "startup/Failure.h"
-#include "platform/WindowPlacement.h"
-#include "platform/Geometry.h"
+#include "platform/widgets/WindowPlacement.h"
+#include "platform/widgets/Geometry.h"
 
 #include <QCheckBox>
 #include <QFrame>

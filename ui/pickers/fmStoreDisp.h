@@ -4,7 +4,7 @@
 // IDs are then written into a grid of the caller.
 
 #include <QColor>
-#include "platform/ModalStep.h"
+#include "platform/widgets/ModalStep.h"
 
 #include <QDialog>
 #include <QString>

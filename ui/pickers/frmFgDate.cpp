@@ -1,13 +1,13 @@
 #include "ui/pickers/frmFgDate.h"
 
 #include "db/Dates.h"
-#include "platform/Grid.h"
-#include "platform/RecordSet.h"
-#include "platform/Twips.h"
+#include "platform/widgets/Grid.h"
+#include "platform/engine/RecordSet.h"
+#include "platform/base/Twips.h"
 #include "startup/Clock.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
-#include "platform/Geometry.h"
+#include "platform/widgets/Geometry.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -4,7 +4,7 @@
 // is hidden, never closed, so it shows again the month it showed last.
 
 #include <QDate>
-#include "platform/ModalStep.h"
+#include "platform/widgets/ModalStep.h"
 
 #include <QDialog>
 #include <QString>

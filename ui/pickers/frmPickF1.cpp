@@ -1,11 +1,11 @@
 #include "ui/pickers/frmPickF1.h"
 
-#include "platform/Grid.h"
-#include "platform/RecordSet.h"
-#include "platform/Twips.h"
+#include "platform/widgets/Grid.h"
+#include "platform/engine/RecordSet.h"
+#include "platform/base/Twips.h"
 #include "startup/Failure.h"
-#include "platform/WindowPlacement.h"
-#include "platform/Geometry.h"
+#include "platform/widgets/WindowPlacement.h"
+#include "platform/widgets/Geometry.h"
 
 #include <QKeyEvent>
 #include <QPointer>

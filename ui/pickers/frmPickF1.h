@@ -3,7 +3,7 @@
 // on a row picks it, Escape or "離開" leaves without a pick. The one window is placed at the
 // bottom right of the screen when it is made, then only hidden and shown again.
 
-#include "platform/ModalStep.h"
+#include "platform/widgets/ModalStep.h"
 
 #include <QDialog>
 #include <QString>

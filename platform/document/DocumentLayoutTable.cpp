@@ -1,0 +1,186 @@
+// Tables: DocAddTable lays rows out at the cursor, one after another down the page column.
+// A table wider than the room between the margins is scaled down as a whole (columns, font,
+// padding) so that it fits; it is never cut. Where rows do not fit they continue at the top of
+// the next column or page, after the header row.
+
+#include "platform/document/PrintDocument.h"
+
+#include "platform/document/TableStrings.h"
+#include "platform/base/Failure.h"
+
+#include <cmath>
+
+namespace vrm {
+
+namespace {
+
+// Width of the ruling of tables, before scaling (half a point).
+constexpr int kRuleTwips = 10;
+
+quint32 shadeFlags(std::optional<quint32> shade) {
+    return shade ? doc::TableRow::kShaded | (*shade & 0xFFFFFFu) : 0u;
+}
+
+}  // namespace
+
+void PrintDocument::DocAddTable(const QString& format, const QString& header, const QString& body,
+                                std::optional<quint32> headerShade, std::optional<quint32> bodyShade) {
+    requireOutput("DocAddTable");
+    if (!m_table || !continues(*m_table, format)) m_table = openTable(format);
+    OpenTable& table = *m_table;
+    const bool newTable = table.endY < 0;
+    const doc::TableGeometry& g = m_model.geometries[table.geometry];
+
+    // A new table starts with its header; a table continuing from the previous call does not
+    // repeat it. Either way the header comes again where the rows move to a new column or page.
+    bool headerDue = newTable && !header.isEmpty();
+    doc::forEachTableRow(body, m_rowSep, [&](QStringView rowText) {
+        const doc::TableRow row = storeRow(g, rowText, bodyShade);
+        const int need = row.height + (headerDue ? headerHeight(table, header) : 0);
+        if (flows() && m_curY + need > bottomLimit() && !atColumnTop()) {
+            advance();
+            headerDue = !header.isEmpty();
+        }
+        if (headerDue) placeHeader(table, header, headerShade);
+        headerDue = false;
+        placeRow(table, row);
+    });
+    if (headerDue) {  // a new table given a header and no body
+        if (flows() && m_curY + headerHeight(table, header) > bottomLimit() && !atColumnTop()) advance();
+        placeHeader(table, header, headerShade);
+    }
+
+    table.page = m_page;
+    table.column = m_column;
+    table.endY = m_curY;
+    m_curX = band().left;
+}
+
+bool PrintDocument::continues(const OpenTable& table, const QString& format) const {
+    return table.page == m_page && table.column == m_column && table.endY == m_curY && table.format == format &&
+           table.fontName == m_fontName && table.fontSize == m_fontSize && table.fontBold == m_fontBold &&
+           table.align % 3 == m_align % 3 && table.border == m_tableBorder && table.padX == m_cellPadX &&
+           table.padY == m_cellPadY && table.bandWidth == band().width();
+}
+
+PrintDocument::OpenTable PrintDocument::openTable(const QString& format) {
+    const std::vector<doc::TableColumn> columns = doc::parseTableFormat(format, m_colSep, m_rowSep);
+    qint64 total = 0;
+    for (const auto& column : columns) total += column.width;
+    const Band b = band();
+    const double scale = total > b.width() ? double(b.width()) / double(total) : 1.0;
+
+    doc::TableGeometry g;
+    g.edges.reserve(columns.size() + 1);
+    g.edges.push_back(0);
+    qint64 sum = 0;
+    for (const auto& column : columns) {
+        sum += column.width;
+        g.edges.push_back(static_cast<qint32>(std::floor(double(sum) * scale)));  // scaled edges never pass the band
+        g.aligns.push_back(column.align);
+    }
+    g.font = currentFont(scale);
+    g.padX = static_cast<qint32>(std::lround(m_cellPadX * scale));
+    g.lineHeight = static_cast<qint32>(m_fonts.lineHeight(g.font));
+    g.rule = std::max(1, static_cast<int>(std::lround(kRuleTwips * scale)));
+    g.border = m_tableBorder;
+    g.padY = static_cast<qint32>(std::lround(m_cellPadY * scale));
+
+    OpenTable table;
+    table.format = format;
+    table.fontName = m_fontName;
+    table.fontSize = m_fontSize;
+    table.fontBold = m_fontBold;
+    table.align = m_align;
+    table.border = m_tableBorder;
+    table.padX = m_cellPadX;
+    table.padY = m_cellPadY;
+    table.bandWidth = b.width();
+    table.geometry = static_cast<quint32>(m_model.geometries.size());
+    table.endY = -1;  // nothing laid out yet
+    m_model.geometries.push_back(std::move(g));
+    return table;
+}
+
+doc::TableRow PrintDocument::storeRow(const doc::TableGeometry& g, QStringView rowText, std::optional<quint32> shade) {
+    doc::TableRow row;
+    row.cellsAt = static_cast<quint32>(m_model.cellBounds.size());
+    row.flags = shadeFlags(shade);
+    int lines = 1;
+    int stored = 0;
+    std::vector<doc::LineSpan> spans;
+    doc::forEachTableCell(rowText, m_colSep, g.columns(), [&](int c, QStringView cell) {
+        m_model.cellBounds.push_back(storeText({}));
+        const qreal inner = g.edges[c + 1] - g.edges[c] - 2 * g.padX;
+        const bool oneLine = !cell.contains(u'\n') &&
+                             (m_fonts.surelyFits(g.font, cell.size(), inner) || m_fonts.width(g.font, cell) <= inner);
+        if (oneLine) {
+            storeText(cell);
+        } else {
+            spans.clear();
+            m_fonts.wrap(g.font, cell, inner, inner, spans);
+            for (size_t i = 0; i < spans.size(); ++i) {
+                if (i > 0) storeText(u"\n");
+                storeText(cell.sliced(spans[i].start, spans[i].length));
+            }
+            lines = std::max(lines, static_cast<int>(spans.size()));
+        }
+        stored = c + 1;
+    });
+    for (; stored < g.columns(); ++stored) m_model.cellBounds.push_back(storeText({}));
+    m_model.cellBounds.push_back(storeText({}));
+    row.height = lines * g.lineHeight + 2 * g.padY;
+    return row;
+}
+
+int PrintDocument::headerHeight(OpenTable& table, const QString& header) {
+    if (!table.headerStored || table.header != header) {
+        table.header = header;
+        table.headerRows.clear();
+        const doc::TableGeometry& g = m_model.geometries[table.geometry];
+        doc::forEachTableRow(header, m_rowSep, [&](QStringView rowText) {
+            doc::TableRow row = storeRow(g, rowText, std::nullopt);
+            row.flags |= doc::TableRow::kHeader;
+            table.headerRows.push_back(row);
+        });
+        table.headerStored = true;
+    }
+    int height = 0;
+    for (const auto& row : table.headerRows) height += row.height;
+    return height;
+}
+
+void PrintDocument::placeHeader(OpenTable& table, const QString& header, std::optional<quint32> shade) {
+    headerHeight(table, header);
+    for (doc::TableRow row : table.headerRows) {
+        row.flags |= shadeFlags(shade);
+        placeRow(table, row);
+    }
+}
+
+void PrintDocument::placeRow(const OpenTable& table, doc::TableRow row) {
+    const doc::TableGeometry& g = m_model.geometries[table.geometry];
+    const Band b = band();
+    const int x = table.align % 3 == 1   ? b.left + (b.width() - g.width()) / 2
+                  : table.align % 3 == 2 ? b.right - g.width()
+                                         : b.left;
+    row.y = m_curY;
+    doc::Page& page = currentPage();
+    bool joined = false;
+    if (!page.items.empty() && page.items.back().kind == doc::ItemKind::Table) {
+        doc::TableSegment& seg = page.segments[page.items.back().index];
+        const doc::TableRow& last = page.rows.back();
+        if (seg.geometry == table.geometry && seg.x == x && last.y + last.height == row.y) {
+            ++seg.rowCount;
+            joined = true;
+        }
+    }
+    if (!joined) {
+        page.items.push_back({doc::ItemKind::Table, static_cast<quint32>(page.segments.size())});
+        page.segments.push_back({table.geometry, x, static_cast<quint32>(page.rows.size()), 1});
+    }
+    page.rows.push_back(row);
+    m_curY += row.height;
+}
+
+}  // namespace vrm

@@ -1,0 +1,134 @@
+// Painting a finished page: the page's primitives in their order, in twips, on whatever device
+// the painter serves. Painting reads the document and never changes it.
+
+#include "platform/document/PrintDocument.h"
+
+#include <QColor>
+#include <QLineF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+#include <vector>
+
+namespace vrm {
+
+namespace {
+
+// Text of the store as a QString without copying it.
+QString raw(QStringView text) { return QString::fromRawData(text.data(), text.size()); }
+
+QColor shadeColour(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+
+void paintText(QPainter& p, const doc::DocumentModel& m, const doc::FontCache& fonts, const doc::TextRun& run) {
+    p.setFont(fonts.font(run.font));
+    p.drawText(QPointF(run.x, run.y + fonts.baseline(run.font)), raw(m.slice(run.textAt, run.textLength)));
+}
+
+void paintRules(QPainter& p, const doc::TableGeometry& g, const doc::TableSegment& seg, const doc::TableRow* rows) {
+    if (g.border == 0) return;
+    const qreal left = seg.x;
+    const qreal right = seg.x + g.width();
+    const qreal top = rows[0].y;
+    const qreal bottom = rows[seg.rowCount - 1].y + rows[seg.rowCount - 1].height;
+    const bool box = g.border == 4 || g.border == 5 || g.border == 7;
+    const bool columnRules = g.border >= 5;
+    const bool rowRules = g.border == 7;
+
+    std::vector<QLineF> lines;
+    if (box || g.border == 2 || g.border == 3) lines.emplace_back(left, top, right, top);
+    if (box || g.border == 1 || g.border == 3) lines.emplace_back(left, bottom, right, bottom);
+    if (box) {
+        lines.emplace_back(left, top, left, bottom);
+        lines.emplace_back(right, top, right, bottom);
+    }
+    if (columnRules)
+        for (int c = 1; c < g.columns(); ++c) lines.emplace_back(left + g.edges[c], top, left + g.edges[c], bottom);
+    if (rowRules)
+        for (quint32 i = 1; i < seg.rowCount; ++i) lines.emplace_back(left, rows[i].y, right, rows[i].y);
+
+    p.setPen(QPen(Qt::black, g.rule, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawLines(lines.data(), static_cast<int>(lines.size()));
+}
+
+void paintSegment(QPainter& p, const doc::DocumentModel& m, const doc::FontCache& fonts, const doc::Page& page,
+                  const doc::TableSegment& seg) {
+    if (seg.rowCount == 0) return;
+    const doc::TableGeometry& g = m.geometries[seg.geometry];
+    const doc::TableRow* rows = &page.rows[seg.firstRow];
+
+    for (quint32 i = 0; i < seg.rowCount; ++i)
+        if (rows[i].shaded()) p.fillRect(QRect(seg.x, rows[i].y, g.width(), rows[i].height), shadeColour(rows[i].shade()));
+
+    p.setFont(fonts.font(g.font));
+    p.setPen(Qt::black);
+    const qreal baseline = fonts.baseline(g.font);
+    for (quint32 i = 0; i < seg.rowCount; ++i) {
+        const doc::TableRow& row = rows[i];
+        for (int c = 0; c < g.columns(); ++c) {
+            const QStringView cell = m.cell(row, c);
+            if (cell.isEmpty()) continue;
+            const qreal left = seg.x + g.edges[c] + g.padX;
+            const qreal right = seg.x + g.edges[c + 1] - g.padX;
+            const qsizetype lineCount = cell.count(u'\n') + 1;
+            qreal y = row.y + (row.height - qreal(lineCount) * g.lineHeight) / 2 + baseline;  // centred in the row
+            qsizetype from = 0;
+            for (qsizetype l = 0; l < lineCount; ++l, y += g.lineHeight) {
+                qsizetype to = cell.indexOf(u'\n', from);
+                if (to < 0) to = cell.size();
+                const QStringView line = cell.sliced(from, to - from);
+                from = to + 1;
+                if (line.isEmpty()) continue;
+                qreal x = left;
+                if (g.aligns[c] != doc::HAlign::Left) {
+                    const qreal w = fonts.width(g.font, line);
+                    x = g.aligns[c] == doc::HAlign::Right ? right - w : (left + right - w) / 2;
+                }
+                p.drawText(QPointF(x, y), raw(line));
+            }
+        }
+    }
+    paintRules(p, g, seg, rows);
+}
+
+}  // namespace
+
+void PrintDocument::paintPage(int page, QPainter& painter) const {
+    requirePage(page, "paintPage");
+    const QPaintDevice* device = painter.device();
+    const qreal sx = device ? device->logicalDpiX() / 1440.0 : 1.0 / 15.0;
+    const qreal sy = device ? device->logicalDpiY() / 1440.0 : 1.0 / 15.0;
+    painter.save();
+    painter.scale(sx, sy);
+    paintPageInTwips(page, painter);
+    painter.restore();
+}
+
+void PrintDocument::paintPageInTwips(int page, QPainter& painter) const {
+    requirePage(page, "paintPage");
+    const doc::Page& p = m_model.pages[page - 1];
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setPen(Qt::black);
+    for (const doc::PageItem& item : p.items) {
+        switch (item.kind) {
+        case doc::ItemKind::Text:
+            painter.setPen(Qt::black);
+            paintText(painter, m_model, m_fonts, p.texts[item.index]);
+            break;
+        case doc::ItemKind::Table:
+            paintSegment(painter, m_model, m_fonts, p, p.segments[item.index]);
+            break;
+        case doc::ItemKind::Picture: {
+            const doc::PictureItem& pic = p.pictures[item.index];
+            painter.drawImage(QRectF(pic.rect), m_model.images[pic.image]);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+}  // namespace vrm

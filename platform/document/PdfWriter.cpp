@@ -1,0 +1,47 @@
+#include "platform/document/PdfWriter.h"
+
+#include "platform/document/PrintDocument.h"
+#include "platform/base/Failure.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace vrm {
+
+void writePdf(const PrintDocument& document, QIODevice& device, int fromPage, int toPage) {
+    const int count = document.DocPageCount();
+    const int from = std::max(fromPage, 1);
+    const int to = toPage <= 0 ? count : std::min(toPage, count);
+    if (from > to)
+        throw Failure(ErrCode::InvalidCall,
+                      QStringLiteral("No pages to write (pages %1 to %2 of %3)").arg(fromPage).arg(toPage).arg(count));
+
+    const QSize size = document.pageSizeTwips();
+    QPdfWriter writer(&device);
+    writer.setCreator(QStringLiteral("VRM604"));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                     size.width() > size.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0)));
+    writer.setResolution(1200);
+
+    QPainter painter;
+    if (!painter.begin(&writer)) throw Failure(ErrCode::DeviceIO, QStringLiteral("The PDF cannot be started"));
+    for (int page = from; page <= to; ++page) {
+        if (page > from) writer.newPage();
+        document.paintPage(page, painter);
+    }
+    if (!painter.end()) throw Failure(ErrCode::DeviceIO, QStringLiteral("The PDF cannot be finished"));
+}
+
+void writePdf(const PrintDocument& document, const QString& path, int fromPage, int toPage) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Failure(ErrCode::PathFileAccess, QStringLiteral("%1: %2").arg(path, file.errorString()));
+    writePdf(document, file, fromPage, toPage);
+    if (!file.commit()) throw Failure(ErrCode::DeviceIO, QStringLiteral("%1: %2").arg(path, file.errorString()));
+}
+
+}  // namespace vrm

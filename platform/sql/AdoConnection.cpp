@@ -1,0 +1,79 @@
+#include "platform/sql/AdoConnection.h"
+
+#include "platform/xls/ExcelBackend.h"
+#include "platform/jet/JetBackend.h"
+#include "platform/sql/QtSqlBackend.h"
+#include "platform/base/Failure.h"
+
+namespace vrm {
+namespace {
+
+Failure notOpen() { return Failure(ErrCode::ConnectionFailed, QStringLiteral("連線尚未開啟。")); }
+
+// ADO takes the ODBC bridge when a string names no provider.
+QString providerOf(const ConnectionString& cs) {
+    const QString p = cs.value({u"Provider"});
+    return p.isEmpty() ? QStringLiteral("MSDASQL") : p;
+}
+
+}  // namespace
+
+AdoConnection::AdoConnection() = default;
+AdoConnection::~AdoConnection() = default;
+
+QString AdoConnection::provider() const { return providerOf(ConnectionString(connectionString)); }
+
+QString AdoConnection::dataSource() const {
+    return ConnectionString(connectionString).value({u"Data Source", u"Server", u"Host", u"DSN"});
+}
+
+void AdoConnection::open() {
+    m_backend.reset();
+    const ConnectionString cs(connectionString);
+    std::unique_ptr<ConnectionBackend> backend = backendFor(cs);
+    backend->open(cs, connectionTimeout, commandTimeout);
+    m_backend = std::move(backend);
+}
+
+RecordSet AdoConnection::execute(const QString& sql) {
+    if (!m_backend) throw notOpen();
+    return m_backend->execute(sql);
+}
+
+RecordSet AdoConnection::execute(const QString& sql, const QString& parameter) {
+    if (!m_backend) throw notOpen();
+    return m_backend->execute(sql, parameter);
+}
+
+void AdoConnection::BeginTrans() {
+    if (!m_backend) throw notOpen();
+    m_backend->beginTransaction();
+}
+
+void AdoConnection::CommitTrans() {
+    if (!m_backend) throw notOpen();
+    m_backend->commitTransaction();
+}
+
+void AdoConnection::RollbackTrans() {
+    if (!m_backend) throw notOpen();
+    m_backend->rollbackTransaction();
+}
+
+void AdoConnection::close() {
+    std::unique_ptr<ConnectionBackend> backend = std::move(m_backend);
+    if (backend) backend->close();
+}
+
+std::unique_ptr<ConnectionBackend> backendFor(const ConnectionString& cs) {
+    const QString provider = providerOf(cs);
+    // The Jet provider opens workbooks and database files; a database file is read by its
+    // content, so that a catalogue may be an SQLite file under the suite's Jet string.
+    if (provider.startsWith(u"Microsoft.Jet.OLEDB", Qt::CaseInsensitive)) {
+        if (namesExcelWorkbook(cs)) return makeExcelBackend();
+        if (!isSqliteFile(cs.value({u"Data Source"}))) return makeJetBackend();
+    }
+    return makeQtSqlBackend(provider, cs);
+}
+
+}  // namespace vrm

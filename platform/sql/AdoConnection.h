@@ -1,0 +1,56 @@
+#pragma once
+// A database connection opened from an ADO-style connection string: the provider named in
+// the string picks the engine (SQLite, PostgreSQL, SQL Server or any ODBC source through Qt
+// SQL, a Jet catalogue file through libmdb, an Excel workbook through our own driver). Runs
+// SQL text, gives forward-only record sets; failures are Failures with the driver's native
+// code and text.
+
+#include "platform/engine/ConnectionBackend.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace vrm {
+
+class AdoConnection {
+public:
+    AdoConnection();
+    ~AdoConnection();
+    AdoConnection(const AdoConnection&) = delete;
+    AdoConnection& operator=(const AdoConnection&) = delete;
+
+    QString connectionString;
+    int connectionTimeout = 15;  // seconds
+    int commandTimeout = 30;     // seconds; 0 is no limit
+
+    // Opens the connection with connectionString; a failure is thrown.
+    void open();
+    bool isOpen() const { return m_backend != nullptr; }
+
+    // The provider the string names ("MSDASQL" when it names none, as ADO has it).
+    QString provider() const;
+    // The "Data Source" property of the connection.
+    QString dataSource() const;
+
+    // Runs SQL text on the open connection.
+    RecordSet execute(const QString& sql);
+    // Runs SQL text with one "?" text parameter (a prepared lookup).
+    RecordSet execute(const QString& sql, const QString& parameter);
+
+    // Closes the connection; a backend that writes on closing (a workbook) may throw.
+    void close();
+
+    // A transaction around the statements that follow: begun, committed or rolled back.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+
+private:
+    std::unique_ptr<ConnectionBackend> m_backend;
+};
+
+// The backend that a provider name stands for; a provider this program cannot reach is a Failure.
+std::unique_ptr<ConnectionBackend> backendFor(const ConnectionString& cs);
+
+}  // namespace vrm

@@ -1,0 +1,200 @@
+#include "platform/sql/SqliteFunctions.h"
+
+#include "platform/base/DateText.h"
+#include "platform/base/Decimal.h"
+#include "platform/base/Failure.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace vrm {
+namespace {
+
+// vrm_left(text, n), what left(text, n) becomes: the first n characters (not bytes) of the text; null in, null out.
+void sqlLeft(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const unsigned char*>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    sqlite3_int64 wanted = sqlite3_value_int64(argv[1]);
+    int end = 0;
+    while (end < bytes && wanted > 0) {
+        ++end;
+        while (end < bytes && (text[end] & 0xC0) == 0x80) ++end;  // continuation bytes of one character
+        --wanted;
+    }
+    sqlite3_result_text(ctx, reinterpret_cast<const char*>(text), end, SQLITE_TRANSIENT);
+}
+
+void sqlGetDate(sqlite3_context* ctx, int, sqlite3_value**) {
+    const QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")).toUtf8();
+    sqlite3_result_text(ctx, now.constData(), int(now.size()), SQLITE_TRANSIENT);
+}
+
+// sum(x) kept exact. SQLite adds numbers that are not whole as binary doubles, so that 0.3 +
+// 0.6 - 0.9 gives -1.1e-16; here each value is taken as the decimal its text shows (a double
+// to 15 significant digits, as SQLite writes it, which gives back the stored decimal and any
+// product of two 4-decimal columns up to 15 digits) and added exactly. As with the built-in,
+// nulls are skipped, no value gives null and whole values give a whole number; any other total
+// is the exact decimal as text. Text that is no number ("1,000", "abc"), which the built-in
+// would count as the number it begins with or as 0, fails the statement, naming the value.
+struct ExactSum {
+    bool started;
+    bool fractional;
+    bool overflow;
+    char notANumber[64];  // the first value that is no number, cut to fit; "" while there is none
+    // The total so far, copied in and out: SQLite's context memory is not aligned for 128 bits.
+    unsigned char total[sizeof(Decimal)];
+};
+
+// The number a value holds; nothing for text (or bytes) that is no number.
+std::optional<Decimal> decimalOf(sqlite3_value* value) {
+    if (sqlite3_value_type(value) == SQLITE_INTEGER) return Decimal::whole(sqlite3_value_int64(value));
+    if (sqlite3_value_type(value) != SQLITE_FLOAT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return Decimal::parse(std::string_view(text ? text : "", size_t(sqlite3_value_bytes(value))));
+    }
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15g", sqlite3_value_double(value));
+    return Decimal::parse(std::string_view(text));
+}
+
+void sqlSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* state = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, sizeof(ExactSum)));
+    if (!state) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || state->overflow || state->notANumber[0]) return;
+    Decimal total;
+    if (state->started) std::memcpy(&total, state->total, sizeof total);
+    state->started = true;
+    if (sqlite3_value_type(argv[0]) != SQLITE_INTEGER) state->fractional = true;
+    const std::optional<Decimal> value = decimalOf(argv[0]);
+    if (!value) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        std::snprintf(state->notANumber, sizeof state->notANumber, "%s", text && *text ? text : " ");
+        return;
+    }
+    try {
+        total += *value;
+    } catch (const Failure&) {
+        state->overflow = true;
+    }
+    std::memcpy(state->total, &total, sizeof total);
+}
+
+void sqlSumFinal(sqlite3_context* ctx) {
+    auto* state = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!state || !state->started) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (state->overflow) {
+        sqlite3_result_error(ctx, "integer overflow", -1);
+        return;
+    }
+    if (state->notANumber[0]) {
+        const QByteArray message = QByteArrayLiteral("不是數字的值: '") + state->notANumber + '\'';
+        sqlite3_result_error(ctx, message.constData(), int(message.size()));
+        return;
+    }
+    Decimal total;
+    std::memcpy(&total, state->total, sizeof total);
+    const QByteArray text = total.toString().toLatin1();
+    if (!state->fractional) {
+        // Whole values: an integer, unless it is beyond 64 bits.
+        bool fits = false;
+        const qlonglong whole = text.toLongLong(&fits);
+        if (fits) {
+            sqlite3_result_int64(ctx, whole);
+            return;
+        }
+        sqlite3_result_error(ctx, "integer overflow", -1);
+        return;
+    }
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+// vrm_day(date): the day of a date as "YYYY/MM/DD", read as the program reads any date text
+// (readDateText); null in, null out. Any other text fails the statement naming the value, so a
+// damaged date is never counted under a day it only begins with.
+void sqlDay(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QString value = QString::fromUtf8(text ? text : "", sqlite3_value_bytes(argv[0]));
+    const std::optional<DateReading> reading = readDateText(value);
+    if (!reading) {
+        const QByteArray message = QByteArrayLiteral("不是日期的值: '") + value.left(60).toUtf8() + '\'';
+        sqlite3_result_error(ctx, message.constData(), int(message.size()));
+        return;
+    }
+    const QByteArray day = reading->date.toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
+    sqlite3_result_text(ctx, day.constData(), int(day.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+void registerSqliteFunctions(QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw Failure(ErrCode::ConnectionFailed, QStringLiteral("SQLite 連線沒有可用的控制代碼"));
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+    const bool ok =
+        sqlite3_create_function_v2(h, "vrm_left", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLeft, nullptr,
+                                   nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_create_function_v2(h, "getdate", 0, SQLITE_UTF8, nullptr, sqlGetDate, nullptr, nullptr, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_create_function_v2(h, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sqlSumStep,
+                                   sqlSumFinal, nullptr) == SQLITE_OK &&
+        sqlite3_create_function_v2(h, "vrm_day", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlDay, nullptr,
+                                   nullptr, nullptr) == SQLITE_OK;
+    if (!ok) throw Failure(ErrCode::ConnectionFailed, QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
+QString sqliteStatement(const QString& sql) {
+    QString out;
+    out.reserve(sql.size() + 8);
+    const qsizetype n = sql.size();
+    auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'[') {  // copy a quoted literal or name whole
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            qsizetype j = i + 1;
+            while (j < n && sql[j] != close) ++j;
+            out += sql.mid(i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        if (isWord(c)) {
+            qsizetype j = i;
+            while (j < n && isWord(sql[j])) ++j;
+            const QStringView word = QStringView(sql).sliced(i, j - i);
+            qsizetype k = j;
+            while (k < n && sql[k].isSpace()) ++k;
+            const bool call = k < n && sql[k] == u'(';
+            out += (call && word.compare(u"left", Qt::CaseInsensitive) == 0) ? QStringLiteral("vrm_left") : word.toString();
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace vrm

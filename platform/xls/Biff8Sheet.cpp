@@ -1,0 +1,298 @@
+#include "platform/xls/Biff8Sheet.h"
+
+#include <algorithm>
+
+namespace vrm::biff8 {
+
+namespace {
+
+constexpr int kRowRecordData = 16;
+constexpr quint16 kWsBoolDefault = 0x04C1;  // page breaks shown, outline summaries below and right
+constexpr quint16 kWindow2Shown = 0x00B6;   // grid, headers, zeros, default grid colour, outline symbols
+constexpr quint16 kWindow2Active = 0x0600;  // selected and the sheet on display
+constexpr quint16 kDefaultColumnWidth = 8;  // characters
+
+QByteArray defaultRowData(quint16 height) {
+    QByteArray d;
+    putU16(d, 0);       // row
+    putU16(d, 0);       // first column
+    putU16(d, 0);       // last column + 1
+    putU16(d, height);  // height in twips
+    putU16(d, 0);
+    putU16(d, 0);
+    // Flags: the reserved bit that must be 1, and the default cell format 15.
+    putU8(d, 0x00);
+    putU8(d, 0x01);
+    putU16(d, 0x000F);
+    return d;
+}
+
+}  // namespace
+
+CellTableWriter::CellTableWriter(QByteArray& out, quint16 rowHeight)
+    : m_out(out), m_defaultRow(defaultRowData(rowHeight)) {}
+
+void CellTableWriter::beginRow(int row, const QByteArray& rowData, bool fitColumns) {
+    if (row / kRowBlock != m_block) {
+        flushBlock();
+        m_block = row / kRowBlock;
+    }
+    const bool kept = rowData.size() >= kRowRecordData;
+    m_rows.append(PendingRow{row, kept ? rowData.left(kRowRecordData) : m_defaultRow, fitColumns || !kept,
+                             m_cells.size(), kMaxColumn + 1, -1});
+}
+
+void CellTableWriter::widen(int firstCol, int lastCol) {
+    PendingRow& r = m_rows.last();
+    r.firstCol = std::min(r.firstCol, firstCol);
+    r.lastCol = std::max(r.lastCol, lastCol);
+    m_firstRow = std::min(m_firstRow, r.row);
+    m_lastRow = std::max(m_lastRow, r.row);
+    m_firstCol = std::min(m_firstCol, firstCol);
+    m_lastCol = std::max(m_lastCol, lastCol);
+}
+
+void CellTableWriter::addRecord(const char* record, qsizetype size, const CellSpan& span) {
+    m_cells.append(record, size);
+    widen(span.firstCol, span.lastCol);
+}
+
+void CellTableWriter::addLabelSst(int col, quint16 xf, quint32 sst) {
+    putU16(m_cells, Rec::LabelSst);
+    putU16(m_cells, 10);
+    putU16(m_cells, quint16(m_rows.last().row));
+    putU16(m_cells, quint16(col));
+    putU16(m_cells, xf);
+    putU32(m_cells, sst);
+    widen(col, col);
+}
+
+void CellTableWriter::addBlanks(int firstCol, const quint16* xfs, int count) {
+    const quint16 row = quint16(m_rows.last().row);
+    if (count == 1) {
+        putU16(m_cells, Rec::Blank);
+        putU16(m_cells, 6);
+        putU16(m_cells, row);
+        putU16(m_cells, quint16(firstCol));
+        putU16(m_cells, xfs[0]);
+    } else {
+        putU16(m_cells, Rec::MulBlank);
+        putU16(m_cells, quint16(6 + 2 * count));
+        putU16(m_cells, row);
+        putU16(m_cells, quint16(firstCol));
+        for (int i = 0; i < count; ++i) putU16(m_cells, xfs[i]);
+        putU16(m_cells, quint16(firstCol + count - 1));
+    }
+    widen(firstCol, firstCol + count - 1);
+}
+
+void CellTableWriter::finish() { flushBlock(); }
+
+void CellTableWriter::flushBlock() {
+    if (m_rows.isEmpty()) return;
+    const qsizetype firstRowPos = m_out.size();
+    for (const PendingRow& r : m_rows) {
+        putU16(m_out, Rec::Row);
+        putU16(m_out, kRowRecordData);
+        const qsizetype at = m_out.size();
+        m_out.append(r.data);
+        setU16(m_out, at, quint16(r.row));
+        if (r.fit && r.lastCol >= 0) {
+            setU16(m_out, at + 2, quint16(r.firstCol));
+            setU16(m_out, at + 4, quint16(r.lastCol + 1));
+        }
+    }
+    const qsizetype cellsPos = m_out.size();
+    m_out.append(m_cells);
+
+    // DBCELL: back to the first ROW, then from the end of the first ROW to the first cell
+    // of each row, each from the one before (a row without cells points where the next
+    // row's cells start).
+    const qsizetype dbCellPos = m_out.size();
+    putU16(m_out, Rec::DbCell);
+    putU16(m_out, quint16(4 + 2 * m_rows.size()));
+    putU32(m_out, quint32(dbCellPos - firstRowPos));
+    qsizetype previous = firstRowPos + 4 + kRowRecordData;
+    for (const PendingRow& r : m_rows) {
+        const qsizetype at = cellsPos + r.cellsAt;
+        putU16(m_out, quint16(std::min<qsizetype>(at - previous, 0xFFFF)));
+        previous = at;
+    }
+    m_dbCells.append(quint32(dbCellPos));
+    m_rows.clear();
+    m_cells.clear();
+}
+
+TableExtent CellTableWriter::extent() const {
+    if (m_lastRow < 0) return {};
+    return {m_firstRow, m_lastRow + 1, m_firstCol, m_lastCol + 1};
+}
+
+qsizetype putIndexPlaceholder(QByteArray& out, int blocks) {
+    const qsizetype at = out.size();
+    putU16(out, Rec::Index);
+    putU16(out, quint16(16 + 4 * blocks));
+    out.append(16 + 4 * blocks, '\0');
+    return at;
+}
+
+void patchIndex(QByteArray& out, qsizetype at, const TableExtent& extent, qsizetype defColWidthPos,
+                const QList<quint32>& dbCells) {
+    const qsizetype data = at + 4;
+    Q_ASSERT(getU16(out.constData() + at + 2) == 16 + 4 * dbCells.size());
+    setU32(out, data, 0);
+    setU32(out, data + 4, quint32(extent.firstRow));
+    setU32(out, data + 8, quint32(extent.endRow));
+    setU32(out, data + 12, quint32(defColWidthPos));
+    for (qsizetype i = 0; i < dbCells.size(); ++i) setU32(out, data + 16 + 4 * i, dbCells[i]);
+}
+
+qsizetype putDimensionsPlaceholder(QByteArray& out) {
+    const qsizetype at = out.size();
+    putU16(out, Rec::Dimensions);
+    putU16(out, 14);
+    out.append(14, '\0');
+    return at;
+}
+
+void patchDimensions(QByteArray& out, qsizetype at, const TableExtent& extent) {
+    const qsizetype data = at + 4;
+    setU32(out, data, quint32(extent.firstRow));
+    setU32(out, data + 4, quint32(extent.endRow));
+    setU16(out, data + 8, quint16(extent.firstCol));
+    setU16(out, data + 10, quint16(extent.endCol));
+    setU16(out, data + 12, 0);
+}
+
+void putBof(QByteArray& out, quint16 substreamType) {
+    putU16(out, Rec::Bof);
+    putU16(out, 16);
+    putU16(out, kBiff8Version);
+    putU16(out, substreamType);
+    putU16(out, 0x0DBB);  // build
+    putU16(out, 0x07CC);  // year
+    putU32(out, 0);       // file history
+    putU32(out, 0x06);    // lowest version that saved it: BIFF8
+}
+
+void putEof(QByteArray& out) {
+    putU16(out, Rec::Eof);
+    putU16(out, 0);
+}
+
+QByteArray textCellXf() {
+    QByteArray d;
+    putU16(d, 0);       // font
+    putU16(d, 49);      // number format "@": text, so that editing keeps a cell text
+    putU16(d, 0x0001);  // a locked cell format whose parent is the Normal style
+    putU8(d, 0x20);     // aligned at the bottom
+    putU8(d, 0);        // no rotation
+    putU8(d, 0);        // no indent
+    putU8(d, 0x04);     // its own number format
+    putU32(d, 0);       // no borders
+    putU32(d, 0);
+    putU16(d, 0x20C0);  // automatic pattern colours
+    return d;
+}
+
+void checkRowsFit(const QList<QStringList>& rows, int firstColumn) {
+    for (const QStringList& row : rows) {
+        qsizetype last = -1;
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (row[c].isEmpty()) continue;
+            last = c;
+            if (row[c].size() > kMaxCellText)
+                cannotWrite(QStringLiteral("儲存格文字超過 %1 個字元").arg(kMaxCellText));
+        }
+        if (last >= 0 && firstColumn + last > kMaxColumn)
+            cannotWrite(QStringLiteral("一列超過 %1 欄").arg(kMaxColumn + 1));
+    }
+}
+
+void checkSheetName(const QString& name, const QStringList& taken) {
+    static const QString kForbidden = QStringLiteral(":\\/?*[]");
+    if (name.isEmpty() || name.size() > kMaxSheetName)
+        cannotWrite(QStringLiteral("工作表名稱 \"%1\" 須為 1 到 %2 個字元").arg(name).arg(kMaxSheetName));
+    for (const QChar c : name)
+        if (kForbidden.contains(c) || c.unicode() < 0x20)
+            cannotWrite(QStringLiteral("工作表名稱 \"%1\" 含有不能用的字元 %2").arg(name, QString(c)));
+    if (name.startsWith(u'\'') || name.endsWith(u'\''))
+        cannotWrite(QStringLiteral("工作表名稱 \"%1\" 不能以單引號開頭或結尾").arg(name));
+    if (taken.contains(name, Qt::CaseInsensitive))
+        cannotWrite(QStringLiteral("工作表名稱 \"%1\" 重複").arg(name));
+}
+
+qsizetype putBoundSheet(QByteArray& out, const QString& name) {
+    const qsizetype start = beginRecord(out, Rec::BoundSheet);
+    const qsizetype position = out.size();
+    putU32(out, 0);
+    putU8(out, 0);  // visible
+    putU8(out, 0);  // worksheet
+    putShortString(out, name);
+    endRecord(out, start);
+    return position;
+}
+
+void checkStreamSize(const QByteArray& stream) {
+    // Stream positions in BOUNDSHEET, INDEX and EXTSST are 32 bits.
+    if (stream.size() > qsizetype(0xFFFFFFFFu)) cannotWrite(QStringLiteral("活頁簿超過 4 GB"));
+}
+
+bool hasText(const QStringList& row) {
+    return std::any_of(row.cbegin(), row.cend(), [](const QString& cell) { return !cell.isEmpty(); });
+}
+
+void writeNewSheet(QByteArray& out, const NewSheet& sheet, const quint32*& sst) {
+    putBof(out, kBofWorksheet);
+
+    RowBlockCounter blocks;
+    for (qsizetype i = 0; i < sheet.rowCount; ++i)
+        if (hasText((*sheet.rows)[sheet.firstRow + i])) blocks.add(int(i));
+    const qsizetype indexAt = putIndexPlaceholder(out, blocks.count());
+
+    putU16(out, Rec::DefaultRowHeight);
+    putU16(out, 4);
+    putU16(out, 0);
+    putU16(out, sheet.rowHeight);
+    putU16(out, Rec::WsBool);
+    putU16(out, 2);
+    putU16(out, kWsBoolDefault);
+
+    qsizetype defColWidthPos = 0;
+    if (sheet.columnRecords.isEmpty()) {
+        defColWidthPos = out.size();
+        putU16(out, Rec::DefColWidth);
+        putU16(out, 2);
+        putU16(out, kDefaultColumnWidth);
+    }
+    for (const QByteArray& record : sheet.columnRecords) {
+        if (getU16(record.constData()) == Rec::DefColWidth) defColWidthPos = out.size();
+        out.append(record);
+    }
+    const qsizetype dimensionsAt = putDimensionsPlaceholder(out);
+
+    CellTableWriter table(out, sheet.rowHeight);
+    for (qsizetype i = 0; i < sheet.rowCount; ++i) {
+        const QStringList& cells = (*sheet.rows)[sheet.firstRow + i];
+        if (!hasText(cells)) continue;
+        table.beginRow(int(i));
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            if (!cells[c].isEmpty()) table.addLabelSst(sheet.firstColumn + int(c), sheet.textXf, *sst++);
+    }
+    table.finish();
+    patchIndex(out, indexAt, table.extent(), defColWidthPos, table.dbCells());
+    patchDimensions(out, dimensionsAt, table.extent());
+
+    putU16(out, Rec::Window2);
+    putU16(out, 18);
+    putU16(out, sheet.selected ? kWindow2Shown | kWindow2Active : kWindow2Shown);
+    putU16(out, 0);     // top row
+    putU16(out, 0);     // left column
+    putU32(out, 0x40);  // grid line colour: the default
+    putU16(out, 0);     // zoom of page break preview: default
+    putU16(out, 0);     // zoom: default
+    putU32(out, 0);
+    putEof(out);
+}
+
+}  // namespace vrm::biff8

@@ -1,0 +1,147 @@
+#pragma once
+// Worksheets of a BIFF8 workbook: the cell table in row blocks with their DBCELL offsets,
+// the INDEX and DIMENSIONS records that describe it, and whole new worksheets of text cells.
+
+#include "platform/xls/Biff8Records.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+namespace vrm::biff8 {
+
+// The rows and columns that hold cells: the first and one past the last, all 0 when none do.
+struct TableExtent {
+    int firstRow = 0;
+    int endRow = 0;
+    int firstCol = 0;
+    int endCol = 0;
+};
+
+// Counts the row blocks of rows given in ascending order (a block is 32 rows, aligned).
+class RowBlockCounter {
+public:
+    void add(int row) {
+        if (row / kRowBlock != m_last) {
+            m_last = row / kRowBlock;
+            ++m_count;
+        }
+    }
+    int count() const { return m_count; }
+
+private:
+    int m_last = -1;
+    int m_count = 0;
+};
+
+// Writes a cell table at the end of the stream: rows in ascending order, grouped in blocks
+// of 32 rows, each block its ROW records, then their cells, then a DBCELL with the offsets
+// Excel uses to find the cells.
+class CellTableWriter {
+public:
+    CellTableWriter(QByteArray& out, quint16 rowHeight);
+
+    // Starts a row. rowData: the 16 bytes of a ROW record kept from a template, or empty for
+    // a new row of the default height. fitColumns: the ROW record's columns become those of
+    // the cells written (a kept ROW without new cells keeps its own).
+    void beginRow(int row, const QByteArray& rowData = {}, bool fitColumns = true);
+    // A whole cell record (header included) of the current row.
+    void addRecord(const char* record, qsizetype size, const CellSpan& span);
+    void addLabelSst(int col, quint16 xf, quint32 sst);
+    // Formatted empty cells from firstCol on, one XF each (BLANK, or MULBLANK for several).
+    void addBlanks(int firstCol, const quint16* xfs, int count);
+    // A whole record that belongs to the cell before it (the string of a formula, say).
+    void addDependent(const char* record, qsizetype size) { m_cells.append(record, size); }
+    void finish();
+
+    // Where each DBCELL record went in the stream.
+    const QList<quint32>& dbCells() const { return m_dbCells; }
+    TableExtent extent() const;
+
+private:
+    struct PendingRow {
+        int row;
+        QByteArray data;
+        bool fit;
+        qsizetype cellsAt;
+        int firstCol;
+        int lastCol;
+    };
+    void widen(int firstCol, int lastCol);
+    void flushBlock();
+
+    QByteArray& m_out;
+    QByteArray m_defaultRow;
+    QByteArray m_cells;  // the current block's cell records
+    QList<PendingRow> m_rows;
+    int m_block = -1;
+    QList<quint32> m_dbCells;
+    int m_firstRow = kMaxRow + 1, m_lastRow = -1, m_firstCol = kMaxColumn + 1, m_lastCol = -1;
+};
+
+// An INDEX record for that many row blocks, to be filled in by patchIndex; answers where it is.
+qsizetype putIndexPlaceholder(QByteArray& out, int blocks);
+// Fills in the INDEX record at `at`: rows, the stream position of DEFCOLWIDTH (0 when there
+// is none) and of each DBCELL.
+void patchIndex(QByteArray& out, qsizetype at, const TableExtent& extent, qsizetype defColWidthPos,
+                const QList<quint32>& dbCells);
+qsizetype putDimensionsPlaceholder(QByteArray& out);
+void patchDimensions(QByteArray& out, qsizetype at, const TableExtent& extent);
+
+void putBof(QByteArray& out, quint16 substreamType);
+void putEof(QByteArray& out);
+
+// A new worksheet of text cells.
+struct NewSheet {
+    const QList<QStringList>* rows = nullptr;
+    qsizetype firstRow = 0;  // of rows, the first one of the sheet
+    qsizetype rowCount = 0;
+    int firstColumn = 0;
+    quint16 textXf = 0;
+    quint16 rowHeight = 0x00FF;
+    bool selected = false;
+    QList<QByteArray> columnRecords;  // whole DEFCOLWIDTH and COLINFO records; none: a default width
+};
+// Appends the worksheet substream. sst: the string index of every non-empty cell in order,
+// advanced past the cells written.
+void writeNewSheet(QByteArray& out, const NewSheet& sheet, const quint32*& sst);
+
+// The data of the XF record of text cells.
+QByteArray textCellXf();
+
+// Checks that every row fits a sheet from firstColumn on and no text is longer than a cell
+// holds; cannotWrite() otherwise, as a silently cut report would mislead.
+void checkRowsFit(const QList<QStringList>& rows, int firstColumn);
+
+inline constexpr int kMaxSheetName = 31;
+// Checks a new sheet's name as Excel would (1 to 31 characters, none of :\/?*[], no
+// apostrophe first or last, not one of `taken` regardless of case); cannotWrite() otherwise.
+void checkSheetName(const QString& name, const QStringList& taken);
+// Checks that the stream's positions fit their 32-bit fields.
+void checkStreamSize(const QByteArray& stream);
+
+// A BOUNDSHEET record of a visible worksheet; answers where the sheet's stream position goes,
+// filled in when the sheet is written.
+qsizetype putBoundSheet(QByteArray& out, const QString& name);
+
+// New rows of text cells for a template's worksheet.
+struct AppendedRows {
+    const QList<QStringList>* rows = nullptr;
+    qsizetype count = 0;   // of rows, from the first: those that go to this sheet
+    int firstRow = 0;      // the sheet row of the first of them
+    int firstColumn = 0;
+    quint16 textXf = 0;
+};
+// Writes the worksheet substream stream[start, end) of a template with the rows added to its
+// cell table: every other record kept, ROW records merged, the cell table, DIMENSIONS and
+// INDEX rebuilt. A new cell that falls on a formatted empty cell (BLANK, MULBLANK) takes its
+// place and keeps its format. sst as for writeNewSheet. columnRecords receives the sheet's
+// DEFCOLWIDTH and COLINFO records, for sheets that continue it.
+void writeSheetWithRows(QByteArray& out, const QByteArray& stream, qsizetype start, qsizetype end,
+                        quint16 rowHeight, const AppendedRows& rows, const quint32*& sst,
+                        QList<QByteArray>* columnRecords);
+
+// Whether a row has a cell to write (empty cells are not written).
+bool hasText(const QStringList& row);
+
+}  // namespace vrm::biff8

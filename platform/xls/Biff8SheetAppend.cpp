@@ -1,0 +1,306 @@
+// Rows appended to a worksheet of a template: its cell table rebuilt with the new rows,
+// everything else kept as it was.
+
+#include "platform/xls/Biff8Sheet.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <map>
+
+namespace vrm::biff8 {
+
+namespace {
+
+// A cell record of the template, kept as it is.
+struct KeptCell {
+    qsizetype pos;
+    qsizetype size;
+    quint16 type;
+    CellSpan span;
+    bool dependent;
+};
+
+// What the template has of one row of the cell table.
+struct RowGroup {
+    QByteArray rowData;  // its ROW record's data, empty when it had none
+    QList<KeptCell> cells;
+};
+
+// The sheet's records outside the cell table, in order, with the places where the rebuilt
+// records go.
+struct Piece {
+    enum Kind { Verbatim, Index, Dimensions, Table };
+    Kind kind;
+    qsizetype pos = 0;
+    qsizetype size = 0;
+    quint16 type = 0;
+    int depth = 0;  // 1 for the sheet's own records, more inside embedded charts
+};
+
+// Records that follow the cell table: without cells, the table goes before the first of them.
+bool followsCellTable(const Piece& p) {
+    if (p.depth != 1) return false;
+    switch (p.type) {
+    case Rec::MsoDrawing:
+    case Rec::Obj:
+    case Rec::Txo:
+    case Rec::Note:
+    case Rec::Window2:
+    case Rec::Bof:
+    case Rec::Eof:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class SheetRebuilder {
+public:
+    SheetRebuilder(const QByteArray& stream, quint16 rowHeight, const AppendedRows& rows, const quint32*& sst)
+        : m_stream(stream), m_rowHeight(rowHeight), m_new(rows), m_sst(sst) {}
+
+    void read(qsizetype start, qsizetype end, QList<QByteArray>* columnRecords);
+    void write(QByteArray& out);
+
+private:
+    void readTableRecord(const Record& r, TableRole role);
+    void markTable();
+    void placeMissingPieces();
+    int blockCount() const;
+    // The template's rows and the new ones with text, in row order: a row of both comes once,
+    // with both.
+    template <class Visit>
+    void eachRow(Visit&& visit) const {
+        auto group = m_groups.cbegin();
+        qsizetype i = 0;
+        while (group != m_groups.cend() || i < m_new.count) {
+            if (i < m_new.count && !newRowHasText(i)) {
+                ++i;
+                continue;
+            }
+            const int newRow = i < m_new.count ? m_new.firstRow + int(i) : std::numeric_limits<int>::max();
+            if (group != m_groups.cend() && group->first < newRow) {
+                visit(group->first, &group->second, nullptr);
+                ++group;
+            } else if (group != m_groups.cend() && group->first == newRow) {
+                visit(newRow, &group->second, &(*m_new.rows)[i]);
+                ++group;
+                ++i;
+            } else {
+                visit(newRow, nullptr, &(*m_new.rows)[i]);
+                ++i;
+            }
+        }
+    }
+    bool newRowHasText(qsizetype i) const { return hasText((*m_new.rows)[i]); }
+    void writeTable(CellTableWriter& table);
+    void writeKept(CellTableWriter& table, int row, const RowGroup& group);
+    void writeNew(CellTableWriter& table, int row, const QStringList& cells);
+    void writeMerged(CellTableWriter& table, int row, const RowGroup& group, const QStringList& cells);
+    const char* at(qsizetype pos) const { return m_stream.constData() + pos; }
+
+    const QByteArray& m_stream;
+    quint16 m_rowHeight;
+    const AppendedRows& m_new;
+    const quint32*& m_sst;
+    std::map<int, RowGroup> m_groups;
+    QList<Piece> m_pieces;
+    bool m_haveTable = false;
+    int m_lastCellRow = -1;
+};
+
+void SheetRebuilder::read(qsizetype start, qsizetype end, QList<QByteArray>* columnRecords) {
+    RecordReader in(m_stream, start, nullptr);
+    int depth = 0;
+    bool afterTableRecord = false;
+    while (in.pos() < end) {
+        const Record r = in.next();
+        const int recordDepth = depth;
+        if (r.type == Rec::Bof) ++depth;
+        if (r.type == Rec::Eof) --depth;
+        TableRole role = recordDepth == 1 ? tableRole(r.type) : TableRole::None;
+        if (recordDepth == 1 && r.type == Rec::Continue && afterTableRecord) role = TableRole::Dependent;
+        afterTableRecord = role != TableRole::None;
+        if (role != TableRole::None) {
+            readTableRecord(r, role);
+            continue;
+        }
+        Piece::Kind kind = Piece::Verbatim;
+        if (recordDepth == 1 && r.type == Rec::Index) kind = Piece::Index;
+        if (recordDepth == 1 && r.type == Rec::Dimensions) kind = Piece::Dimensions;
+        if (recordDepth == 1 && (r.type == Rec::DefColWidth || r.type == Rec::ColInfo) && columnRecords)
+            columnRecords->append(m_stream.mid(r.pos, r.size()));
+        m_pieces.append(Piece{kind, r.pos, r.size(), r.type, recordDepth});
+    }
+    placeMissingPieces();
+}
+
+void SheetRebuilder::markTable() {
+    if (m_haveTable) return;
+    m_haveTable = true;
+    m_pieces.append(Piece{Piece::Table});
+}
+
+void SheetRebuilder::readTableRecord(const Record& r, TableRole role) {
+    markTable();
+    switch (role) {
+    case TableRole::Row: {
+        RowGroup& group = m_groups[getU16(at(r.dataPos()))];
+        if (group.rowData.isEmpty()) group.rowData = m_stream.mid(r.dataPos(), r.length);
+        break;
+    }
+    case TableRole::Cell: {
+        // Checked when the template was read.
+        const CellSpan span = readCellSpan(at(r.dataPos()), r, std::numeric_limits<quint32>::max());
+        m_groups[span.row].cells.append(KeptCell{r.pos, r.size(), r.type, span, false});
+        m_lastCellRow = span.row;
+        break;
+    }
+    case TableRole::Dependent:
+        if (m_lastCellRow >= 0)
+            m_groups[m_lastCellRow].cells.append(KeptCell{r.pos, r.size(), r.type, {}, true});
+        else  // nothing to belong to: kept where it stands
+            m_pieces.append(Piece{Piece::Verbatim, r.pos, r.size(), r.type, 1});
+        break;
+    case TableRole::DbCell:  // rebuilt
+    case TableRole::None:
+        break;
+    }
+}
+
+void SheetRebuilder::placeMissingPieces() {
+    qsizetype table = -1;
+    for (qsizetype i = 0; i < m_pieces.size() && table < 0; ++i)
+        if (m_pieces[i].kind == Piece::Table) table = i;
+    if (table < 0) {
+        table = m_pieces.size() - 1;  // the sheet's EOF
+        for (qsizetype i = 1; i < m_pieces.size(); ++i)
+            if (followsCellTable(m_pieces[i])) {
+                table = i;
+                break;
+            }
+        m_pieces.insert(table, Piece{Piece::Table});
+    }
+    const bool haveDimensions =
+        std::any_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece& p) { return p.kind == Piece::Dimensions; });
+    if (!haveDimensions) m_pieces.insert(table, Piece{Piece::Dimensions});
+}
+
+int SheetRebuilder::blockCount() const {
+    RowBlockCounter blocks;
+    eachRow([&](int row, const RowGroup*, const QStringList*) { blocks.add(row); });
+    return blocks.count();
+}
+
+void SheetRebuilder::write(QByteArray& out) {
+    qsizetype indexAt = -1;
+    qsizetype dimensionsAt = -1;
+    qsizetype defColWidthPos = 0;
+    CellTableWriter table(out, m_rowHeight);
+    for (const Piece& p : m_pieces) {
+        switch (p.kind) {
+        case Piece::Verbatim:
+            if (p.depth == 1 && p.type == Rec::DefColWidth) defColWidthPos = out.size();
+            out.append(at(p.pos), p.size);
+            break;
+        case Piece::Index:
+            if (indexAt < 0) indexAt = putIndexPlaceholder(out, blockCount());
+            break;
+        case Piece::Dimensions:
+            if (dimensionsAt < 0) dimensionsAt = putDimensionsPlaceholder(out);
+            break;
+        case Piece::Table:
+            writeTable(table);
+            break;
+        }
+    }
+    if (indexAt >= 0) patchIndex(out, indexAt, table.extent(), defColWidthPos, table.dbCells());
+    patchDimensions(out, dimensionsAt, table.extent());
+}
+
+void SheetRebuilder::writeTable(CellTableWriter& table) {
+    eachRow([&](int row, const RowGroup* kept, const QStringList* added) {
+        if (kept && added) writeMerged(table, row, *kept, *added);
+        else if (kept) writeKept(table, row, *kept);
+        else writeNew(table, row, *added);
+    });
+    table.finish();
+}
+
+void SheetRebuilder::writeKept(CellTableWriter& table, int row, const RowGroup& group) {
+    // A kept ROW record keeps its columns; one made for cells that had none gets theirs.
+    table.beginRow(row, group.rowData, group.rowData.isEmpty());
+    for (const KeptCell& cell : group.cells) {
+        if (cell.dependent)
+            table.addDependent(at(cell.pos), cell.size);
+        else
+            table.addRecord(at(cell.pos), cell.size, cell.span);
+    }
+}
+
+void SheetRebuilder::writeNew(CellTableWriter& table, int row, const QStringList& cells) {
+    table.beginRow(row);
+    for (qsizetype c = 0; c < cells.size(); ++c)
+        if (!cells[c].isEmpty()) table.addLabelSst(m_new.firstColumn + int(c), m_new.textXf, *m_sst++);
+}
+
+// A new row where the template has formatted empty cells (a prepared area with borders, say):
+// the text cells take the places and the formats of the empty cells they fall on.
+void SheetRebuilder::writeMerged(CellTableWriter& table, int row, const RowGroup& group, const QStringList& cells) {
+    constexpr int kNone = -1;
+    std::array<int, kMaxColumn + 1> blankXf;
+    blankXf.fill(kNone);
+    QList<const KeptCell*> others;
+    for (const KeptCell& cell : group.cells) {
+        const char* data = at(cell.pos + 4);
+        if (cell.type == Rec::Blank) {
+            blankXf[cell.span.firstCol] = getU16(data + 4);
+        } else if (cell.type == Rec::MulBlank) {
+            for (int col = cell.span.firstCol; col <= cell.span.lastCol; ++col)
+                blankXf[col] = getU16(data + 4 + 2 * (col - cell.span.firstCol));
+        } else {
+            others.append(&cell);
+        }
+    }
+    table.beginRow(row, group.rowData, true);
+    std::array<quint16, kMaxColumn + 1> run;
+    int runStart = 0;
+    int runLength = 0;
+    const auto flushRun = [&] {
+        if (runLength > 0) table.addBlanks(runStart, run.data(), runLength);
+        runLength = 0;
+    };
+    for (int col = 0; col <= kMaxColumn; ++col) {
+        const qsizetype c = col - m_new.firstColumn;
+        if (c >= 0 && c < cells.size() && !cells[c].isEmpty()) {
+            flushRun();
+            const quint16 xf = blankXf[col] != kNone ? quint16(blankXf[col]) : m_new.textXf;
+            table.addLabelSst(col, xf, *m_sst++);
+        } else if (blankXf[col] != kNone) {
+            if (runLength == 0) runStart = col;
+            run[runLength++] = quint16(blankXf[col]);
+        } else {
+            flushRun();
+        }
+    }
+    flushRun();
+    for (const KeptCell* cell : others) {
+        if (cell->dependent)
+            table.addDependent(at(cell->pos), cell->size);
+        else
+            table.addRecord(at(cell->pos), cell->size, cell->span);
+    }
+}
+
+}  // namespace
+
+void writeSheetWithRows(QByteArray& out, const QByteArray& stream, qsizetype start, qsizetype end,
+                        quint16 rowHeight, const AppendedRows& rows, const quint32*& sst,
+                        QList<QByteArray>* columnRecords) {
+    SheetRebuilder sheet(stream, rowHeight, rows, sst);
+    sheet.read(start, end, columnRecords);
+    sheet.write(out);
+}
+
+}  // namespace vrm::biff8

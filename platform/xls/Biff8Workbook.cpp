@@ -1,0 +1,128 @@
+#include "platform/xls/Biff8Workbook.h"
+
+#include "platform/xls/Biff8Records.h"
+#include "platform/xls/Biff8Sheet.h"
+#include "platform/xls/Biff8Sst.h"
+
+namespace vrm {
+
+using namespace biff8;
+
+namespace {
+
+constexpr quint16 kUnicodeCodePage = 1200;
+constexpr int kFonts = 5;        // indices 0, 1, 2, 3 and 5: index 4 does not exist
+constexpr int kStyleXfs = 16;    // the cell formats come after them
+constexpr quint16 kTextXf = kStyleXfs;
+
+void putWindow1(QByteArray& out) {
+    putU16(out, Rec::Window1);
+    putU16(out, 18);
+    putU16(out, 0);       // left
+    putU16(out, 0);       // top
+    putU16(out, 0x4000);  // width
+    putU16(out, 0x2000);  // height
+    putU16(out, 0x0038);  // scroll bars and sheet tabs shown
+    putU16(out, 0);       // the first sheet on display
+    putU16(out, 0);       // the first sheet tab shown
+    putU16(out, 1);       // one sheet selected
+    putU16(out, 600);     // tab bar width, in thousandths of the window
+}
+
+// The face Traditional Chinese Excel installs use by default, 12 points.
+void putFont(QByteArray& out) {
+    const qsizetype start = beginRecord(out, Rec::Font);
+    putU16(out, 240);     // height in twips
+    putU16(out, 0);       // not italic, not struck out
+    putU16(out, 0x7FFF);  // automatic colour
+    putU16(out, 400);     // normal weight
+    putU16(out, 0);       // no super- or subscript
+    putU8(out, 0);        // not underlined
+    putU8(out, 0);        // family
+    putU8(out, 136);      // Big5 character set
+    putU8(out, 0);
+    putShortString(out, QStringLiteral("新細明體"));
+    endRecord(out, start);
+}
+
+void putStyleXf(QByteArray& out, bool normal) {
+    putU16(out, Rec::Xf);
+    putU16(out, 20);
+    putU16(out, 0);       // font
+    putU16(out, 0);       // General
+    putU16(out, 0xFFF5);  // a locked style format without parent
+    putU8(out, 0x20);     // aligned at the bottom
+    putU8(out, 0);
+    putU8(out, 0);
+    putU8(out, normal ? 0x00 : 0xF4);  // the outline styles leave everything but the font to Normal
+    putU32(out, 0);
+    putU32(out, 0);
+    putU16(out, 0x20C0);
+}
+
+void putNormalStyle(QByteArray& out) {
+    putU16(out, Rec::Style);
+    putU16(out, 4);
+    putU16(out, 0x8000);  // built-in, on XF 0
+    putU8(out, 0);        // Normal
+    putU8(out, 0xFF);     // no outline level
+}
+
+void checkSheets(const QList<SheetRows>& sheets) {
+    if (sheets.isEmpty()) cannotWrite(QStringLiteral("活頁簿至少要有一張工作表"));
+    QStringList names;
+    for (const SheetRows& sheet : sheets) {
+        checkSheetName(sheet.name, names);
+        names.append(sheet.name);
+        if (sheet.rows.size() > kBiff8MaxRows)
+            cannotWrite(QStringLiteral("工作表 %1 有 %2 列，超過一張工作表的 %3 列")
+                            .arg(sheet.name)
+                            .arg(sheet.rows.size())
+                            .arg(kBiff8MaxRows));
+        checkRowsFit(sheet.rows, 0);
+    }
+}
+
+}  // namespace
+
+QByteArray writeWorkbook(const QList<SheetRows>& sheets) {
+    checkSheets(sheets);
+
+    SstBuilder strings;
+    QList<quint32> cellStrings;  // the string of every non-empty cell, sheet by sheet, in order
+    for (const SheetRows& sheet : sheets)
+        for (const QStringList& row : sheet.rows)
+            for (const QString& cell : row)
+                if (!cell.isEmpty()) cellStrings.append(strings.add(cell));
+
+    QByteArray out;
+    out.reserve(cellStrings.size() * 14 + strings.strings().size() * 16 + 4096);
+    putBof(out, kBofGlobals);
+    putU16(out, Rec::CodePage);
+    putU16(out, 2);
+    putU16(out, kUnicodeCodePage);
+    putWindow1(out);
+    for (int i = 0; i < kFonts; ++i) putFont(out);
+    for (int i = 0; i < kStyleXfs; ++i) putStyleXf(out, i == 0);
+    putRecord(out, Rec::Xf, textCellXf());
+    putNormalStyle(out);
+    QList<qsizetype> sheetPositions;
+    for (const SheetRows& sheet : sheets) sheetPositions.append(putBoundSheet(out, sheet.name));
+    writeSst(out, strings);
+    putEof(out);
+
+    const quint32* sst = cellStrings.constData();
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
+        setU32(out, sheetPositions[i], quint32(out.size()));
+        NewSheet sheet;
+        sheet.rows = &sheets[i].rows;
+        sheet.rowCount = sheets[i].rows.size();
+        sheet.textXf = kTextXf;
+        sheet.selected = i == 0;
+        writeNewSheet(out, sheet, sst);
+    }
+    checkStreamSize(out);
+    return out;
+}
+
+}  // namespace vrm
