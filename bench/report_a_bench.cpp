@@ -74,7 +74,8 @@ Run runReportA(AdoConnection& db, ReportCriteria criteria, bool perCell, int sto
     ReportSheet sheet;
     QElapsedTimer timer;
     timer.start();
-    if (produceReport(Report::A, criteria, db, sheet, events) != ReportOutcome::Finished)
+    const ReportContext context{db, dialectFor(db.provider(), db.connectionString), siteDateFormat()};
+    if (produceReport(Report::A, criteria, context, sheet, events) != ReportOutcome::Finished)
         throw std::runtime_error("report A did not finish");
     run.seconds = timer.nsecsElapsed() / 1e9;
     QBuffer buffer(&run.csv);

@@ -18,12 +18,12 @@ namespace vrm {
 namespace {
 
 // The calendar codes that write the year in the Minguo era (Gregorian year - 1911).
-bool isMinguoCalendar() {
-    return gCalendar == u"CC/MM/DD" || gCalendar == u"CCMMDD";
+bool isMinguoCalendar(const QString& calendar) {
+    return calendar == u"CC/MM/DD" || calendar == u"CCMMDD";
 }
 
 // The calendar codes with a fixed form; any other code is a date picture.
-bool isPictureCalendar(const QString& calendar = gCalendar) {
+bool isPictureCalendar(const QString& calendar) {
     return !isCalendarCode(calendar);
 }
 
@@ -68,7 +68,7 @@ std::optional<QDate> readDate(const QVariant& value) {
     return reading->date;
 }
 
-QString DBDateDisp(const QVariant& value) {
+QString DBDateDisp(const QVariant& value, const DateFormat& format) {
     QString result;
     Guard(QStringLiteral("DBDateDisp"), [&] {
         const std::optional<QDate> date = readDate(value);
@@ -76,48 +76,48 @@ QString DBDateDisp(const QVariant& value) {
         const QDate& d = *date;
         const QString month = padded(d.month(), 2);
         const QString day = padded(d.day(), 2);
-        if (gCalendar == u"YYYY/MM/DD")
-            result = padded(d.year(), 4) + gDateSep + month + gDateSep + day;
-        else if (gCalendar == u"YY/MM/DD")
-            result = shortYear(d) + gDateSep + month + gDateSep + day;
-        else if (gCalendar == u"CC/MM/DD")
-            result = minguoYear(d) + gDateSep + month + gDateSep + day;
-        else if (gCalendar == u"CCMMDD")
+        if (format.calendar == u"YYYY/MM/DD")
+            result = padded(d.year(), 4) + format.separator + month + format.separator + day;
+        else if (format.calendar == u"YY/MM/DD")
+            result = shortYear(d) + format.separator + month + format.separator + day;
+        else if (format.calendar == u"CC/MM/DD")
+            result = minguoYear(d) + format.separator + month + format.separator + day;
+        else if (format.calendar == u"CCMMDD")
             result = minguoYear(d) + month + day;
-        else if (gCalendar == u"YYMMDD")
+        else if (format.calendar == u"YYMMDD")
             result = shortYear(d) + month + day;
-        else if (gCalendar == u"YYYY/MM")
+        else if (format.calendar == u"YYYY/MM")
             result = padded(d.year(), 4) + QLatin1Char('/') + month;
         else
-            result = formatPicture(d, gCalendar);
+            result = formatPicture(d, format.calendar);
     });
     return result;
 }
 
-QString dateAddSep(const QString& typed) {
+QString dateAddSep(const QString& typed, const DateFormat& format) {
     QString result;
     Guard(QStringLiteral("dateAddSep"), [&] {
-        if (typed.contains(gDateSep)) {
+        if (typed.contains(format.separator)) {
             result = typed;
             return;
         }
-        if (isPictureCalendar()) {
+        if (isPictureCalendar(format.calendar)) {
             // A date picture has separators of its own: digits typed alone are laid into it,
             // and a text typed with separators is read as it stands.
-            result = isAllDigits(typed) ? layIntoPicture(typed, gCalendar) : typed;
+            result = isAllDigits(typed) ? layIntoPicture(typed, format.calendar) : typed;
             return;
         }
         // No check that the characters are digits: DBDateSave rejects what is not a date.
         switch (typed.size()) {
         case 6:  // YYMMDD, or a two-digit Minguo year
-            result = typed.left(2) + gDateSep + typed.mid(2, 2) + gDateSep + typed.right(2);
+            result = typed.left(2) + format.separator + typed.mid(2, 2) + format.separator + typed.right(2);
             break;
         case 7:  // a three-digit Minguo year (every year since 2011)
-            if (isMinguoCalendar())
-                result = typed.left(3) + gDateSep + typed.mid(3, 2) + gDateSep + typed.right(2);
+            if (isMinguoCalendar(format.calendar))
+                result = typed.left(3) + format.separator + typed.mid(3, 2) + format.separator + typed.right(2);
             break;
         case 8:  // YYYYMMDD
-            result = typed.left(4) + gDateSep + typed.mid(4, 2) + gDateSep + typed.right(2);
+            result = typed.left(4) + format.separator + typed.mid(4, 2) + format.separator + typed.right(2);
             break;
         default:
             break;
@@ -126,12 +126,12 @@ QString dateAddSep(const QString& typed) {
     return result;
 }
 
-QString DBDateSave(const QString& display) {
+QString DBDateSave(const QString& display, const DateFormat& format) {
     QString result;
     Guard(QStringLiteral("DBDateSave"), [&] {
         // The length tests go by the entry as given; the pieces are cut from the trimmed text.
         const QString s = trimBlanks(display).toString();
-        if (isMinguoCalendar()) {
+        if (isMinguoCalendar(format.calendar)) {
             // CC/MM/DD, and CCMMDD once the box has put the separators in. A Minguo year of two
             // digits (1912 to 2010) or of three (from 2011 on). Only the year, the month (after
             // the year and one separator) and the last two characters (the day) are read; the
@@ -142,12 +142,12 @@ QString DBDateSave(const QString& display) {
             const QString stored = QString::number(year) + QLatin1Char('/') + s.mid(yearDigits + 1, 2) +
                                    QLatin1Char('/') + s.right(2);
             if (readDate(stored)) result = stored;
-        } else if (gCalendar == u"YYYY/MM/DD") {
+        } else if (format.calendar == u"YYYY/MM/DD") {
             // Kept as typed, separators included: every form that reads as a date is stored.
             if (display.size() != 10) return;
             if (readDate(s)) result = s;
-        } else if (isPictureCalendar()) {
-            if (const std::optional<QDate> date = readByPicture(s, gCalendar))
+        } else if (isPictureCalendar(format.calendar)) {
+            if (const std::optional<QDate> date = readByPicture(s, format.calendar))
                 result = padded(date->year(), 4) + QLatin1Char('/') + padded(date->month(), 2) + QLatin1Char('/') +
                          padded(date->day(), 2);
         } else {
@@ -159,10 +159,23 @@ QString DBDateSave(const QString& display) {
     return result;
 }
 
-QString dateBoxText(const QString& typed) { return dateAddSep(typed.trimmed()); }
+QString dateBoxText(const QString& typed, const DateFormat& format) { return dateAddSep(typed.trimmed(), format); }
 
-QString dateBoxStored(const QString& typed) { return DBDateSave(dateBoxText(typed)); }
+QString dateBoxStored(const QString& typed, const DateFormat& format) {
+    return DBDateSave(dateBoxText(typed, format), format);
+}
 
-QString dateBoxDisplay(const QDate& date) { return dateBoxText(DBDateDisp(date)); }
+QString dateBoxDisplay(const QDate& date, const DateFormat& format) {
+    return dateBoxText(DBDateDisp(date, format), format);
+}
+
+DateFormat siteDateFormat() { return {gCalendar, gDateSep}; }
+
+QString DBDateDisp(const QVariant& value) { return DBDateDisp(value, siteDateFormat()); }
+QString dateAddSep(const QString& typed) { return dateAddSep(typed, siteDateFormat()); }
+QString DBDateSave(const QString& display) { return DBDateSave(display, siteDateFormat()); }
+QString dateBoxText(const QString& typed) { return dateBoxText(typed, siteDateFormat()); }
+QString dateBoxStored(const QString& typed) { return dateBoxStored(typed, siteDateFormat()); }
+QString dateBoxDisplay(const QDate& date) { return dateBoxDisplay(date, siteDateFormat()); }
 
 }  // namespace vrm

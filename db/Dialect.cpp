@@ -72,7 +72,7 @@ QString QuotStr(const QVariant& value) {
     return u'\'' + text + u'\'';
 }
 
-QString QuotDate(const QVariant& value) {
+QString QuotDate(const QVariant& value, const DialectRow& dialect) {
     QString result;
     Guard(QStringLiteral("QuotDate"), [&] {
         const std::optional<DateReading> at = readDateTime(value);
@@ -82,21 +82,28 @@ QString QuotDate(const QVariant& value) {
         }
         const QString text = at->date.toString(QStringLiteral("yyyy/MM/dd")) + u' ' +
                              at->time.toString(QStringLiteral("HH:mm:ss"));
-        if (gDateQuot == u"TO_DATE")
+        if (dialect.dateQuot == u"TO_DATE")
             result = QStringLiteral("TO_DATE('") + text + QStringLiteral("','YYYY/MM/DD HH24:MI:SS')");
         else
-            result = gDateQuot + text + gDateQuot;
+            result = dialect.dateQuot + text + dialect.dateQuot;
     });
     return result;
 }
 
-QString DayOf(const QString& column) {
-    if (gDBType == u"PG_SQL" || gDBType == u"MS_SQL") return QStringLiteral("cast(") + column + QStringLiteral(" as date)");
-    if (gDBType == u"ORACLE") return QStringLiteral("trunc(") + column + u')';
-    if (gDBType == u"ACCESS") return QStringLiteral("DateValue(") + column + u')';
+QString DayOf(const QString& column, const DialectRow& dialect) {
+    const QString& dbType = dialect.dbType;
+    if (dbType == u"PG_SQL" || dbType == u"MS_SQL") return QStringLiteral("cast(") + column + QStringLiteral(" as date)");
+    if (dbType == u"ORACLE") return QStringLiteral("trunc(") + column + u')';
+    if (dbType == u"ACCESS") return QStringLiteral("DateValue(") + column + u')';
     // SQLite keeps dates as text "YYYY/MM/DD HH:MM:SS": the day is the first ten characters of
     // a text that is such a date (vrm_day fails on any other).
     return QStringLiteral("vrm_day(") + column + u')';
 }
+
+DialectRow currentDialect() { return {gDBType, gDateQuot, gDBNow}; }
+
+QString QuotDate(const QVariant& value) { return QuotDate(value, currentDialect()); }
+
+QString DayOf(const QString& column) { return DayOf(column, currentDialect()); }
 
 }  // namespace vrm

@@ -29,11 +29,17 @@ DialectRow dialectFor(const QString& providerName, const QString& connectionStri
 // The value as an SQL text literal: apostrophes doubled, outer blanks removed, quoted.
 QString QuotStr(const QVariant& value);
 
-// The value as an SQL date-and-time literal of the current dialect, or "NULL".
+// The dialect the globals hold: that of the shared connection once it is set.
+DialectRow currentDialect();
+
+// The value as an SQL date-and-time literal of the dialect (the current one when none is
+// given), or "NULL".
+QString QuotDate(const QVariant& value, const DialectRow& dialect);
 QString QuotDate(const QVariant& value);
 
-// An expression of the current dialect for the day of a date column (its date without the time
-// of day), to group order lines by day.
+// An expression of the dialect (the current one when none is given) for the day of a date
+// column (its date without the time of day), to group order lines by day.
+QString DayOf(const QString& column, const DialectRow& dialect);
 QString DayOf(const QString& column);
 
 }  // namespace vrm

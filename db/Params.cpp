@@ -4,17 +4,24 @@
 #include "db/Dialect.h"
 #include "startup/Failure.h"
 
+#include <functional>
+
 namespace vrm {
 
-bool getParamValue(const QString& name, QString& value) {
+namespace {
+// The connection is asked for inside the guard: a missing shared connection is a failure
+// like any other.
+bool readParam(const std::function<AdoConnection&()>& connectionOf, const DialectRow& dialect, const QString& name,
+               QString& value) {
     bool result = false;
     Guard(QStringLiteral("getParamValue"), [&] {
+        AdoConnection& connection = connectionOf();
         gSQL = QStringLiteral("Select * ") + QStringLiteral(" from xxPARAM");
-        if (gDBType == u"PG_SQL")
+        if (dialect.dbType == u"PG_SQL")
             gSQL += QStringLiteral(" WHERE upper(ParamID) = ") + QuotStr(name.toUpper());
         else
             gSQL += QStringLiteral(" WHERE ParamID = ") + QuotStr(name);
-        RecordSet rs = sharedConnection().execute(gSQL);
+        RecordSet rs = connection.execute(gSQL);
         if (!rs.isEOF()) {
             value = rs.text(QStringLiteral("ParamValue"));
             result = !value.isEmpty();
@@ -22,6 +29,15 @@ bool getParamValue(const QString& name, QString& value) {
         rs.Close();
     }, OnFailure::Quiet);
     return result;
+}
+}  // namespace
+
+bool getParamValue(AdoConnection& connection, const DialectRow& dialect, const QString& name, QString& value) {
+    return readParam([&]() -> AdoConnection& { return connection; }, dialect, name, value);
+}
+
+bool getParamValue(const QString& name, QString& value) {
+    return readParam(sharedConnection, currentDialect(), name, value);
 }
 
 }  // namespace vrm

@@ -20,7 +20,7 @@ QString perMaterialStatement(const ReportStatements& sql, const QString& store, 
 
 // Every material's sums by day at one store.
 QString groupedStatement(const ReportStatements& sql, const QString& store) {
-    const QString day = DayOf(QStringLiteral("OrderDate"));
+    const QString day = sql.dayOf(QStringLiteral("OrderDate"));
     return sql.forEachMaterial(
         QStringLiteral("Select MatName , ") + day +
             QStringLiteral(" as OrderDay , sum(Qty) as TQty , sum(Qty * matprice) as TAmt from MatOrder ") +

@@ -31,7 +31,7 @@ QString perDateStatement(const ReportStatements& sql, const QString& store, cons
 
 // A store's amounts by day.
 QString groupedStatement(const ReportStatements& sql, const QString& store, const QString& nameList) {
-    const QString day = DayOf(QStringLiteral("orderdate"));
+    const QString day = sql.dayOf(QStringLiteral("orderdate"));
     return QStringLiteral("Select ") + day + QStringLiteral(" as OrderDay ,sum(Qty * matprice) as Tamt from matorder  ") +
            storeLines(sql, store, nameList) + QStringLiteral(" group by ") + day + QStringLiteral(" order by ") + day;
 }
@@ -73,7 +73,7 @@ bool writeReportC(ReportWriter& w) {
         for (const auto& [date, amount] : days) {
             if (w.dropped(amount)) continue;
             total += amount;
-            w.tableRow(format, titles, DBDateDisp(date) + u'|' + w.amountText(amount) + u';');
+            w.tableRow(format, titles, DBDateDisp(date, w.context.dates) + u'|' + w.amountText(amount) + u';');
         }
         w.tableRow(format, titles, QStringLiteral("合計|") + w.amountText(total) + u';');
     }

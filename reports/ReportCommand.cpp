@@ -328,12 +328,12 @@ int runCommand(const ReportCommand& command, const PrintHook& print) {
             TerminalProgress& p;
             ~ClearProgress() { p.clear(); }
         } clearProgress{progress};
-        const QString problem = criteriaProblem(criteria);
+        const QString problem = criteriaProblem(criteria, siteDateFormat());
         if (!problem.isEmpty()) {
             events.status(problem);
             return;
         }
-        outcome = produceReport(command.report, criteria, sharedConnection(), sheet, events);
+        outcome = produceReport(command.report, criteria, sessionContext(), sheet, events);
     });
     if (!ran) return ExitCode::Failed;
     if (outcome != ReportOutcome::Finished) {

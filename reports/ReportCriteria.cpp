@@ -28,12 +28,12 @@ bool reportOfLetter(const QString& letter, Report& report) {
     return true;
 }
 
-QString periodProblem(const ReportCriteria& criteria, QDate& begin, QDate& end) {
+QString periodProblem(const ReportCriteria& criteria, const DateFormat& dates, QDate& begin, QDate& end) {
     const QString b = criteria.dateBText.trimmed();
     const QString e = criteria.dateEText.trimmed();
     if (b.isEmpty() || e.isEmpty()) return QStringLiteral("請輸入查詢日期區間");
-    const std::optional<QDate> dB = readDate(dateBoxStored(b));
-    const std::optional<QDate> dE = readDate(dateBoxStored(e));
+    const std::optional<QDate> dB = readDate(dateBoxStored(b, dates));
+    const std::optional<QDate> dE = readDate(dateBoxStored(e, dates));
     if (!dB || !dE) throw Failure(ErrCode::TypeMismatch);
     if (*dB > *dE) return QStringLiteral("日期設定錯誤");
     begin = *dB;
@@ -41,9 +41,9 @@ QString periodProblem(const ReportCriteria& criteria, QDate& begin, QDate& end) 
     return {};
 }
 
-QString criteriaProblem(const ReportCriteria& criteria) {
+QString criteriaProblem(const ReportCriteria& criteria, const DateFormat& dates) {
     QDate begin, end;
-    if (const QString problem = periodProblem(criteria, begin, end); !problem.isEmpty()) return problem;
+    if (const QString problem = periodProblem(criteria, dates, begin, end); !problem.isEmpty()) return problem;
     if (criteria.stores.isEmpty()) return QStringLiteral("沒有建立分店資料");
     if (std::none_of(criteria.stores.begin(), criteria.stores.end(), [](const StoreRow& r) { return r.selected; }))
         return QStringLiteral("請選擇要列印的分店");

@@ -2,6 +2,8 @@
 // What a report run is asked for: the criteria of the main window (or of the batch command),
 // independent of where they were typed, and the five reports' fixed names.
 
+#include "db/Dates.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -46,9 +48,10 @@ const ReportNames& reportNames(Report report);
 QString reportLetter(Report report);
 bool reportOfLetter(const QString& letter, Report& report);
 
-// The period of the date boxes in `begin` and `end`; "" when both are set and in order,
-// otherwise the message for the status line. A date that cannot be read is a Failure.
-QString periodProblem(const ReportCriteria& criteria, QDate& begin, QDate& end);
+// The period of the date boxes, read in the site's date format, in `begin` and `end`; "" when
+// both are set and in order, otherwise the message for the status line. A date that cannot be
+// read is a Failure.
+QString periodProblem(const ReportCriteria& criteria, const DateFormat& dates, QDate& begin, QDate& end);
 
 // Whether a value of the site's ReportStatements setting asks for the per-cell statements
 // ("PerCell", in any case); anything else means the grouped ones.
@@ -56,6 +59,6 @@ bool perCellSetting(const QString& value);
 
 // The criteria check every report runs first: "" when the run may go on, otherwise the
 // message for the status line. A date that cannot be read is a Failure.
-QString criteriaProblem(const ReportCriteria& criteria);
+QString criteriaProblem(const ReportCriteria& criteria, const DateFormat& dates);
 
 }  // namespace vrm

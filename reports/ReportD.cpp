@@ -34,7 +34,7 @@ QString perMaterialStatement(const ReportStatements& sql, const QString& storeLi
 
 // Every material's sums by day over the chosen stores.
 QString groupedStatement(const ReportStatements& sql, const QString& storeList) {
-    const QString day = DayOf(QStringLiteral("OrderDate"));
+    const QString day = sql.dayOf(QStringLiteral("OrderDate"));
     return sql.forEachMaterial(
         QStringLiteral("Select MatName , ") + day +
             QStringLiteral(" as OrderDay , sum(Qty) as TQty , sum(Qty * matprice) as TAmt from MatOrder ") +
@@ -81,7 +81,8 @@ bool writeReportD(ReportWriter& w) {
 
     // A parameter that cannot be read counts as missing: the plain total line.
     QString taxSwitch;
-    if (getParamValue(QStringLiteral("VRM604_D_AddTax"), taxSwitch)) taxSwitch = taxSwitch.toUpper();
+    if (getParamValue(w.context.connection, w.context.dialect, QStringLiteral("VRM604_D_AddTax"), taxSwitch))
+        taxSwitch = taxSwitch.toUpper();
     else taxSwitch.clear();
     QString line;
     if (taxSwitch == QStringLiteral("Y")) {

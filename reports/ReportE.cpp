@@ -24,7 +24,7 @@ QString perMaterialStatement(const ReportStatements& sql, const Material& m) {
 
 // Every material's receipts by day.
 QString groupedStatement(const ReportStatements& sql) {
-    const QString day = DayOf(QStringLiteral("OpDate"));
+    const QString day = sql.dayOf(QStringLiteral("OpDate"));
     return sql.forEachMaterial(QStringLiteral("Select MatName , ") + day +
                                    QStringLiteral(" as OpDay , sum(inQty) as TQty from matio ") + warehouseReceipts(sql) +
                                    QStringLiteral("   And StoreID = 'VRM' ") + QStringLiteral(" Group by MatName , ") + day,

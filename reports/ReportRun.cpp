@@ -1,5 +1,6 @@
 #include "reports/ReportRun.h"
 
+#include "db/Connection.h"
 #include "reports/ReportWriter.h"
 
 namespace vrm {
@@ -8,9 +9,11 @@ QString storeProgressText(const QString& store, int number, int count) {
     return QStringLiteral("列印中.... 分店：%1 (%2/%3)").arg(store).arg(number).arg(count);
 }
 
-ReportOutcome produceReport(Report report, const ReportCriteria& criteria, AdoConnection& connection,
+ReportContext sessionContext() { return {sharedConnection(), currentDialect(), siteDateFormat()}; }
+
+ReportOutcome produceReport(Report report, const ReportCriteria& criteria, const ReportContext& context,
                             ReportSheet& sheet, const ReportEvents& events) {
-    ReportWriter writer(report, criteria, connection, sheet, events);
+    ReportWriter writer(report, criteria, context, sheet, events);
     if (!writer.readPeriod()) return ReportOutcome::Stopped;
     bool finished = false;
     switch (report) {

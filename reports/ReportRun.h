@@ -3,6 +3,8 @@
 // order and material tables through a connection. The same run serves the main window and
 // the batch command; they differ in how they show the messages and what they do with the sheet.
 
+#include "db/Dates.h"
+#include "db/Dialect.h"
 #include "reports/ReportCriteria.h"
 
 #include <functional>
@@ -11,6 +13,19 @@ namespace vrm {
 
 class AdoConnection;
 class ReportSheet;
+
+// Where and how a run reads, beside what it is asked for: the connection it runs every
+// statement on, that connection's SQL dialect (date literals, the day of a date column, the
+// parameter lookup), and the site's date format that the date boxes' texts are read in.
+struct ReportContext {
+    AdoConnection& connection;
+    DialectRow dialect;
+    DateFormat dates;
+};
+
+// The context of the program's own session: the shared connection, the dialect the globals
+// hold for it, and the site's date format. A missing connection is a Failure.
+ReportContext sessionContext();
 
 // How a run speaks to its user while it works.
 struct ReportEvents {
@@ -36,9 +51,9 @@ enum class ReportOutcome {
 };
 
 // Runs the report from its date check to the end of its document. Every statement is built in
-// gSQL and run on `connection`. Failures (database, conversion) are thrown; the sheet then
-// holds an unfinished document that the next run replaces.
-ReportOutcome produceReport(Report report, const ReportCriteria& criteria, AdoConnection& connection,
+// gSQL and run on the context's connection. Failures (database, conversion) are thrown; the
+// sheet then holds an unfinished document that the next run replaces.
+ReportOutcome produceReport(Report report, const ReportCriteria& criteria, const ReportContext& context,
                             ReportSheet& sheet, const ReportEvents& events);
 
 }  // namespace vrm

@@ -9,21 +9,24 @@
 
 namespace vrm {
 
-ReportStatements::ReportStatements(const ReportCriteria& criteria, AdoConnection& connection, const ReportEvents& events)
-    : m_criteria(criteria), m_connection(connection), m_events(events) {}
+ReportStatements::ReportStatements(const ReportCriteria& criteria, const ReportContext& context,
+                                   const ReportEvents& events)
+    : m_criteria(criteria), m_context(context), m_events(events) {}
 
 void ReportStatements::setPeriod(const QDate& begin, const QDate& end) {
-    beginLiteral = QuotDate(begin);
-    afterEndLiteral = QuotDate(end.addDays(1));
+    beginLiteral = QuotDate(begin, m_context.dialect);
+    afterEndLiteral = QuotDate(end.addDays(1), m_context.dialect);
     matType = m_criteria.matType.trimmed();
 }
+
+QString ReportStatements::dayOf(const QString& column) const { return DayOf(column, m_context.dialect); }
 
 void ReportStatements::eachRow(const QString& sql, const std::function<void(const RecordSet&)>& row) {
     QElapsedTimer timer;
     timer.start();
     gSQL = sql;
     try {
-        for (RecordSet rs = m_connection.execute(gSQL); !rs.isEOF(); rs.MoveNext()) row(rs);
+        for (RecordSet rs = m_context.connection.execute(gSQL); !rs.isEOF(); rs.MoveNext()) row(rs);
     } catch (const Failure& f) {
         throw withTheRow(f);
     }
@@ -52,7 +55,7 @@ Failure ReportStatements::withTheRow(const Failure& failure) {
         const QString value = text.mid(from, text.lastIndexOf(u'\'') - from);
         QString row;
         SkipOnFailure([&] {
-            RecordSet rs = m_connection.execute(QStringLiteral("Select StoreID , MatName , %1 from %2 Where %3 = %4")
+            RecordSet rs = m_context.connection.execute(QStringLiteral("Select StoreID , MatName , %1 from %2 Where %3 = %4")
                                                     .arg(QString::fromLatin1(p.key), QString::fromLatin1(p.table),
                                                          QString::fromLatin1(p.column), QuotStr(value)));
             if (rs.isEOF()) return;

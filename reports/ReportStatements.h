@@ -35,7 +35,7 @@ enum class VrmClause {
 
 class ReportStatements {
 public:
-    ReportStatements(const ReportCriteria& criteria, AdoConnection& connection, const ReportEvents& events);
+    ReportStatements(const ReportCriteria& criteria, const ReportContext& context, const ReportEvents& events);
 
     // Fixes the period: the literals below and the material type.
     void setPeriod(const QDate& begin, const QDate& end);
@@ -49,6 +49,9 @@ public:
     // The material list: the select, the material type clause and the order clause. Per cell
     // it is read each time, as every store section did; grouped, once per run.
     QList<Material> materials(const QString& select, const QString& orderBy);
+
+    // The connection's expression for the day of a date column.
+    QString dayOf(const QString& column) const;
 
     // The order-number clauses and the return clause.
     QString orderNumberFilter(VrmClause clause) const;
@@ -74,7 +77,7 @@ private:
     Failure withTheRow(const Failure& failure);
 
     const ReportCriteria& m_criteria;
-    AdoConnection& m_connection;
+    const ReportContext& m_context;
     const ReportEvents& m_events;
     std::optional<QList<Material>> m_materials;
 };

@@ -6,13 +6,18 @@
 
 namespace vrm {
 
-ReportWriter::ReportWriter(Report report, const ReportCriteria& criteria_, AdoConnection& connection,
+ReportWriter::ReportWriter(Report report, const ReportCriteria& criteria_, const ReportContext& context_,
                            ReportSheet& sheet_, const ReportEvents& events_)
-    : criteria(criteria_), sheet(sheet_), events(events_), sql(criteria_, connection, events_), m_report(report) {}
+    : criteria(criteria_),
+      context(context_),
+      sheet(sheet_),
+      events(events_),
+      sql(criteria_, context_, events_),
+      m_report(report) {}
 
 bool ReportWriter::readPeriod() {
     // The period is checked again here: the run may be given criteria that no check has seen.
-    if (const QString problem = periodProblem(criteria, begin, end); !problem.isEmpty()) {
+    if (const QString problem = periodProblem(criteria, context.dates, begin, end); !problem.isEmpty()) {
         gMsg = problem;
         if (events.status) events.status(gMsg);
         return false;

@@ -26,7 +26,7 @@ inline constexpr quint32 kYellow = 0x00FFFF;
 
 class ReportWriter {
 public:
-    ReportWriter(Report report, const ReportCriteria& criteria, AdoConnection& connection, ReportSheet& sheet,
+    ReportWriter(Report report, const ReportCriteria& criteria, const ReportContext& context, ReportSheet& sheet,
                  const ReportEvents& events);
 
     // Steps before the document: the date boxes' check. False after a status-line message.
@@ -75,6 +75,7 @@ public:
     void storeProgress(const QString& store, int number, int count) const;
 
     const ReportCriteria& criteria;
+    const ReportContext& context;
     ReportSheet& sheet;
     const ReportEvents& events;
     ReportStatements sql;

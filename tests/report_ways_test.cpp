@@ -115,7 +115,7 @@ protected:
     // The CSV export of a run, or "stopped" when it ends without a document.
     QByteArray csv(Report report, const ReportCriteria& criteria) {
         ReportSheet sheet;
-        if (produceReport(report, criteria, sharedConnection(), sheet, events) != ReportOutcome::Finished) return "stopped";
+        if (produceReport(report, criteria, sessionContext(), sheet, events) != ReportOutcome::Finished) return "stopped";
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         writeCsv(buffer, sheet);

@@ -106,7 +106,7 @@ protected:
     }
 
     ReportOutcome run(Report report) {
-        return produceReport(report, criteria, sharedConnection(), sheet, events);
+        return produceReport(report, criteria, sessionContext(), sheet, events);
     }
     QStringList lines(Report report) {
         EXPECT_EQ(run(report), ReportOutcome::Finished);
@@ -414,6 +414,23 @@ TEST_P(Reports, ReportDAddsTheBusinessTaxWhenTheSiteAsks) {
         criteria.returnOnly = c.returnOnly;
         EXPECT_EQ(lines(Report::D).last(), QString::fromUtf8(c.line));
     }
+}
+
+// A run reads only the connection it is given, the site's switch of report D included: the
+// program's shared connection here is another database, without the switch.
+TEST_P(Reports, ARunReadsEverythingThroughTheConnectionItIsGiven) {
+    TestDatabase other(GetParam());
+    other.createSchema();
+    other.exec({QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('T01', '稅測', 1, 'T')"),
+                QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
+                               "values ('VRM900', '2026/01/02 00:00:00', 'S01', '稅測', 1010, NULL, 1)"),
+                QStringLiteral("insert into xxPARAM (ParamID, ParamValue) values ('VRM604_D_AddTax', 'Y')")});
+    const std::unique_ptr<AdoConnection> connection = other.connect();
+    const ReportContext context{*connection, dialectFor(connection->provider(), connection->connectionString),
+                                siteDateFormat()};
+    criteria.matType = QStringLiteral("T");
+    ASSERT_EQ(produceReport(Report::D, criteria, context, sheet, events), ReportOutcome::Finished);
+    EXPECT_EQ(exportText(sheet).last(), QStringLiteral("合計金額：1,010       營業稅：51       總計金額：1,061"));
 }
 
 // --- Report E ---------------------------------------------------------------------------------

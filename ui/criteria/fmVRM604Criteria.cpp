@@ -95,7 +95,7 @@ void fmVRM604::cmdSelectStore_Click() {
 bool fmVRM604::DataCheck() {
     bool result = false;
     Guard(QStringLiteral("DataCheck"), [&] {
-        const QString problem = criteriaProblem(criteria());
+        const QString problem = criteriaProblem(criteria(), siteDateFormat());
         if (!problem.isEmpty()) {
             showOnStatusLine(elaMsg, problem);
             return;

@@ -84,7 +84,7 @@ void fmVRM604::runReport(Report report) {
             dialogs().sureMessage({message, QStringLiteral("訊息視窗"), QStringLiteral("N")});
         };
         frmPrint& preview = printWindow();
-        if (produceReport(report, criteria(), sharedConnection(), preview, events) != ReportOutcome::Finished) return;
+        if (produceReport(report, criteria(), sessionContext(), preview, events) != ReportOutcome::Finished) return;
         // The run's own message again while the preview is open.
         if (storeShown) elaMsg->setCaption(QStringLiteral("列印中...."));
         hourglass(false);
