@@ -8,6 +8,7 @@
 #include "startup/Failure.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -290,6 +293,35 @@ TEST_F(Ole2FileTest, AnEightMegabyteStreamSurvivesARoundTrip) {
     ASSERT_TRUE(theirs) << error.toStdString();
     EXPECT_EQ(theirs->entries, viewOf(f).entries);
     EXPECT_EQ(cellsOf(path), cellsOf(QStringLiteral(VRM_FIXTURES_DIR "/") + kLibreOffice));
+}
+
+// Written straight into a file, the compound file is the same bytes as written in memory; a
+// disk that is full is a failure that says so.
+TEST_F(Ole2FileTest, WrittenIntoAFileItIsTheSameBytesAndAFullDiskIsAFailure) {
+    QByteArray big(3 * 1024 * 1024 + 5, Qt::Uninitialized);
+    QRandomGenerator random(604);
+    random.fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
+    Ole2File f = readOle2(fixture(kLibreOffice));
+    f.entries.append({QStringLiteral("Store"), true, {}, QByteArray::fromHex("0102030405060708090a0b0c0d0e0f10")});
+    f.entries.append({QStringLiteral("Store/Big"), false, big, {}});
+    f.entries.append({QStringLiteral("Store/Small"), false, QByteArray(100, 's'), {}});
+
+    const QString path = m_dir.filePath(QStringLiteral("direct.xls"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    writeOle2(f, file);
+    file.close();
+    EXPECT_TRUE(test::readAll(path) == writeOle2(f));
+
+    QFile full(QStringLiteral("/dev/full"));
+    if (!full.open(QIODevice::WriteOnly)) GTEST_SKIP() << "no /dev/full here";
+    try {
+        writeOle2(f, full);
+        FAIL() << "written";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.code(), ErrCode::PathFileAccess);
+        EXPECT_EQ(failure.description(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    }
 }
 
 TEST_F(Ole2FileTest, AsManyEntriesAsAllowedAreReadAndOneMoreIsRefused) {

@@ -58,13 +58,33 @@ void CellTableWriter::addRecord(const char* record, qsizetype size, const CellSp
 }
 
 void CellTableWriter::addLabelSst(int col, quint16 xf, quint32 sst) {
-    putU16(m_cells, Rec::LabelSst);
-    putU16(m_cells, 10);
-    putU16(m_cells, quint16(m_rows.last().row));
-    putU16(m_cells, quint16(col));
-    putU16(m_cells, xf);
-    putU32(m_cells, sst);
+    char record[14];
+    qToLittleEndian<quint16>(Rec::LabelSst, record);
+    qToLittleEndian<quint16>(10, record + 2);
+    qToLittleEndian<quint16>(quint16(m_rows.last().row), record + 4);
+    qToLittleEndian<quint16>(quint16(col), record + 6);
+    qToLittleEndian<quint16>(xf, record + 8);
+    qToLittleEndian<quint32>(sst, record + 10);
+    m_cells.append(record, sizeof record);
     widen(col, col);
+}
+
+void CellTableWriter::addLabelSsts(const CellRows::Row& cells, quint16 xf) {
+    if (cells.count == 0) return;
+    constexpr int kSize = 14;
+    const qsizetype at = m_cells.size();
+    m_cells.resize(at + qsizetype(kSize) * cells.count);
+    char* record = m_cells.data() + at;
+    const quint16 row = quint16(m_rows.last().row);
+    for (int i = 0; i < cells.count; ++i, record += kSize) {
+        qToLittleEndian<quint16>(Rec::LabelSst, record);
+        qToLittleEndian<quint16>(10, record + 2);
+        qToLittleEndian<quint16>(row, record + 4);
+        qToLittleEndian<quint16>(cells.columns[i], record + 6);
+        qToLittleEndian<quint16>(xf, record + 8);
+        qToLittleEndian<quint32>(cells.strings[i], record + 10);
+    }
+    widen(cells.columns[0], cells.columns[cells.count - 1]);
 }
 
 void CellTableWriter::addBlanks(int firstCol, const quint16* xfs, int count) {
@@ -195,18 +215,36 @@ QByteArray textCellXf() {
     return d;
 }
 
+void checkCellText(QStringView text) {
+    if (text.size() > kMaxCellText) cannotWrite(QStringLiteral("儲存格文字超過 %1 個字元").arg(kMaxCellText));
+}
+
+void checkColumn(int column) {
+    if (column > kMaxColumn) cannotWrite(QStringLiteral("一列超過 %1 欄").arg(kMaxColumn + 1));
+}
+
 void checkRowsFit(const QList<QStringList>& rows, int firstColumn) {
     for (const QStringList& row : rows) {
         qsizetype last = -1;
         for (qsizetype c = 0; c < row.size(); ++c) {
             if (row[c].isEmpty()) continue;
             last = c;
-            if (row[c].size() > kMaxCellText)
-                cannotWrite(QStringLiteral("儲存格文字超過 %1 個字元").arg(kMaxCellText));
+            checkCellText(row[c]);
         }
-        if (last >= 0 && firstColumn + last > kMaxColumn)
-            cannotWrite(QStringLiteral("一列超過 %1 欄").arg(kMaxColumn + 1));
+        if (last >= 0) checkColumn(int(firstColumn + last));
     }
+}
+
+CellRows toCellRows(const QList<QStringList>& rows, int firstColumn, SstBuilder& strings) {
+    CellRows cells;
+    QList<CellRows::Cell> row;
+    for (const QStringList& texts : rows) {
+        row.clear();
+        for (qsizetype c = 0; c < texts.size(); ++c)
+            if (!texts[c].isEmpty()) row.append({firstColumn + int(c), strings.add(texts[c])});
+        cells.append(row.constData(), int(row.size()));
+    }
+    return cells;
 }
 
 void checkSheetName(const QString& name, const QStringList& taken) {
@@ -238,16 +276,25 @@ void checkStreamSize(const QByteArray& stream) {
     if (stream.size() > qsizetype(0xFFFFFFFFu)) cannotWrite(QStringLiteral("活頁簿超過 4 GB"));
 }
 
-bool hasText(const QStringList& row) {
-    return std::any_of(row.cbegin(), row.cend(), [](const QString& cell) { return !cell.isEmpty(); });
+namespace {
+
+// Visits the rows of the ranges one after the other, with their row in the sheet.
+template <class Visit>
+void eachRow(const QList<CellRowRange>& parts, Visit&& visit) {
+    int sheetRow = 0;
+    for (const CellRowRange& part : parts)
+        for (qsizetype i = 0; i < part.count; ++i) visit(sheetRow++, part.rows->row(part.first + i));
 }
 
-void writeNewSheet(QByteArray& out, const NewSheet& sheet, const quint32*& sst) {
+}  // namespace
+
+void writeNewSheet(QByteArray& out, const NewSheet& sheet) {
     putBof(out, kBofWorksheet);
 
     RowBlockCounter blocks;
-    for (qsizetype i = 0; i < sheet.rowCount; ++i)
-        if (hasText((*sheet.rows)[sheet.firstRow + i])) blocks.add(int(i));
+    eachRow(sheet.parts, [&](int row, const CellRows::Row& cells) {
+        if (cells.count > 0) blocks.add(row);
+    });
     const qsizetype indexAt = putIndexPlaceholder(out, blocks.count());
 
     putU16(out, Rec::DefaultRowHeight);
@@ -272,13 +319,11 @@ void writeNewSheet(QByteArray& out, const NewSheet& sheet, const quint32*& sst) 
     const qsizetype dimensionsAt = putDimensionsPlaceholder(out);
 
     CellTableWriter table(out, sheet.rowHeight);
-    for (qsizetype i = 0; i < sheet.rowCount; ++i) {
-        const QStringList& cells = (*sheet.rows)[sheet.firstRow + i];
-        if (!hasText(cells)) continue;
-        table.beginRow(int(i));
-        for (qsizetype c = 0; c < cells.size(); ++c)
-            if (!cells[c].isEmpty()) table.addLabelSst(sheet.firstColumn + int(c), sheet.textXf, *sst++);
-    }
+    eachRow(sheet.parts, [&](int row, const CellRows::Row& cells) {
+        if (cells.count == 0) return;
+        table.beginRow(row);
+        table.addLabelSsts(cells, sheet.textXf);
+    });
     table.finish();
     patchIndex(out, indexAt, table.extent(), defColWidthPos, table.dbCells());
     patchDimensions(out, dimensionsAt, table.extent());

@@ -3,10 +3,13 @@
 // the INDEX and DIMENSIONS records that describe it, and whole new worksheets of text cells.
 
 #include "platform/xls/Biff8Records.h"
+#include "platform/xls/Biff8Sst.h"
+#include "platform/xls/CellRows.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
+#include <QStringView>
 
 namespace vrm::biff8 {
 
@@ -48,6 +51,8 @@ public:
     // A whole cell record (header included) of the current row.
     void addRecord(const char* record, qsizetype size, const CellSpan& span);
     void addLabelSst(int col, quint16 xf, quint32 sst);
+    // The cells of a row as LABELSST records, all of one format.
+    void addLabelSsts(const CellRows::Row& cells, quint16 xf);
     // Formatted empty cells from firstCol on, one XF each (BLANK, or MULBLANK for several).
     void addBlanks(int firstCol, const quint16* xfs, int count);
     // A whole record that belongs to the cell before it (the string of a formula, say).
@@ -93,18 +98,14 @@ void putEof(QByteArray& out);
 
 // A new worksheet of text cells.
 struct NewSheet {
-    const QList<QStringList>* rows = nullptr;
-    qsizetype firstRow = 0;  // of rows, the first one of the sheet
-    qsizetype rowCount = 0;
-    int firstColumn = 0;
+    QList<CellRowRange> parts;  // the sheet's rows: those of each range in turn, from row 0
     quint16 textXf = 0;
     quint16 rowHeight = 0x00FF;
     bool selected = false;
     QList<QByteArray> columnRecords;  // whole DEFCOLWIDTH and COLINFO records; none: a default width
 };
-// Appends the worksheet substream. sst: the string index of every non-empty cell in order,
-// advanced past the cells written.
-void writeNewSheet(QByteArray& out, const NewSheet& sheet, const quint32*& sst);
+// Appends the worksheet substream.
+void writeNewSheet(QByteArray& out, const NewSheet& sheet);
 
 // The data of the XF record of text cells.
 QByteArray textCellXf();
@@ -112,6 +113,13 @@ QByteArray textCellXf();
 // Checks that every row fits a sheet from firstColumn on and no text is longer than a cell
 // holds; cannotWrite() otherwise, as a silently cut report would mislead.
 void checkRowsFit(const QList<QStringList>& rows, int firstColumn);
+// Checks that a text fits a cell, as checkRowsFit does.
+void checkCellText(QStringView text);
+// Checks that a text fits a sheet's column, as checkRowsFit does.
+void checkColumn(int column);
+// Rows of texts as cells from firstColumn on, their texts added to the table in order (empty
+// cells are no cells). The rows must fit (checkRowsFit).
+CellRows toCellRows(const QList<QStringList>& rows, int firstColumn, SstBuilder& strings);
 
 inline constexpr int kMaxSheetName = 31;
 // Checks a new sheet's name as Excel would (1 to 31 characters, none of :\/?*[], no
@@ -126,22 +134,16 @@ qsizetype putBoundSheet(QByteArray& out, const QString& name);
 
 // New rows of text cells for a template's worksheet.
 struct AppendedRows {
-    const QList<QStringList>* rows = nullptr;
-    qsizetype count = 0;   // of rows, from the first: those that go to this sheet
-    int firstRow = 0;      // the sheet row of the first of them
-    int firstColumn = 0;
+    CellRowRange rows;  // those that go to this sheet
+    int firstRow = 0;   // the sheet row of the first of them
     quint16 textXf = 0;
 };
 // Writes the worksheet substream stream[start, end) of a template with the rows added to its
 // cell table: every other record kept, ROW records merged, the cell table, DIMENSIONS and
 // INDEX rebuilt. A new cell that falls on a formatted empty cell (BLANK, MULBLANK) takes its
-// place and keeps its format. sst as for writeNewSheet. columnRecords receives the sheet's
-// DEFCOLWIDTH and COLINFO records, for sheets that continue it.
+// place and keeps its format. columnRecords receives the sheet's DEFCOLWIDTH and COLINFO
+// records, for sheets that continue it.
 void writeSheetWithRows(QByteArray& out, const QByteArray& stream, qsizetype start, qsizetype end,
-                        quint16 rowHeight, const AppendedRows& rows, const quint32*& sst,
-                        QList<QByteArray>* columnRecords);
-
-// Whether a row has a cell to write (empty cells are not written).
-bool hasText(const QStringList& row);
+                        quint16 rowHeight, const AppendedRows& rows, QList<QByteArray>* columnRecords);
 
 }  // namespace vrm::biff8

@@ -57,8 +57,8 @@ bool followsCellTable(const Piece& p) {
 
 class SheetRebuilder {
 public:
-    SheetRebuilder(const QByteArray& stream, quint16 rowHeight, const AppendedRows& rows, const quint32*& sst)
-        : m_stream(stream), m_rowHeight(rowHeight), m_new(rows), m_sst(sst) {}
+    SheetRebuilder(const QByteArray& stream, quint16 rowHeight, const AppendedRows& rows)
+        : m_stream(stream), m_rowHeight(rowHeight), m_new(rows) {}
 
     void read(qsizetype start, qsizetype end, QList<QByteArray>* columnRecords);
     void write(QByteArray& out);
@@ -68,42 +68,42 @@ private:
     void markTable();
     void placeMissingPieces();
     int blockCount() const;
-    // The template's rows and the new ones with text, in row order: a row of both comes once,
+    // The template's rows and the new ones with cells, in row order: a row of both comes once,
     // with both.
     template <class Visit>
     void eachRow(Visit&& visit) const {
         auto group = m_groups.cbegin();
         qsizetype i = 0;
-        while (group != m_groups.cend() || i < m_new.count) {
-            if (i < m_new.count && !newRowHasText(i)) {
+        const CellRowRange& added = m_new.rows;
+        while (group != m_groups.cend() || i < added.count) {
+            const CellRows::Row cells = i < added.count ? added.rows->row(added.first + i) : CellRows::Row{};
+            if (i < added.count && cells.count == 0) {
                 ++i;
                 continue;
             }
-            const int newRow = i < m_new.count ? m_new.firstRow + int(i) : std::numeric_limits<int>::max();
+            const int newRow = i < added.count ? m_new.firstRow + int(i) : std::numeric_limits<int>::max();
             if (group != m_groups.cend() && group->first < newRow) {
                 visit(group->first, &group->second, nullptr);
                 ++group;
             } else if (group != m_groups.cend() && group->first == newRow) {
-                visit(newRow, &group->second, &(*m_new.rows)[i]);
+                visit(newRow, &group->second, &cells);
                 ++group;
                 ++i;
             } else {
-                visit(newRow, nullptr, &(*m_new.rows)[i]);
+                visit(newRow, nullptr, &cells);
                 ++i;
             }
         }
     }
-    bool newRowHasText(qsizetype i) const { return hasText((*m_new.rows)[i]); }
     void writeTable(CellTableWriter& table);
     void writeKept(CellTableWriter& table, int row, const RowGroup& group);
-    void writeNew(CellTableWriter& table, int row, const QStringList& cells);
-    void writeMerged(CellTableWriter& table, int row, const RowGroup& group, const QStringList& cells);
+    void writeNew(CellTableWriter& table, int row, const CellRows::Row& cells);
+    void writeMerged(CellTableWriter& table, int row, const RowGroup& group, const CellRows::Row& cells);
     const char* at(qsizetype pos) const { return m_stream.constData() + pos; }
 
     const QByteArray& m_stream;
     quint16 m_rowHeight;
     const AppendedRows& m_new;
-    const quint32*& m_sst;
     std::map<int, RowGroup> m_groups;
     QList<Piece> m_pieces;
     bool m_haveTable = false;
@@ -189,7 +189,7 @@ void SheetRebuilder::placeMissingPieces() {
 
 int SheetRebuilder::blockCount() const {
     RowBlockCounter blocks;
-    eachRow([&](int row, const RowGroup*, const QStringList*) { blocks.add(row); });
+    eachRow([&](int row, const RowGroup*, const CellRows::Row*) { blocks.add(row); });
     return blocks.count();
 }
 
@@ -220,7 +220,7 @@ void SheetRebuilder::write(QByteArray& out) {
 }
 
 void SheetRebuilder::writeTable(CellTableWriter& table) {
-    eachRow([&](int row, const RowGroup* kept, const QStringList* added) {
+    eachRow([&](int row, const RowGroup* kept, const CellRows::Row* added) {
         if (kept && added) writeMerged(table, row, *kept, *added);
         else if (kept) writeKept(table, row, *kept);
         else writeNew(table, row, *added);
@@ -239,15 +239,14 @@ void SheetRebuilder::writeKept(CellTableWriter& table, int row, const RowGroup& 
     }
 }
 
-void SheetRebuilder::writeNew(CellTableWriter& table, int row, const QStringList& cells) {
+void SheetRebuilder::writeNew(CellTableWriter& table, int row, const CellRows::Row& cells) {
     table.beginRow(row);
-    for (qsizetype c = 0; c < cells.size(); ++c)
-        if (!cells[c].isEmpty()) table.addLabelSst(m_new.firstColumn + int(c), m_new.textXf, *m_sst++);
+    table.addLabelSsts(cells, m_new.textXf);
 }
 
 // A new row where the template has formatted empty cells (a prepared area with borders, say):
 // the text cells take the places and the formats of the empty cells they fall on.
-void SheetRebuilder::writeMerged(CellTableWriter& table, int row, const RowGroup& group, const QStringList& cells) {
+void SheetRebuilder::writeMerged(CellTableWriter& table, int row, const RowGroup& group, const CellRows::Row& cells) {
     constexpr int kNone = -1;
     std::array<int, kMaxColumn + 1> blankXf;
     blankXf.fill(kNone);
@@ -271,12 +270,12 @@ void SheetRebuilder::writeMerged(CellTableWriter& table, int row, const RowGroup
         if (runLength > 0) table.addBlanks(runStart, run.data(), runLength);
         runLength = 0;
     };
+    int next = 0;  // the row's next new cell
     for (int col = 0; col <= kMaxColumn; ++col) {
-        const qsizetype c = col - m_new.firstColumn;
-        if (c >= 0 && c < cells.size() && !cells[c].isEmpty()) {
+        if (next < cells.count && cells.columns[next] == col) {
             flushRun();
             const quint16 xf = blankXf[col] != kNone ? quint16(blankXf[col]) : m_new.textXf;
-            table.addLabelSst(col, xf, *m_sst++);
+            table.addLabelSst(col, xf, cells.strings[next++]);
         } else if (blankXf[col] != kNone) {
             if (runLength == 0) runStart = col;
             run[runLength++] = quint16(blankXf[col]);
@@ -296,9 +295,8 @@ void SheetRebuilder::writeMerged(CellTableWriter& table, int row, const RowGroup
 }  // namespace
 
 void writeSheetWithRows(QByteArray& out, const QByteArray& stream, qsizetype start, qsizetype end,
-                        quint16 rowHeight, const AppendedRows& rows, const quint32*& sst,
-                        QList<QByteArray>* columnRecords) {
-    SheetRebuilder sheet(stream, rowHeight, rows, sst);
+                        quint16 rowHeight, const AppendedRows& rows, QList<QByteArray>* columnRecords) {
+    SheetRebuilder sheet(stream, rowHeight, rows);
     sheet.read(start, end, columnRecords);
     sheet.write(out);
 }

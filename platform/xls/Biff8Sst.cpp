@@ -3,6 +3,7 @@
 #include "platform/xls/Biff8Records.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vrm::biff8 {
 
@@ -206,33 +207,67 @@ SstString readString(SegmentCursor& in, quint32 index) {
 
 }  // namespace
 
-SstBuilder::SstBuilder(QList<SstString> existing, quint32 totalCount)
-    : m_strings(std::move(existing)), m_total(totalCount) {
-    m_index.reserve(m_strings.size());
+SstBuilder::SstBuilder(QList<SstString> existing) : m_strings(std::move(existing)) {
+    // The first of equal plain strings is the one new cells reuse; others are never looked up.
     for (qsizetype i = 0; i < m_strings.size(); ++i) {
-        const SstString& s = m_strings[i];
-        if (s.plain() && !m_index.contains(s.text)) m_index.insert(s.text, quint32(i));
+        if (!m_strings[i].plain()) continue;
+        const QString& text = m_strings[i].text;
+        Slot& slot = slotFor(text, quint32(qHash(QStringView(text))));
+        if (slot.string == 0) occupy(slot, quint32(i), quint32(qHash(QStringView(text))));
     }
 }
 
+quint32 SstBuilder::add(QStringView text) {
+    const quint32 hash = quint32(qHash(text));
+    Slot& slot = slotFor(text, hash);
+    if (slot.string != 0) return slot.string - 1;
+    m_strings.append(SstString{text.toString(), {}, {}});
+    return occupy(slot, quint32(m_strings.size() - 1), hash);
+}
+
 quint32 SstBuilder::add(const QString& text) {
-    ++m_total;
-    const auto found = m_index.constFind(text);
-    if (found != m_index.constEnd()) return *found;
-    const quint32 index = quint32(m_strings.size());
-    m_strings.append(SstString{text, {}, {}});
-    m_index.insert(text, index);
+    const quint32 hash = quint32(qHash(QStringView(text)));
+    Slot& slot = slotFor(text, hash);
+    if (slot.string != 0) return slot.string - 1;
+    m_strings.append(SstString{text, {}, {}});  // shared, not copied
+    return occupy(slot, quint32(m_strings.size() - 1), hash);
+}
+
+SstBuilder::Slot& SstBuilder::slotFor(QStringView text, quint32 hash) {
+    // At most half the slots are taken, so that a probe ends soon on a free one.
+    if (qsizetype(m_slots.size()) < (m_taken + 1) * 2) grow();
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& slot = m_slots[i];
+        if (slot.string == 0 || (slot.hash == hash && m_strings[slot.string - 1].text == text)) return slot;
+    }
+}
+
+quint32 SstBuilder::occupy(Slot& slot, quint32 index, quint32 hash) {
+    slot = Slot{index + 1, hash};
+    ++m_taken;
     return index;
 }
 
-void writeSst(QByteArray& out, const SstBuilder& table) {
+void SstBuilder::grow() {
+    const std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(std::max<size_t>(64, m_slots.size() * 2)));
+    const size_t mask = m_slots.size() - 1;
+    for (const Slot& s : old) {
+        if (s.string == 0) continue;
+        size_t i = s.hash & mask;
+        while (m_slots[i].string != 0) i = (i + 1) & mask;
+        m_slots[i] = s;
+    }
+}
+
+void writeSst(QByteArray& out, const SstBuilder& table, quint32 totalCount) {
     const QList<SstString>& strings = table.strings();
     const int bucketSize = extSstBucket(strings.size());
     QList<ExtSstEntry> buckets;
     buckets.reserve(strings.size() / bucketSize + 1);
 
     ContinuedRecord rec(out, Rec::Sst);
-    putU32(out, table.totalCount());
+    putU32(out, totalCount);
     putU32(out, quint32(strings.size()));
     for (qsizetype i = 0; i < strings.size(); ++i)
         writeString(out, rec, strings[i], i % bucketSize == 0 ? &buckets : nullptr);

@@ -3,9 +3,11 @@
 // to, written across CONTINUE records as readers expect, and read back within bounds.
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
+
+#include <vector>
 
 namespace vrm::biff8 {
 
@@ -18,28 +20,40 @@ struct SstString {
     bool plain() const { return runs.isEmpty() && phonetic.isEmpty(); }
 };
 
-// The strings of a table being built: identical plain strings share one entry.
+// The strings of a table being built: identical plain strings share one entry. A text is
+// looked up from a view, so that a cell that repeats a known text costs no copy of it.
 class SstBuilder {
 public:
     SstBuilder() = default;
     // Starts from a template's table, whose plain strings new cells reuse.
-    explicit SstBuilder(QList<SstString> existing, quint32 totalCount);
+    explicit SstBuilder(QList<SstString> existing);
 
-    // The index of the text, added when new; counts one more cell pointing into the table.
+    // The index of the text, added when new.
+    quint32 add(QStringView text);
     quint32 add(const QString& text);
 
     const QList<SstString>& strings() const { return m_strings; }
-    quint32 totalCount() const { return m_total; }
 
 private:
+    // Open addressing: each slot the index of a plain string + 1 (0: free) and its hash.
+    struct Slot {
+        quint32 string = 0;
+        quint32 hash = 0;
+    };
+    // The slot holding the text, or the free slot where it belongs.
+    Slot& slotFor(QStringView text, quint32 hash);
+    quint32 occupy(Slot& slot, quint32 index, quint32 hash);
+    void grow();
+
     QList<SstString> m_strings;
-    QHash<QString, quint32> m_index;
-    quint32 m_total = 0;
+    std::vector<Slot> m_slots;
+    qsizetype m_taken = 0;
 };
 
 // Appends the SST record (with its CONTINUE records) and its EXTSST index at the end of out,
-// which is the start of the Workbook stream (EXTSST holds stream positions).
-void writeSst(QByteArray& out, const SstBuilder& table);
+// which is the start of the Workbook stream (EXTSST holds stream positions). totalCount: the
+// cells of the workbook that point into the table.
+void writeSst(QByteArray& out, const SstBuilder& table, quint32 totalCount);
 
 // The data of one record among SST and its CONTINUE records.
 struct DataSegment {

@@ -66,8 +66,8 @@ struct Biff8Template::Data {
     void readSheets(qsizetype* budget);
     qsizetype sstPlace() const;
     QStringList continuationNames(const QString& base, qsizetype count) const;
-    void writeGlobals(QByteArray& out, const SstBuilder& strings, bool addTextXf, const QStringList& newSheets,
-                      QList<qsizetype>* sheetPositions) const;
+    void writeGlobals(QByteArray& out, const SstBuilder& strings, quint32 stringCells, bool addTextXf,
+                      const QStringList& newSheets, QList<qsizetype>* sheetPositions) const;
     void copySheet(QByteArray& out, const SheetInfo& sheet) const;
 };
 
@@ -241,12 +241,12 @@ QStringList Biff8Template::Data::continuationNames(const QString& base, qsizetyp
     return names;
 }
 
-void Biff8Template::Data::writeGlobals(QByteArray& out, const SstBuilder& table, bool addTextXf,
+void Biff8Template::Data::writeGlobals(QByteArray& out, const SstBuilder& table, quint32 stringCells, bool addTextXf,
                                        const QStringList& newSheets, QList<qsizetype>* sheetPositions) const {
     const qsizetype place = sst >= 0 ? sst : sstPlace();
     for (qsizetype i = 0; i < globals.size(); ++i) {
         const Record& r = globals[i];
-        if (i == place) writeSst(out, table);
+        if (i == place) writeSst(out, table, stringCells);
         if (i >= sst && i < sstEnd) continue;  // written anew
         if (r.type == Rec::ExtSst) continue;   // rebuilt with the table
         const qsizetype at = out.size();
@@ -277,13 +277,23 @@ void Biff8Template::Data::copySheet(QByteArray& out, const SheetInfo& sheet) con
 }
 
 QByteArray Biff8Template::appendRows(int sheet, const QList<QStringList>& rows, int firstColumn) const {
+    if (sheet < 0 || sheet >= m_data->sheets.size()) badSheet(sheet);
+    if (firstColumn < 0 || firstColumn > kMaxColumn)
+        cannotWrite(QStringLiteral("起始欄 %1 不在工作表內").arg(firstColumn));
+    checkRowsFit(rows, firstColumn);
+    SstBuilder table = strings();
+    const CellRows cells = toCellRows(rows, firstColumn, table);
+    return appendRows(sheet, cells, table);
+}
+
+SstBuilder Biff8Template::strings() const { return SstBuilder(m_data->strings); }
+
+QByteArray Biff8Template::appendRows(int sheet, const CellRows& rows, const SstBuilder& table) const {
     const Data& d = *m_data;
     if (sheet < 0 || sheet >= d.sheets.size()) badSheet(sheet);
     const SheetInfo& target = d.sheets[sheet];
     if (target.type != kBofWorksheet) cannotWrite(QStringLiteral("%1 不是工作表").arg(target.name));
-    if (firstColumn < 0 || firstColumn > kMaxColumn)
-        cannotWrite(QStringLiteral("起始欄 %1 不在工作表內").arg(firstColumn));
-    checkRowsFit(rows, firstColumn);
+    Q_ASSERT(table.strings().size() >= d.strings.size());
 
     // Rows past the sheet's last row continue on new sheets, a full sheet each.
     const int firstRow = target.lastUsedRow + 1;
@@ -292,25 +302,18 @@ QByteArray Biff8Template::appendRows(int sheet, const QList<QStringList>& rows, 
     for (qsizetype from = fitting; from < rows.size(); from += kBiff8MaxRows) continuationStarts.append(from);
     const QStringList newSheets = d.continuationNames(target.name, continuationStarts.size());
 
-    SstBuilder table(d.strings, d.stringCells);
-    QList<quint32> cellStrings;
-    for (const QStringList& row : rows)
-        for (const QString& cell : row)
-            if (!cell.isEmpty()) cellStrings.append(table.add(cell));
-
     const bool addTextXf = d.textXf < 0 && d.xfCount < kMaxXfs;
     const quint16 textXf = d.textXf >= 0 ? quint16(d.textXf) : addTextXf ? quint16(d.xfCount) : kDefaultCellXf;
 
     QByteArray out;
-    out.reserve(d.stream.size() + cellStrings.size() * 14 + 4096);
+    out.reserve(d.stream.size() + rows.cellCount() * 14 + rows.size() * 22 + 4096);
     QList<qsizetype> sheetPositions;
-    d.writeGlobals(out, table, addTextXf, newSheets, &sheetPositions);
+    d.writeGlobals(out, table, quint32(d.stringCells + rows.cellCount()), addTextXf, newSheets, &sheetPositions);
 
     QList<qsizetype> order(d.sheets.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(),
               [&](qsizetype a, qsizetype b) { return d.sheets[a].start < d.sheets[b].start; });
-    const quint32* sst = cellStrings.constData();
     QList<QByteArray> columnRecords;
     for (const qsizetype i : order) {
         setU32(out, sheetPositions[i], quint32(out.size()));
@@ -318,20 +321,18 @@ QByteArray Biff8Template::appendRows(int sheet, const QList<QStringList>& rows, 
             d.copySheet(out, d.sheets[i]);
             continue;
         }
-        const AppendedRows appended{&rows, fitting, firstRow, firstColumn, textXf};
-        writeSheetWithRows(out, d.stream, target.start, target.end, target.rowHeight, appended, sst, &columnRecords);
+        const AppendedRows appended{{&rows, 0, fitting}, firstRow, textXf};
+        writeSheetWithRows(out, d.stream, target.start, target.end, target.rowHeight, appended, &columnRecords);
     }
     for (qsizetype k = 0; k < continuationStarts.size(); ++k) {
         setU32(out, sheetPositions[d.sheets.size() + k], quint32(out.size()));
         NewSheet next;
-        next.rows = &rows;
-        next.firstRow = continuationStarts[k];
-        next.rowCount = std::min<qsizetype>(rows.size() - next.firstRow, kBiff8MaxRows);
-        next.firstColumn = firstColumn;
+        const qsizetype first = continuationStarts[k];
+        next.parts = {{&rows, first, std::min<qsizetype>(rows.size() - first, kBiff8MaxRows)}};
         next.textXf = textXf;
         next.rowHeight = target.rowHeight;
         next.columnRecords = columnRecords;
-        writeNewSheet(out, next, sst);
+        writeNewSheet(out, next);
     }
     checkStreamSize(out);
     return out;

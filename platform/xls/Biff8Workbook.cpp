@@ -4,6 +4,8 @@
 #include "platform/xls/Biff8Sheet.h"
 #include "platform/xls/Biff8Sst.h"
 
+#include <vector>
+
 namespace vrm {
 
 using namespace biff8;
@@ -68,12 +70,25 @@ void putNormalStyle(QByteArray& out) {
     putU8(out, 0xFF);     // no outline level
 }
 
-void checkSheets(const QList<SheetRows>& sheets) {
+void checkSheets(const QList<CellSheet>& sheets) {
     if (sheets.isEmpty()) cannotWrite(QStringLiteral("活頁簿至少要有一張工作表"));
     QStringList names;
-    for (const SheetRows& sheet : sheets) {
+    for (const CellSheet& sheet : sheets) {
         checkSheetName(sheet.name, names);
         names.append(sheet.name);
+        qsizetype rows = 0;
+        for (const CellRowRange& part : sheet.parts) rows += part.count;
+        if (rows > kBiff8MaxRows)
+            cannotWrite(QStringLiteral("工作表 %1 有 %2 列，超過一張工作表的 %3 列").arg(sheet.name).arg(rows).arg(kBiff8MaxRows));
+    }
+}
+
+}  // namespace
+
+QByteArray writeWorkbook(const QList<SheetRows>& sheets) {
+    if (sheets.isEmpty()) cannotWrite(QStringLiteral("活頁簿至少要有一張工作表"));
+    for (const SheetRows& sheet : sheets) {
+        // Before any text is taken: a sheet too long is said as such.
         if (sheet.rows.size() > kBiff8MaxRows)
             cannotWrite(QStringLiteral("工作表 %1 有 %2 列，超過一張工作表的 %3 列")
                             .arg(sheet.name)
@@ -81,22 +96,29 @@ void checkSheets(const QList<SheetRows>& sheets) {
                             .arg(kBiff8MaxRows));
         checkRowsFit(sheet.rows, 0);
     }
+    SstBuilder strings;
+    std::vector<CellRows> cells;
+    cells.reserve(size_t(sheets.size()));
+    QList<CellSheet> cellSheets;
+    for (const SheetRows& sheet : sheets) {
+        cells.push_back(toCellRows(sheet.rows, 0, strings));
+        cellSheets.append({sheet.name, {{&cells.back(), 0, cells.back().size()}}});
+    }
+    return writeWorkbook(cellSheets, strings);
 }
 
-}  // namespace
-
-QByteArray writeWorkbook(const QList<SheetRows>& sheets) {
+QByteArray writeWorkbook(const QList<CellSheet>& sheets, const SstBuilder& strings) {
     checkSheets(sheets);
-
-    SstBuilder strings;
-    QList<quint32> cellStrings;  // the string of every non-empty cell, sheet by sheet, in order
-    for (const SheetRows& sheet : sheets)
-        for (const QStringList& row : sheet.rows)
-            for (const QString& cell : row)
-                if (!cell.isEmpty()) cellStrings.append(strings.add(cell));
+    qsizetype cellCount = 0;
+    qsizetype rowCount = 0;
+    for (const CellSheet& sheet : sheets)
+        for (const CellRowRange& part : sheet.parts) {
+            cellCount += part.rows->cellCount(part.first, part.count);
+            rowCount += part.count;
+        }
 
     QByteArray out;
-    out.reserve(cellStrings.size() * 14 + strings.strings().size() * 16 + 4096);
+    out.reserve(cellCount * 14 + rowCount * 22 + strings.strings().size() * 16 + 4096);
     putBof(out, kBofGlobals);
     putU16(out, Rec::CodePage);
     putU16(out, 2);
@@ -107,19 +129,17 @@ QByteArray writeWorkbook(const QList<SheetRows>& sheets) {
     putRecord(out, Rec::Xf, textCellXf());
     putNormalStyle(out);
     QList<qsizetype> sheetPositions;
-    for (const SheetRows& sheet : sheets) sheetPositions.append(putBoundSheet(out, sheet.name));
-    writeSst(out, strings);
+    for (const CellSheet& sheet : sheets) sheetPositions.append(putBoundSheet(out, sheet.name));
+    writeSst(out, strings, quint32(cellCount));
     putEof(out);
 
-    const quint32* sst = cellStrings.constData();
     for (qsizetype i = 0; i < sheets.size(); ++i) {
         setU32(out, sheetPositions[i], quint32(out.size()));
         NewSheet sheet;
-        sheet.rows = &sheets[i].rows;
-        sheet.rowCount = sheets[i].rows.size();
+        sheet.parts = sheets[i].parts;
         sheet.textXf = kTextXf;
         sheet.selected = i == 0;
-        writeNewSheet(out, sheet, sst);
+        writeNewSheet(out, sheet);
     }
     checkStreamSize(out);
     return out;

@@ -2,6 +2,9 @@
 // Excel 97-2003 workbooks (BIFF8), the Workbook stream of the compound file: new workbooks of
 // text cells, and templates read to get rows appended to one of their sheets.
 
+#include "platform/xls/Biff8Sst.h"
+#include "platform/xls/CellRows.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -23,6 +26,14 @@ struct SheetRows {
 // cell. A sheet of more than kBiff8MaxRows rows is a Failure (the caller splits first).
 QByteArray writeWorkbook(const QList<SheetRows>& sheets);
 
+// A sheet of a new workbook whose rows are kept as cells: those of each range in turn.
+struct CellSheet {
+    QString name;
+    QList<CellRowRange> parts;
+};
+// As writeWorkbook above, the cells' texts in `strings` (each cell's index into them).
+QByteArray writeWorkbook(const QList<CellSheet>& sheets, const biff8::SstBuilder& strings);
+
 // A workbook read for appending rows to one of its sheets. Reading it is reading outside
 // input: every length, count and offset is checked, and a damaged, encrypted or pre-BIFF8
 // workbook is a Failure, never a crash.
@@ -43,6 +54,12 @@ public:
     // sheets named after it with 2, 3, ... appended ("REPORT2"), from their first row.
     // Everything else of the template is kept.
     QByteArray appendRows(int sheet, const QList<QStringList>& rows, int firstColumn) const;
+
+    // The template's string table, for the texts of rows to append.
+    biff8::SstBuilder strings() const;
+    // As appendRows above for rows kept as cells, their texts in `strings`: the template's
+    // table (strings()) with the new texts added.
+    QByteArray appendRows(int sheet, const CellRows& rows, const biff8::SstBuilder& strings) const;
 
 private:
     Biff8Template() = default;

@@ -1,6 +1,8 @@
 #include "platform/xls/ExcelBackend.h"
 
+#include "platform/xls/Biff8Sheet.h"
 #include "platform/xls/Biff8Workbook.h"
+#include "platform/xls/CellRows.h"
 #include "platform/xls/ExcelStatements.h"
 #include "platform/xls/Ole2File.h"
 #include "platform/base/Failure.h"
@@ -10,6 +12,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace vrm {
 namespace {
@@ -22,13 +28,17 @@ Failure openFailure(const QString& path, const QString& why) {
 }
 
 // The column index of a sheet column name "F1", "F2", ... (F1 is column A); -1 for others.
-int sheetColumn(const QString& name) {
+int sheetColumn(QStringView name) {
     if (name.size() < 2 || name.at(0).toUpper() != u'F') return -1;
     bool ok = false;
     const int n = name.mid(1).toInt(&ok);
     return ok && n >= 1 && n <= 256 ? n - 1 : -1;
 }
 
+// Each statement's rows become cells at once: every text goes into the string table as it
+// arrives (a repeated one costs no copy) and a cell is its column and the text's index. The
+// workbook is made from them when the connection closes; texts in the order they came are the
+// order a writer walking the rows would have met them in, so the bytes are the same.
 class ExcelBackend : public ConnectionBackend {
 public:
     void open(const ConnectionString& cs, int, int) override {
@@ -44,7 +54,12 @@ public:
 
     RecordSet execute(const QString& sql) override {
         try {
-            run(parseExcelStatement(sql));
+            if (readExcelInsert(sql, m_insert)) {
+                if (m_headerless) insertIntoSheet();
+                else insertIntoTable();
+            } else {
+                createTable(parseExcelStatement(sql));
+            }
         } catch (...) {
             m_failed = true;
             throw;
@@ -60,17 +75,26 @@ public:
     void close() override {
         if (m_failed || m_closed) return;
         m_closed = true;
-        const QByteArray bytes = m_headerless ? templateBytes() : newWorkbookBytes();
+        const Ole2File container = m_headerless ? templateWithRows() : newWorkbookFile();
         QSaveFile file(m_path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw Failure(ErrCode::PathFileAccess, QStringLiteral("無法寫入 %1: %2").arg(m_path, file.errorString()));
+        const auto cannotWrite = [&](const QString& why) {
+            return Failure(ErrCode::PathFileAccess, QStringLiteral("無法寫入 %1: %2").arg(m_path, why));
+        };
+        if (!file.open(QIODevice::WriteOnly)) throw cannotWrite(file.errorString());
+        try {
+            writeOle2(container, file);
+        } catch (const Failure& f) {
+            throw f.code() == ErrCode::PathFileAccess ? cannotWrite(f.description()) : f;
+        }
+        if (!file.commit()) throw cannotWrite(file.errorString());
     }
 
 private:
     struct Table {
         QString name;
-        QStringList columns;
-        QList<QStringList> rows;
+        int columns = 0;
+        CellRows header;  // the column names, the first row of each of its sheets
+        CellRows rows;
     };
 
     void readTemplate(const QFileInfo& info) {
@@ -83,97 +107,162 @@ private:
             const Ole2Entry* workbook = m_container.stream(QStringLiteral("Workbook"));
             if (!workbook) throw Failure(ErrCode::InvalidCall, QStringLiteral("不是 Excel 97-2003 活頁簿"));
             m_template = std::make_unique<Biff8Template>(Biff8Template::parse(workbook->data));
+            m_strings = m_template->strings();
         } catch (const Failure& f) {
             throw openFailure(m_path, f.description());
         }
     }
 
-    void run(const ExcelStatement& s) {
-        if (s.kind == ExcelStatement::Kind::CreateTable) {
-            if (m_headerless) throw Failure(ErrCode::CommandFailed, QStringLiteral("HDR=NO 的活頁簿不能建立新表"));
-            if (m_tables.contains(s.table.toUpper()))
-                throw Failure(ErrCode::CommandFailed, QStringLiteral("表 %1 已經存在").arg(s.table));
-            m_tables.insert(s.table.toUpper(), m_order.size());
-            m_order.append({s.table, s.columns, {}});
-            return;
+    void createTable(const ExcelStatement& s) {
+        if (s.kind != ExcelStatement::Kind::CreateTable) throw Failure(ErrCode::Internal, QStringLiteral("not a Create Table"));
+        if (m_headerless) throw Failure(ErrCode::CommandFailed, QStringLiteral("HDR=NO 的活頁簿不能建立新表"));
+        if (m_tableIndex.contains(s.table.toUpper()))
+            throw Failure(ErrCode::CommandFailed, QStringLiteral("表 %1 已經存在").arg(s.table));
+        // The column names are the first row of the table's sheets: they must fit one.
+        biff8::checkColumn(int(s.columns.size()) - 1);
+        Table table;
+        table.name = s.table;
+        table.columns = int(s.columns.size());
+        m_cells.clear();
+        for (qsizetype c = 0; c < s.columns.size(); ++c) {
+            biff8::checkCellText(s.columns[c]);
+            m_cells.append({int(c), m_strings.add(s.columns[c])});
         }
-        if (m_headerless) {
-            if (!s.sheet) throw Failure(ErrCode::CommandFailed, QStringLiteral("HDR=NO 的活頁簿要寫入 [%1$]").arg(s.table));
-            const int sheet = m_template->sheetIndex(s.table);
-            if (sheet < 0) throw Failure(ErrCode::CommandFailed, QStringLiteral("活頁簿沒有工作表 %1").arg(s.table));
-            if (m_sheet >= 0 && m_sheet != sheet)
-                throw Failure(ErrCode::CommandFailed, QStringLiteral("一次只能寫入一張工作表"));
-            m_sheet = sheet;
-            m_rows.append(placedBySheetColumn(s));
-            return;
-        }
-        const auto found = m_tables.constFind(s.table.toUpper());
-        if (found == m_tables.cend() || s.sheet)
-            throw Failure(ErrCode::CommandFailed, QStringLiteral("沒有表 %1").arg(s.table));
-        Table& table = m_order[*found];
-        if (!s.columns.isEmpty()) throw Failure(ErrCode::CommandFailed, QStringLiteral("請依表的欄位順序寫入值"));
-        if (s.values.size() != table.columns.size())
-            throw Failure(ErrCode::CommandFailed,
-                          QStringLiteral("表 %1 有 %2 欄, 卻寫入 %3 個值").arg(s.table).arg(table.columns.size()).arg(s.values.size()));
-        table.rows.append(s.values);
+        table.header.append(m_cells.constData(), int(m_cells.size()));
+        m_tableIndex.insert(s.table.toUpper(), m_tables.size());
+        m_tables.push_back(std::move(table));
     }
 
-    // The values of an insert into a sheet, each at the column its name F1, F2, ... says.
-    static QStringList placedBySheetColumn(const ExcelStatement& s) {
-        QStringList cells;
-        for (qsizetype i = 0; i < s.values.size(); ++i) {
-            const int column = s.columns.isEmpty() ? int(i) : sheetColumn(s.columns.at(i));
-            if (column < 0) throw Failure(ErrCode::CommandFailed, QStringLiteral("沒有欄位 %1").arg(s.columns.at(i)));
-            if (cells.size() <= column) cells.resize(column + 1);
-            cells[column] = s.values.at(i);
+    // The table an insert names, looked up once for a run of inserts into the same name.
+    Table& insertTable() {
+        if (m_lastTable >= 0 && m_insert.table == m_lastTableName) return m_tables[size_t(m_lastTable)];
+        const QString name = m_insert.table.toString();
+        const auto found = m_tableIndex.constFind(name.toUpper());
+        if (found == m_tableIndex.cend()) throw Failure(ErrCode::CommandFailed, QStringLiteral("沒有表 %1").arg(name));
+        m_lastTable = *found;
+        m_lastTableName = name;
+        return m_tables[size_t(m_lastTable)];
+    }
+
+    void insertIntoTable() {
+        if (m_insert.sheet) throw Failure(ErrCode::CommandFailed, QStringLiteral("沒有表 %1").arg(m_insert.table));
+        Table& table = insertTable();
+        if (!m_insert.columns.isEmpty()) throw Failure(ErrCode::CommandFailed, QStringLiteral("請依表的欄位順序寫入值"));
+        if (m_insert.values.size() != table.columns)
+            throw Failure(ErrCode::CommandFailed, QStringLiteral("表 %1 有 %2 欄, 卻寫入 %3 個值")
+                                                      .arg(m_insert.table)
+                                                      .arg(table.columns)
+                                                      .arg(m_insert.values.size()));
+        m_cells.clear();
+        for (qsizetype c = 0; c < m_insert.values.size(); ++c) {
+            const QStringView value = m_insert.values[c];
+            if (value.isEmpty()) continue;
+            biff8::checkCellText(value);
+            m_cells.append({int(c), m_strings.add(value)});
         }
-        return cells;
+        table.rows.append(m_cells.constData(), int(m_cells.size()));
+    }
+
+    // The sheet an insert names, looked up once for a run of inserts into the same name.
+    int insertSheet() {
+        if (m_sheet >= 0 && m_insert.table == m_sheetName) return m_sheet;
+        const QString name = m_insert.table.toString();
+        const int sheet = m_template->sheetIndex(name);
+        if (sheet < 0) throw Failure(ErrCode::CommandFailed, QStringLiteral("活頁簿沒有工作表 %1").arg(name));
+        if (m_sheet >= 0 && m_sheet != sheet)
+            throw Failure(ErrCode::CommandFailed, QStringLiteral("一次只能寫入一張工作表"));
+        m_sheetName = name;
+        return sheet;
+    }
+
+    // The values of an insert into a sheet, each at the column its name F1, F2, ... says (a
+    // later value for the same column wins), appended to the sheet's rows.
+    void insertIntoSheet() {
+        if (!m_insert.sheet)
+            throw Failure(ErrCode::CommandFailed, QStringLiteral("HDR=NO 的活頁簿要寫入 [%1$]").arg(m_insert.table));
+        m_sheet = insertSheet();
+        m_placed.clear();
+        bool ascending = true;
+        for (qsizetype i = 0; i < m_insert.values.size(); ++i) {
+            const int column = m_insert.columns.isEmpty() ? int(i) : sheetColumn(m_insert.columns[i]);
+            if (column < 0) throw Failure(ErrCode::CommandFailed, QStringLiteral("沒有欄位 %1").arg(m_insert.columns[i]));
+            ascending = ascending && (m_placed.isEmpty() || column > m_placed.constLast().column);
+            m_placed.append({column, m_insert.values[i]});
+        }
+        if (!ascending) {
+            std::stable_sort(m_placed.begin(), m_placed.end(),
+                             [](const Placed& a, const Placed& b) { return a.column < b.column; });
+            // Of values for one column, the last one given stays.
+            qsizetype kept = 0;
+            for (qsizetype i = 0; i < m_placed.size(); ++i) {
+                if (i + 1 < m_placed.size() && m_placed[i + 1].column == m_placed[i].column) continue;
+                m_placed[kept++] = m_placed[i];
+            }
+            m_placed.resize(kept);
+        }
+        m_cells.clear();
+        for (const Placed& p : std::as_const(m_placed)) {
+            if (p.value.isEmpty()) continue;
+            biff8::checkColumn(p.column);
+            biff8::checkCellText(p.value);
+            m_cells.append({p.column, m_strings.add(p.value)});
+        }
+        m_rows.append(m_cells.constData(), int(m_cells.size()));
     }
 
     // A new workbook: every table a sheet, its column names as the first row. A table of more
     // rows than a sheet holds continues on sheets NAME2, NAME3, ... under the same first row.
-    QByteArray newWorkbookBytes() const {
-        QList<SheetRows> sheets;
-        for (const Table& table : m_order) {
+    Ole2File newWorkbookFile() const {
+        QList<CellSheet> sheets;
+        for (const Table& table : m_tables) {
             const qsizetype perSheet = kBiff8MaxRows - 1;
             qsizetype done = 0;
             int part = 1;
             do {
-                SheetRows sheet;
-                sheet.name = part == 1 ? table.name : table.name + QString::number(part);
-                sheet.rows.reserve(qMin<qsizetype>(perSheet, table.rows.size() - done) + 1);
-                sheet.rows.append(table.columns);
-                for (qsizetype r = done; r < table.rows.size() && r < done + perSheet; ++r) sheet.rows.append(table.rows.at(r));
+                const qsizetype count = std::min(perSheet, table.rows.size() - done);
+                sheets.append({part == 1 ? table.name : table.name + QString::number(part),
+                               {{&table.header, 0, 1}, {&table.rows, done, count}}});
                 done += perSheet;
                 ++part;
-                sheets.append(std::move(sheet));
             } while (done < table.rows.size());
         }
         if (sheets.isEmpty()) throw Failure(ErrCode::CommandFailed, QStringLiteral("活頁簿沒有任何表"));
         Ole2File container;
-        container.entries.append({QStringLiteral("Workbook"), false, writeWorkbook(sheets), {}});
-        return writeOle2(container);
+        container.entries.append({QStringLiteral("Workbook"), false, writeWorkbook(sheets, m_strings), {}});
+        return container;
     }
 
     // The template with its rows appended; every other stream of the file as it was.
-    QByteArray templateBytes() {
-        if (m_sheet < 0) return writeOle2(m_container);
-        m_container.stream(QStringLiteral("Workbook"))->data = m_template->appendRows(m_sheet, m_rows, 0);
-        return writeOle2(m_container);
+    Ole2File templateWithRows() const {
+        Ole2File container = m_container;
+        if (m_sheet >= 0) container.stream(QStringLiteral("Workbook"))->data = m_template->appendRows(m_sheet, m_rows, m_strings);
+        return container;
     }
 
     QString m_path;
     bool m_headerless = false;
     bool m_failed = false;
     bool m_closed = false;
+    biff8::SstBuilder m_strings;
+    // The statement being run, and the cells of its row.
+    ExcelInsert m_insert;
+    QList<CellRows::Cell> m_cells;
     // New workbook.
-    QList<Table> m_order;
-    QHash<QString, qsizetype> m_tables;
+    std::vector<Table> m_tables;
+    QHash<QString, qsizetype> m_tableIndex;  // by upper-case name
+    qsizetype m_lastTable = -1;
+    QString m_lastTableName;
     // Template.
     Ole2File m_container;
     std::unique_ptr<Biff8Template> m_template;
     int m_sheet = -1;
-    QList<QStringList> m_rows;
+    QString m_sheetName;
+    struct Placed {
+        int column;
+        QStringView value;
+    };
+    QList<Placed> m_placed;
+    CellRows m_rows;
 };
 
 }  // namespace

@@ -5,7 +5,8 @@
 namespace vrm {
 namespace {
 
-// A cursor over the statement text.
+// A cursor over the statement text. Names and texts come back as views into it: an export
+// runs 100,000 inserts of 35 values, which must cost no copy each.
 class Reader {
 public:
     explicit Reader(const QString& text) : m_text(text) {}
@@ -20,7 +21,7 @@ public:
     // Takes the keyword (any case) when it comes next, followed by a blank or a bracket.
     bool keyword(QStringView word) {
         blanks();
-        if (m_text.mid(m_pos, word.size()).compare(word, Qt::CaseInsensitive) != 0) return false;
+        if (QStringView(m_text).mid(m_pos, word.size()).compare(word, Qt::CaseInsensitive) != 0) return false;
         const qsizetype after = m_pos + word.size();
         if (after < m_text.size() && (m_text.at(after).isLetterOrNumber() || m_text.at(after) == u'_')) return false;
         m_pos = after;
@@ -41,32 +42,39 @@ public:
         if (!symbol(c)) fail(QStringLiteral("\"%1\" expected").arg(c));
     }
     // A name in brackets.
-    QString bracketed() {
+    QStringView bracketed() {
         expectSymbol(u'[');
         const qsizetype close = m_text.indexOf(u']', m_pos);
         if (close < 0) fail(QStringLiteral("\"]\" expected"));
-        const QString name = m_text.mid(m_pos, close - m_pos);
+        const QStringView name = QStringView(m_text).mid(m_pos, close - m_pos);
         m_pos = close + 1;
         if (name.isEmpty()) fail(QStringLiteral("an empty name"));
         return name;
     }
-    // 'text' with '' for an apostrophe, or NULL.
-    QString literal() {
+    // 'text' with '' for an apostrophe, or NULL (an empty view). A text holding '' is copied
+    // into `copies` with each '' made one '.
+    QStringView literal(QList<QString>& copies) {
         blanks();
-        if (keyword(u"NULL")) return QString();
+        if (m_pos < m_text.size() && m_text.at(m_pos) != u'\'' && keyword(u"NULL")) return {};
         expectSymbol(u'\'');
+        const qsizetype start = m_pos;
+        qsizetype quote = closingQuote();
+        if (quote + 1 >= m_text.size() || m_text.at(quote + 1) != u'\'') {
+            m_pos = quote + 1;
+            return QStringView(m_text).mid(start, quote - start);
+        }
         QString value;
         for (;;) {
-            const qsizetype quote = m_text.indexOf(u'\'', m_pos);
-            if (quote < 0) fail(QStringLiteral("a text without its closing apostrophe"));
             value += QStringView(m_text).mid(m_pos, quote - m_pos);
             m_pos = quote + 1;
             if (m_pos < m_text.size() && m_text.at(m_pos) == u'\'') {
                 value += u'\'';
                 ++m_pos;
+                quote = closingQuote();
                 continue;
             }
-            return value;
+            copies.append(std::move(value));
+            return copies.constLast();
         }
     }
     [[noreturn]] void fail(const QString& what) const {
@@ -75,19 +83,23 @@ public:
     }
 
 private:
+    qsizetype closingQuote() {
+        const qsizetype quote = m_text.indexOf(u'\'', m_pos);
+        if (quote < 0) fail(QStringLiteral("a text without its closing apostrophe"));
+        return quote;
+    }
+
     const QString& m_text;
     qsizetype m_pos = 0;
 };
 
 // "[NAME]" or "[NAME$]".
-void tableName(Reader& r, ExcelStatement& s) {
-    QString name = r.bracketed();
-    if (name.endsWith(u'$')) {
-        name.chop(1);
-        s.sheet = true;
-    }
+QStringView tableName(Reader& r, bool* sheet) {
+    QStringView name = r.bracketed();
+    *sheet = name.endsWith(u'$');
+    if (*sheet) name.chop(1);
     if (name.isEmpty()) r.fail(QStringLiteral("an empty table name"));
-    s.table = name;
+    return name;
 }
 
 // "(" item "," item ... ")".
@@ -100,7 +112,39 @@ void list(Reader& r, Item&& item) {
     r.expectSymbol(u')');
 }
 
+// The rest of an insert, after its keyword.
+void readInsert(Reader& r, ExcelInsert& insert) {
+    insert.columns.clear();
+    insert.values.clear();
+    insert.unescaped.clear();
+    r.expectKeyword(u"into");
+    insert.table = tableName(r, &insert.sheet);
+    r.blanks();
+    if (!r.keyword(u"values")) {
+        list(r, [&] { insert.columns.append(r.bracketed()); });
+        r.expectKeyword(u"values");
+    }
+    list(r, [&] { insert.values.append(r.literal(insert.unescaped)); });
+    if (!insert.columns.isEmpty() && insert.columns.size() != insert.values.size())
+        r.fail(QStringLiteral("%1 columns but %2 values").arg(insert.columns.size()).arg(insert.values.size()));
+    if (!r.atEnd()) r.fail(QStringLiteral("more text after the statement"));
+}
+
+QStringList strings(const QList<QStringView>& views) {
+    QStringList list;
+    list.reserve(views.size());
+    for (const QStringView v : views) list.append(v.toString());
+    return list;
+}
+
 }  // namespace
+
+bool readExcelInsert(const QString& sql, ExcelInsert& insert) {
+    Reader r(sql);
+    if (!r.keyword(u"insert")) return false;
+    readInsert(r, insert);
+    return true;
+}
 
 ExcelStatement parseExcelStatement(const QString& sql) {
     Reader r(sql);
@@ -108,27 +152,23 @@ ExcelStatement parseExcelStatement(const QString& sql) {
     if (r.keyword(u"Create")) {
         s.kind = ExcelStatement::Kind::CreateTable;
         r.expectKeyword(u"Table");
-        tableName(r, s);
+        s.table = tableName(r, &s.sheet).toString();
         if (s.sheet) r.fail(QStringLiteral("a new table cannot be a sheet"));
         list(r, [&] {
-            s.columns << r.bracketed();
+            s.columns << r.bracketed().toString();
             r.expectKeyword(u"varchar");
         });
+        if (!r.atEnd()) r.fail(QStringLiteral("more text after the statement"));
     } else if (r.keyword(u"insert")) {
-        r.expectKeyword(u"into");
-        tableName(r, s);
-        r.blanks();
-        if (!r.keyword(u"values")) {
-            list(r, [&] { s.columns << r.bracketed(); });
-            r.expectKeyword(u"values");
-        }
-        list(r, [&] { s.values << r.literal(); });
-        if (!s.columns.isEmpty() && s.columns.size() != s.values.size())
-            r.fail(QStringLiteral("%1 columns but %2 values").arg(s.columns.size()).arg(s.values.size()));
+        ExcelInsert insert;
+        readInsert(r, insert);
+        s.table = insert.table.toString();
+        s.sheet = insert.sheet;
+        s.columns = strings(insert.columns);
+        s.values = strings(insert.values);
     } else {
         r.fail(QStringLiteral("Create Table or insert expected"));
     }
-    if (!r.atEnd()) r.fail(QStringLiteral("more text after the statement"));
     return s;
 }
 

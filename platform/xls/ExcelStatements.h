@@ -8,10 +8,10 @@
 // Names are matched without regard to case; blanks between the parts are free. Values are
 // text literals ('...' with '' for an apostrophe) or NULL.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <optional>
+#include <QStringView>
 
 namespace vrm {
 
@@ -25,5 +25,20 @@ struct ExcelStatement {
 
 // The statement, or a Failure naming what is not understood.
 ExcelStatement parseExcelStatement(const QString& sql);
+
+// An insert read without copying its text: the names and values are views into the
+// statement, or into the reader's own copy of a value whose '' had to become '. They hold
+// while the statement text does and until the next read into the same ExcelInsert.
+struct ExcelInsert {
+    QStringView table;  // as ExcelStatement::table
+    bool sheet = false;
+    QList<QStringView> columns;
+    QList<QStringView> values;  // NULL reads as an empty view
+    QList<QString> unescaped;   // the values that needed a copy
+};
+
+// Reads an insert into `insert` (its lists are reused); false when the statement is no insert
+// (it may be another statement), a Failure when it is one that is not understood.
+bool readExcelInsert(const QString& sql, ExcelInsert& insert);
 
 }  // namespace vrm

@@ -10,6 +10,7 @@
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 
@@ -18,10 +19,14 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <vector>
+
+#include <unistd.h>
 
 namespace vrm {
 
@@ -222,16 +227,14 @@ Ole2File readOle2(const QByteArray& bytes) {
     return file;
 }
 
-QByteArray writeOle2(const Ole2File& file) {
-    const QList<QStringList> paths = checkedPaths(file);
+namespace {
 
-    initGsf();
-    GsfOutPtr<GsfOutput> sink(gsf_output_memory_new());
-    if (!sink) throw Failure(ErrCode::OutOfMemory);
-    GsfOutPtr<GsfOutfile> root(gsf_outfile_msole_new(sink.get()));
+// Writes the compound file into the sink and closes it.
+void writeEntries(const Ole2File& file, GsfOutput* sink) {
+    const QList<QStringList> paths = checkedPaths(file);
+    GsfOutPtr<GsfOutfile> root(gsf_outfile_msole_new(sink));
     if (!root) writeFailed();
     setClassId(root.get(), file.rootClsid);
-
     // The storages made so far by path, "" for the root; libgsf keeps them until the root closes.
     std::vector<GsfOutPtr<GsfOutput>> storages;
     QHash<QString, GsfOutfile*> storageAt{{QString(), root.get()}};
@@ -259,11 +262,53 @@ QByteArray writeOle2(const Ole2File& file) {
         if (!gsf_output_close(it->get())) writeFailed();
     // Closing the root writes the mini stream, the directory and the allocation tables.
     if (!gsf_output_close(GSF_OUTPUT(root.get()))) writeFailed();
+}
 
+struct CloseFile {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+QByteArray writeOle2(const Ole2File& file) {
+    initGsf();
+    GsfOutPtr<GsfOutput> sink(gsf_output_memory_new());
+    if (!sink) throw Failure(ErrCode::OutOfMemory);
+    writeEntries(file, sink.get());
     const gsf_off_t size = gsf_output_size(sink.get());
     const guint8* written = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
     if (size <= 0 || !written) writeFailed();
     return QByteArray(reinterpret_cast<const char*>(written), qsizetype(size));
+}
+
+void writeOle2(const Ole2File& file, QFileDevice& target) {
+    initGsf();
+    const auto failed = [&](int error) {
+        throw Failure(ErrCode::PathFileAccess, QString::fromLocal8Bit(std::strerror(error)));
+    };
+    // libgsf writes through a stdio stream of its own on the device's file, which it seeks
+    // back in to write the header last; the device itself has written nothing.
+    const int fd = target.handle() < 0 ? -1 : ::dup(target.handle());
+    if (fd < 0) failed(target.handle() < 0 ? EBADF : errno);
+    std::unique_ptr<FILE, CloseFile> stream(::fdopen(fd, "w"));
+    if (!stream) {
+        const int error = errno;
+        ::close(fd);
+        failed(error);
+    }
+    {
+        GsfOutPtr<GsfOutput> sink(gsf_output_stdio_new_FILE(target.fileName().toLocal8Bit().constData(), stream.get(), TRUE));
+        if (!sink) throw Failure(ErrCode::OutOfMemory);
+        errno = 0;
+        try {
+            writeEntries(file, sink.get());
+        } catch (const Failure&) {
+            if (std::ferror(stream.get())) failed(errno != 0 ? errno : EIO);
+            throw;
+        }
+    }
+    if (std::fflush(stream.get()) != 0 || std::ferror(stream.get())) failed(errno != 0 ? errno : EIO);
+    if (std::fclose(stream.release()) != 0) failed(errno);
 }
 
 }  // namespace vrm

@@ -3,6 +3,7 @@
 // again with one stream replaced. Built on libgsf.
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QList>
 #include <QString>
 
@@ -31,5 +32,8 @@ Ole2File readOle2(const QByteArray& bytes);
 
 // The bytes of a compound file holding these storages and streams.
 QByteArray writeOle2(const Ole2File& file);
+// Writes the compound file into an open file (at its start) without holding its bytes; a
+// failure to write is a Failure with the system's reason.
+void writeOle2(const Ole2File& file, QFileDevice& target);
 
 }  // namespace vrm
