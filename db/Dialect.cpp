@@ -72,6 +72,22 @@ QString QuotStr(const QVariant& value) {
     return u'\'' + text + u'\'';
 }
 
+QChar* writeQuotStr(QChar* out, QStringView text) {
+    // Blanks and apostrophes are different characters: trimming before doubling gives the
+    // same text as QuotStr's doubling before trimming.
+    const QChar* from = text.begin();
+    const QChar* to = text.end();
+    while (from < to && *from == u' ') ++from;
+    while (to > from && to[-1] == u' ') --to;
+    *out++ = u'\'';
+    for (; from < to; ++from) {
+        *out++ = *from;
+        if (*from == u'\'') *out++ = u'\'';
+    }
+    *out++ = u'\'';
+    return out;
+}
+
 QString QuotDate(const QVariant& value, const DialectRow& dialect) {
     QString result;
     Guard(QStringLiteral("QuotDate"), [&] {

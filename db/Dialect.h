@@ -28,6 +28,11 @@ DialectRow dialectFor(const QString& providerName, const QString& connectionStri
 
 // The value as an SQL text literal: apostrophes doubled, outer blanks removed, quoted.
 QString QuotStr(const QVariant& value);
+// Writes QuotStr(text) at `out`, which has room for quotStrRoom(text) characters, and answers
+// where it ends: statements of many literals (an export's inserts) are built in place,
+// without the copies QuotStr makes on the way.
+QChar* writeQuotStr(QChar* out, QStringView text);
+inline qsizetype quotStrRoom(QStringView text) { return 2 + 2 * text.size(); }
 
 // The dialect the globals hold: that of the shared connection once it is set.
 DialectRow currentDialect();

@@ -106,6 +106,22 @@ QStringList ReportSheet::exportRow(int row) const {
     return cells;
 }
 
+void ReportSheet::exportRowViews(int row, std::vector<QStringView>& cells) const {
+    cells.clear();
+    const Line& line = m_lines.at(row);
+    if (line.text.isEmpty()) return;
+    const auto take = [&](const QChar* from, const QChar* to) {
+        if (cells.size() < size_t(m_columns)) cells.emplace_back(from, to);
+    };
+    const QChar* start = line.text.cbegin();
+    for (const QChar* c = start; c != line.text.cend(); ++c)
+        if (*c == line.columnSeparator) {
+            take(start, c);
+            start = c + 1;
+        }
+    take(start, line.text.cend());
+}
+
 QList<QStringList> ReportSheet::exportLines() const {
     QList<QStringList> rows;
     rows.reserve(m_lines.size());

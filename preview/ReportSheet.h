@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace vrm {
 
@@ -38,6 +39,9 @@ public:
     // The export: one row per mirrored line, each with at most exportColumns() cells.
     int exportRowCount() const { return int(m_lines.size()); }
     QStringList exportRow(int row) const;
+    // The same cells as views into the kept line, into a list that is reused: a long export
+    // reads 100,000 rows without a copy of a cell. They hold while the line is kept.
+    void exportRowViews(int row, std::vector<QStringView>& cells) const;
     QList<QStringList> exportLines() const;
     int exportColumns() const { return m_columns; }
     bool exportOffered() const { return m_exportOffered; }

@@ -16,9 +16,11 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vrm {
 namespace {
@@ -64,8 +66,35 @@ bool writeThrough(const QString& connectionString, const QString& openFailure,
     return written;
 }
 
-// A cell of an export line as a text literal (trimmed, apostrophes doubled).
-QString cell(const QStringList& cells, int column) { return QuotStr(column < cells.size() ? cells.at(column) : QString()); }
+// The insert of one export row: `head`, then " (" before the first literal, " ," before the
+// others and ")" after the last, every column a text literal as QuotStr writes it (''
+// past the row's cells). Written in place in one string, as 100,000 of them make a month-end
+// export.
+QString insertStatement(const QString& head, const std::vector<QStringView>& cells, int columns) {
+    const auto cell = [&](int i) { return size_t(i) < cells.size() ? cells[size_t(i)] : QStringView(); };
+    qsizetype room = head.size() + 1;
+    for (int i = 0; i < columns; ++i) room += 2 + quotStrRoom(cell(i));
+    QString sql(room, Qt::Uninitialized);
+    QChar* out = std::copy(head.cbegin(), head.cend(), sql.data());
+    for (int i = 0; i < columns; ++i) {
+        *out++ = u' ';
+        *out++ = i == 0 ? u'(' : u',';
+        out = writeQuotStr(out, cell(i));
+    }
+    *out++ = u')';
+    sql.truncate(out - sql.constData());
+    return sql;
+}
+
+// Runs one insert per export row.
+void insertRows(AdoConnection& workbook, const ReportSheet& grid, const QString& head) {
+    std::vector<QStringView> cells;
+    for (int r = 0; r < grid.exportRowCount(); ++r) {
+        grid.exportRowViews(r, cells);
+        gSQL = insertStatement(head, cells, grid.exportColumns());
+        workbook.execute(gSQL);
+    }
+}
 
 QString outputFailure(const QString& name) { return QStringLiteral("無法開啟輸出檔:") + name; }
 
@@ -77,13 +106,7 @@ bool appendRows(const ReportSheet& grid, const QString& path, const QString& ope
                          QStringLiteral(" values ");
     return writeThrough(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Extended Properties=\"Excel 8.0;HDR=NO\";") +
                             dataSource(path),
-                        openFailure, [&](AdoConnection& workbook) {
-                            for (int r = 0; r < grid.exportRowCount(); ++r) {
-                                const QStringList cells = grid.exportRow(r);
-                                gSQL = head + parenthesised(columns, [&](int i) { return cell(cells, i); });
-                                workbook.execute(gSQL);
-                            }
-                        });
+                        openFailure, [&](AdoConnection& workbook) { insertRows(workbook, grid, head); });
 }
 
 // Replaces the file with the bytes in one step: an existing file keeps its mode, a link is
@@ -104,12 +127,7 @@ bool Save2XLS(const ReportSheet& grid, const QString& psFileName) {
             gSQL = QStringLiteral("Create Table [REPORT] ") +
                    parenthesised(columns, [](int i) { return QStringLiteral("[F%1] varchar").arg(i); });
             workbook.execute(gSQL);
-            for (int r = 0; r < grid.exportRowCount(); ++r) {
-                const QStringList cells = grid.exportRow(r);
-                gSQL = QStringLiteral("insert into  [REPORT]  values  ") +
-                       parenthesised(columns, [&](int i) { return cell(cells, i); });
-                workbook.execute(gSQL);
-            }
+            insertRows(workbook, grid, QStringLiteral("insert into  [REPORT]  values  "));
         });
 }
 

@@ -60,12 +60,22 @@ TEST_P(QuotStrCases, WritesATextLiteral) {
     EXPECT_EQ(QuotStr(GetParam().value), QString::fromUtf8(GetParam().expected));
 }
 
+TEST_P(QuotStrCases, WrittenInPlaceFromATextIsTheSame) {
+    const QVariant& value = GetParam().value;
+    if (!value.isNull() && value.typeId() != QMetaType::QString) GTEST_SKIP() << "not a text";
+    const QString text = value.toString();
+    QString sql(quotStrRoom(text), QChar(u'#'));
+    sql.truncate(writeQuotStr(sql.data(), text) - sql.constData());
+    EXPECT_EQ(sql, QString::fromUtf8(GetParam().expected));
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, QuotStrCases,
                          ::testing::Values(QuotStrCase{QStringLiteral(" O'Neil "), "'O''Neil'"},
                                            QuotStrCase{QString(), "''"}, QuotStrCase{QStringLiteral("   "), "''"},
                                            QuotStrCase{QVariant(), "''"}, QuotStrCase{12, "'12'"},
                                            QuotStrCase{QStringLiteral("\t麵粉 "), "'\t麵粉'"},
-                                           QuotStrCase{QStringLiteral("''"), "''''''"}));
+                                           QuotStrCase{QStringLiteral("''"), "''''''"},
+                                           QuotStrCase{QStringLiteral(" 'a b' "), "'''a b'''"}));
 
 struct QuotDateCase {
     const char* dateQuot;

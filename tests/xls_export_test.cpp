@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "XlsReader.h"
 
+#include "db/Dialect.h"
 #include "preview/ReportSheet.h"
 #include "preview/XlsExport.h"
 #include "startup/Globals.h"
@@ -90,6 +91,21 @@ TEST_F(XlsExport, ANewWorkbookHoldsTheColumnNamesThenTheLinesAsTrimmedText) {
     EXPECT_EQ(trimmedRow(book.at(0).rows.at(5)), (QStringList{QStringLiteral("前後空白"), QStringLiteral("x")}));
     EXPECT_EQ(trimmedRow(book.at(0).rows.at(6)), QStringList());
     EXPECT_EQ(filesIn(out.path()), QStringList{QStringLiteral("report.xls")});
+}
+
+// The statements are those the suite's programs have always sent the driver, to the blank;
+// gSQL holds the last one run.
+TEST_F(XlsExport, TheStatementsAreWrittenAsTheSuiteAlwaysWroteThem) {
+    const QStringList lines{QStringLiteral("x"), QStringLiteral("  Baker's 酵母 |'|  ;")};
+    fill(4, lines);
+    ASSERT_TRUE(Save2XLS(sheet, target()));
+    EXPECT_EQ(gSQL, QStringLiteral("insert into  [REPORT]  values   ('Baker''s 酵母' ,'''' ,'' ,'')"));
+
+    installTemplate("Report-xlwt.xls");
+    ASSERT_TRUE(exportXls(sheet, target("from-template.xls")));
+    EXPECT_EQ(gSQL, QStringLiteral("insert into  [REPORT$]  ([F1] ,[F2] ,[F3] ,[F4]) values  "
+                                   "('Baker''s 酵母' ,'''' ,'' ,'')"));
+    EXPECT_TRUE(script->sures.isEmpty());
 }
 
 TEST_F(XlsExport, AnEmptyExportGivesTheColumnNamesOnly) {

@@ -207,18 +207,34 @@ SstString readString(SegmentCursor& in, quint32 index) {
 
 }  // namespace
 
+namespace {
+
+// FNV-1a over the UTF-16 units, folded to 32 bits: cell texts are short (a quantity, a name),
+// and a hash inlined here costs a fraction of a general one.
+quint32 hashOf(QStringView text) {
+    quint64 h = 0xcbf29ce484222325ull;
+    for (const QChar c : text) h = (h ^ c.unicode()) * 0x100000001b3ull;
+    return quint32(h ^ (h >> 32));
+}
+
+bool same(const QString& known, QStringView text) {
+    return known.size() == text.size() && std::equal(text.begin(), text.end(), known.cbegin());
+}
+
+}  // namespace
+
 SstBuilder::SstBuilder(QList<SstString> existing) : m_strings(std::move(existing)) {
     // The first of equal plain strings is the one new cells reuse; others are never looked up.
     for (qsizetype i = 0; i < m_strings.size(); ++i) {
         if (!m_strings[i].plain()) continue;
-        const QString& text = m_strings[i].text;
-        Slot& slot = slotFor(text, quint32(qHash(QStringView(text))));
-        if (slot.string == 0) occupy(slot, quint32(i), quint32(qHash(QStringView(text))));
+        const quint32 hash = hashOf(m_strings[i].text);
+        Slot& slot = slotFor(m_strings[i].text, hash);
+        if (slot.string == 0) occupy(slot, quint32(i), hash);
     }
 }
 
 quint32 SstBuilder::add(QStringView text) {
-    const quint32 hash = quint32(qHash(text));
+    const quint32 hash = hashOf(text);
     Slot& slot = slotFor(text, hash);
     if (slot.string != 0) return slot.string - 1;
     m_strings.append(SstString{text.toString(), {}, {}});
@@ -226,7 +242,7 @@ quint32 SstBuilder::add(QStringView text) {
 }
 
 quint32 SstBuilder::add(const QString& text) {
-    const quint32 hash = quint32(qHash(QStringView(text)));
+    const quint32 hash = hashOf(text);
     Slot& slot = slotFor(text, hash);
     if (slot.string != 0) return slot.string - 1;
     m_strings.append(SstString{text, {}, {}});  // shared, not copied
@@ -239,7 +255,7 @@ SstBuilder::Slot& SstBuilder::slotFor(QStringView text, quint32 hash) {
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& slot = m_slots[i];
-        if (slot.string == 0 || (slot.hash == hash && m_strings[slot.string - 1].text == text)) return slot;
+        if (slot.string == 0 || (slot.hash == hash && same(m_strings[slot.string - 1].text, text))) return slot;
     }
 }
 

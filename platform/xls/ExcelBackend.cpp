@@ -126,9 +126,9 @@ private:
         m_cells.clear();
         for (qsizetype c = 0; c < s.columns.size(); ++c) {
             biff8::checkCellText(s.columns[c]);
-            m_cells.append({int(c), m_strings.add(s.columns[c])});
+            m_cells.push_back({int(c), m_strings.add(s.columns[c])});
         }
-        table.header.append(m_cells.constData(), int(m_cells.size()));
+        table.header.append(m_cells.data(), int(m_cells.size()));
         m_tableIndex.insert(s.table.toUpper(), m_tables.size());
         m_tables.push_back(std::move(table));
     }
@@ -147,20 +147,20 @@ private:
     void insertIntoTable() {
         if (m_insert.sheet) throw Failure(ErrCode::CommandFailed, QStringLiteral("沒有表 %1").arg(m_insert.table));
         Table& table = insertTable();
-        if (!m_insert.columns.isEmpty()) throw Failure(ErrCode::CommandFailed, QStringLiteral("請依表的欄位順序寫入值"));
-        if (m_insert.values.size() != table.columns)
+        if (!m_insert.columns.empty()) throw Failure(ErrCode::CommandFailed, QStringLiteral("請依表的欄位順序寫入值"));
+        if (m_insert.values.size() != size_t(table.columns))
             throw Failure(ErrCode::CommandFailed, QStringLiteral("表 %1 有 %2 欄, 卻寫入 %3 個值")
                                                       .arg(m_insert.table)
                                                       .arg(table.columns)
                                                       .arg(m_insert.values.size()));
         m_cells.clear();
-        for (qsizetype c = 0; c < m_insert.values.size(); ++c) {
+        for (size_t c = 0; c < m_insert.values.size(); ++c) {
             const QStringView value = m_insert.values[c];
             if (value.isEmpty()) continue;
             biff8::checkCellText(value);
-            m_cells.append({int(c), m_strings.add(value)});
+            m_cells.push_back({int(c), m_strings.add(value)});
         }
-        table.rows.append(m_cells.constData(), int(m_cells.size()));
+        table.rows.append(m_cells.data(), int(m_cells.size()));
     }
 
     // The sheet an insert names, looked up once for a run of inserts into the same name.
@@ -183,31 +183,31 @@ private:
         m_sheet = insertSheet();
         m_placed.clear();
         bool ascending = true;
-        for (qsizetype i = 0; i < m_insert.values.size(); ++i) {
-            const int column = m_insert.columns.isEmpty() ? int(i) : sheetColumn(m_insert.columns[i]);
+        for (size_t i = 0; i < m_insert.values.size(); ++i) {
+            const int column = m_insert.columns.empty() ? int(i) : sheetColumn(m_insert.columns[i]);
             if (column < 0) throw Failure(ErrCode::CommandFailed, QStringLiteral("沒有欄位 %1").arg(m_insert.columns[i]));
-            ascending = ascending && (m_placed.isEmpty() || column > m_placed.constLast().column);
-            m_placed.append({column, m_insert.values[i]});
+            ascending = ascending && (m_placed.empty() || column > m_placed.back().column);
+            m_placed.push_back({column, m_insert.values[i]});
         }
         if (!ascending) {
             std::stable_sort(m_placed.begin(), m_placed.end(),
                              [](const Placed& a, const Placed& b) { return a.column < b.column; });
             // Of values for one column, the last one given stays.
-            qsizetype kept = 0;
-            for (qsizetype i = 0; i < m_placed.size(); ++i) {
+            size_t kept = 0;
+            for (size_t i = 0; i < m_placed.size(); ++i) {
                 if (i + 1 < m_placed.size() && m_placed[i + 1].column == m_placed[i].column) continue;
                 m_placed[kept++] = m_placed[i];
             }
             m_placed.resize(kept);
         }
         m_cells.clear();
-        for (const Placed& p : std::as_const(m_placed)) {
+        for (const Placed& p : m_placed) {
             if (p.value.isEmpty()) continue;
             biff8::checkColumn(p.column);
             biff8::checkCellText(p.value);
-            m_cells.append({p.column, m_strings.add(p.value)});
+            m_cells.push_back({p.column, m_strings.add(p.value)});
         }
-        m_rows.append(m_cells.constData(), int(m_cells.size()));
+        m_rows.append(m_cells.data(), int(m_cells.size()));
     }
 
     // A new workbook: every table a sheet, its column names as the first row. A table of more
@@ -246,7 +246,7 @@ private:
     biff8::SstBuilder m_strings;
     // The statement being run, and the cells of its row.
     ExcelInsert m_insert;
-    QList<CellRows::Cell> m_cells;
+    std::vector<CellRows::Cell> m_cells;
     // New workbook.
     std::vector<Table> m_tables;
     QHash<QString, qsizetype> m_tableIndex;  // by upper-case name
@@ -261,7 +261,7 @@ private:
         int column;
         QStringView value;
     };
-    QList<Placed> m_placed;
+    std::vector<Placed> m_placed;
     CellRows m_rows;
 };
 

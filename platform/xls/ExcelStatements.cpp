@@ -121,18 +121,18 @@ void readInsert(Reader& r, ExcelInsert& insert) {
     insert.table = tableName(r, &insert.sheet);
     r.blanks();
     if (!r.keyword(u"values")) {
-        list(r, [&] { insert.columns.append(r.bracketed()); });
+        list(r, [&] { insert.columns.push_back(r.bracketed()); });
         r.expectKeyword(u"values");
     }
-    list(r, [&] { insert.values.append(r.literal(insert.unescaped)); });
-    if (!insert.columns.isEmpty() && insert.columns.size() != insert.values.size())
+    list(r, [&] { insert.values.push_back(r.literal(insert.unescaped)); });
+    if (!insert.columns.empty() && insert.columns.size() != insert.values.size())
         r.fail(QStringLiteral("%1 columns but %2 values").arg(insert.columns.size()).arg(insert.values.size()));
     if (!r.atEnd()) r.fail(QStringLiteral("more text after the statement"));
 }
 
-QStringList strings(const QList<QStringView>& views) {
+QStringList strings(const std::vector<QStringView>& views) {
     QStringList list;
-    list.reserve(views.size());
+    list.reserve(qsizetype(views.size()));
     for (const QStringView v : views) list.append(v.toString());
     return list;
 }

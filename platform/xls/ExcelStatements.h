@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <vector>
+
 namespace vrm {
 
 struct ExcelStatement {
@@ -32,8 +34,8 @@ ExcelStatement parseExcelStatement(const QString& sql);
 struct ExcelInsert {
     QStringView table;  // as ExcelStatement::table
     bool sheet = false;
-    QList<QStringView> columns;
-    QList<QStringView> values;  // NULL reads as an empty view
+    std::vector<QStringView> columns;
+    std::vector<QStringView> values;  // NULL reads as an empty view
     QList<QString> unescaped;   // the values that needed a copy
 };
 
