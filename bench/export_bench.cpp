@@ -187,7 +187,18 @@ int main(int argc, char** argv) {
     const QString csvPath = dir.filePath(QStringLiteral("a.csv"));
     const Result csv = measured(rows, [](const ReportSheet& s, const QString& p) { saveCsv(s, p); }, csvPath);
     const Result xls = measured(rows, [](const ReportSheet& s, const QString& p) { Save2XLS(s, p); }, dir.filePath(QStringLiteral("a.xls")));
-    if (csv.bytes <= 0 || xls.bytes <= 0) {
+    // The save button with a template: Report.xls in the program folder (a workbook of our own
+    // here), the lines appended to a copy of it that then replaces the chosen file.
+    {
+        ReportSheet heading;
+        heading.ResetPage(35);
+        heading.AddFGLine(QStringLiteral("總部月報表"));
+        Save2XLS(heading, templateFile());
+    }
+    const Result xlsTemplate = measured(rows, [](const ReportSheet& s, const QString& p) { exportXls(s, p); },
+                                        dir.filePath(QStringLiteral("b.xls")));
+    QFile::remove(templateFile());
+    if (csv.bytes <= 0 || xls.bytes <= 0 || xlsTemplate.bytes <= 0) {
         std::fprintf(stderr, "bench_export: an export failed\n");
         return 1;
     }
@@ -222,6 +233,11 @@ int main(int argc, char** argv) {
         summaryLine("XLS export, peak memory, above base vs CSV", peak(xls),
                     fixed(double(xls.peakKb - xls.baseKb) / std::max(1024.0, double(csv.peakKb - csv.baseKb)), 1),
                     "≤ " + fixed(aboveGoalMb, 0) + " MB above" + scaled, yesNo(aboveMb(xls) <= aboveGoalMb));
+        summaryLine("XLS export into the template, vs a new workbook", duration(xlsTemplate.seconds),
+                    fixed(xlsTemplate.seconds / xls.seconds, 2), "≤ " + fixed(secondsGoal, 3) + " s" + scaled,
+                    yesNo(xlsTemplate.seconds <= secondsGoal));
+        summaryLine("XLS export into the template, peak memory", peak(xlsTemplate), "-",
+                    "≤ " + fixed(aboveGoalMb, 0) + " MB above" + scaled, yesNo(aboveMb(xlsTemplate) <= aboveGoalMb));
         summaryLine("xlwt 1.3, the same lines, from memory", duration(xlwt.seconds));
         summaryLine("xlwt 1.3, peak memory", peak(xlwt));
         summaryLine("XLS export vs xlwt 1.3", duration(xls.seconds), times(xlwt.seconds, xls.seconds, "faster", "slower"),
@@ -248,6 +264,7 @@ int main(int argc, char** argv) {
     };
     line("CSV", csv, true);
     line("XLS", xls, true);
+    line("XLS into the template", xlsTemplate, true);
     line("xlwt 1.3", xlwt, true);
     if (haveLibreOffice) line("LibreOffice (process)", libreOffice, false);
     else std::printf("%-22s %s\n", "LibreOffice", soffice.isEmpty() ? "not installed" : "failed");

@@ -109,12 +109,24 @@ bool appendRows(const ReportSheet& grid, const QString& path, const QString& ope
                         openFailure, [&](AdoConnection& workbook) { insertRows(workbook, grid, head); });
 }
 
-// Replaces the file with the bytes in one step: an existing file keeps its mode, a link is
-// written through to its target, a new file gets the usual mode.
-void replaceWhole(const QString& path, const QByteArray& bytes) {
+// Replaces the file with the bytes of `source` in one step: an existing file keeps its mode, a
+// link is written through to its target, a new file gets the usual mode. The bytes are copied
+// a piece at a time, as a month-end workbook is tens of megabytes.
+void replaceWhole(const QString& path, QFile& source) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Failure(ErrCode::PathFileAccess, QStringLiteral("無法寫入 %1: %2").arg(path, file.errorString()));
+    const auto cannotWrite = [&] {
+        return Failure(ErrCode::PathFileAccess, QStringLiteral("無法寫入 %1: %2").arg(path, file.errorString()));
+    };
+    if (!file.open(QIODevice::WriteOnly)) throw cannotWrite();
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = source.read(piece.data(), piece.size());
+        if (n < 0)
+            throw Failure(ErrCode::PathFileAccess, QStringLiteral("無法讀取 %1: %2").arg(source.fileName(), source.errorString()));
+        if (n == 0) break;
+        if (file.write(piece.constData(), n) != n) throw cannotWrite();
+    }
+    if (!file.commit()) throw cannotWrite();
 }
 
 }  // namespace
@@ -158,7 +170,7 @@ bool exportXls(const ReportSheet& grid, const QString& chosen) {
             QFile finished(copy.fileName());
             if (!finished.open(QIODevice::ReadOnly))
                 throw Failure(ErrCode::PathFileAccess, QStringLiteral("無法讀取 %1: %2").arg(copy.fileName(), finished.errorString()));
-            replaceWhole(chosen, finished.readAll());
+            replaceWhole(chosen, finished);
             written = true;
         }
     }

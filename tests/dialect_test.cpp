@@ -60,10 +60,8 @@ TEST_P(QuotStrCases, WritesATextLiteral) {
     EXPECT_EQ(QuotStr(GetParam().value), QString::fromUtf8(GetParam().expected));
 }
 
-TEST_P(QuotStrCases, WrittenInPlaceFromATextIsTheSame) {
-    const QVariant& value = GetParam().value;
-    if (!value.isNull() && value.typeId() != QMetaType::QString) GTEST_SKIP() << "not a text";
-    const QString text = value.toString();
+TEST_P(QuotStrCases, WrittenInPlaceFromItsTextIsTheSame) {
+    const QString text = GetParam().value.toString();
     QString sql(quotStrRoom(text), QChar(u'#'));
     sql.truncate(writeQuotStr(sql.data(), text) - sql.constData());
     EXPECT_EQ(sql, QString::fromUtf8(GetParam().expected));

@@ -200,6 +200,12 @@ void putEof(QByteArray& out) {
     putU16(out, 0);
 }
 
+qsizetype cellTableSizeBound(qsizetype rows, qsizetype cells) {
+    // A ROW record each row, a LABELSST each cell, a DBCELL of 8 bytes and 2 a row and an
+    // INDEX entry of 4 each block of rows.
+    return rows * (4 + kRowRecordData + 2) + cells * 14 + (rows / kRowBlock + 1) * (8 + 4);
+}
+
 QByteArray textCellXf() {
     QByteArray d;
     putU16(d, 0);       // font

@@ -107,6 +107,10 @@ struct NewSheet {
 // Appends the worksheet substream.
 void writeNewSheet(QByteArray& out, const NewSheet& sheet);
 
+// The most bytes the cell tables of these rows take (ROW, LABELSST, DBCELL and their share of
+// INDEX), to size a stream once.
+qsizetype cellTableSizeBound(qsizetype rows, qsizetype cells);
+
 // The data of the XF record of text cells.
 QByteArray textCellXf();
 
@@ -115,7 +119,7 @@ QByteArray textCellXf();
 void checkRowsFit(const QList<QStringList>& rows, int firstColumn);
 // Checks that a text fits a cell, as checkRowsFit does.
 void checkCellText(QStringView text);
-// Checks that a text fits a sheet's column, as checkRowsFit does.
+// Checks that a column is one of a sheet's, as checkRowsFit does.
 void checkColumn(int column);
 // Rows of texts as cells from firstColumn on, their texts added to the table in order (empty
 // cells are no cells). The rows must fit (checkRowsFit).

@@ -306,7 +306,8 @@ QByteArray Biff8Template::appendRows(int sheet, const CellRows& rows, const SstB
     const quint16 textXf = d.textXf >= 0 ? quint16(d.textXf) : addTextXf ? quint16(d.xfCount) : kDefaultCellXf;
 
     QByteArray out;
-    out.reserve(d.stream.size() + rows.cellCount() * 14 + rows.size() * 22 + 4096);
+    out.reserve(d.stream.size() + cellTableSizeBound(rows.size(), rows.cellCount()) + sstSizeBound(table) +
+                4096 * (continuationStarts.size() + 1));
     QList<qsizetype> sheetPositions;
     d.writeGlobals(out, table, quint32(d.stringCells + rows.cellCount()), addTextXf, newSheets, &sheetPositions);
 

@@ -118,7 +118,7 @@ QByteArray writeWorkbook(const QList<CellSheet>& sheets, const SstBuilder& strin
         }
 
     QByteArray out;
-    out.reserve(cellCount * 14 + rowCount * 22 + strings.strings().size() * 16 + 4096);
+    out.reserve(cellTableSizeBound(rowCount, cellCount) + sstSizeBound(strings) + 4096 * (sheets.size() + 1));
     putBof(out, kBofGlobals);
     putU16(out, Rec::CodePage);
     putU16(out, 2);

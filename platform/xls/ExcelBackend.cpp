@@ -30,15 +30,24 @@ Failure openFailure(const QString& path, const QString& why) {
 // The column index of a sheet column name "F1", "F2", ... (F1 is column A); -1 for others.
 int sheetColumn(QStringView name) {
     if (name.size() < 2 || name.at(0).toUpper() != u'F') return -1;
+    const QStringView number = name.mid(1);
+    // The names the export writes, read without a conversion: each insert names 35 columns.
+    if (number.size() <= 3 && number.front() >= u'1' && number.front() <= u'9' &&
+        std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        int n = 0;
+        for (const QChar c : number) n = n * 10 + (c.unicode() - u'0');
+        return n <= 256 ? n - 1 : -1;
+    }
     bool ok = false;
-    const int n = name.mid(1).toInt(&ok);
+    const int n = number.toInt(&ok);
     return ok && n >= 1 && n <= 256 ? n - 1 : -1;
 }
 
-// Each statement's rows become cells at once: every text goes into the string table as it
-// arrives (a repeated one costs no copy) and a cell is its column and the text's index. The
-// workbook is made from them when the connection closes; texts in the order they came are the
-// order a writer walking the rows would have met them in, so the bytes are the same.
+// An insert becomes cells as it runs: each text goes into the string table as it arrives (a
+// text seen before costs no copy) and a cell is only its column and the text's index. The
+// workbook is made from the cells when the connection closes. Texts enter the table in the
+// order a writer walking the rows would meet them, so the workbook is the one written from the
+// rows themselves.
 class ExcelBackend : public ConnectionBackend {
 public:
     void open(const ConnectionString& cs, int, int) override {
@@ -114,7 +123,7 @@ private:
     }
 
     void createTable(const ExcelStatement& s) {
-        if (s.kind != ExcelStatement::Kind::CreateTable) throw Failure(ErrCode::Internal, QStringLiteral("not a Create Table"));
+        Q_ASSERT(s.kind == ExcelStatement::Kind::CreateTable);  // inserts were read before
         if (m_headerless) throw Failure(ErrCode::CommandFailed, QStringLiteral("HDR=NO 的活頁簿不能建立新表"));
         if (m_tableIndex.contains(s.table.toUpper()))
             throw Failure(ErrCode::CommandFailed, QStringLiteral("表 %1 已經存在").arg(s.table));
