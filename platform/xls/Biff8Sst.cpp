@@ -226,9 +226,9 @@ bool same(const QString& known, QStringView text) {
 SstBuilder::SstBuilder(QList<SstString> existing) : m_strings(std::move(existing)) {
     // The first of equal plain strings is the one new cells reuse; others are never looked up.
     for (qsizetype i = 0; i < m_strings.size(); ++i) {
-        if (!m_strings[i].plain()) continue;
-        const quint32 hash = hashOf(m_strings[i].text);
-        Slot& slot = slotFor(m_strings[i].text, hash);
+        if (!m_strings.at(i).plain()) continue;
+        const quint32 hash = hashOf(m_strings.at(i).text);
+        Slot& slot = slotFor(m_strings.at(i).text, hash);
         if (slot.string == 0) occupy(slot, quint32(i), hash);
     }
 }
@@ -255,7 +255,7 @@ SstBuilder::Slot& SstBuilder::slotFor(QStringView text, quint32 hash) {
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& slot = m_slots[i];
-        if (slot.string == 0 || (slot.hash == hash && same(m_strings[slot.string - 1].text, text))) return slot;
+        if (slot.string == 0 || (slot.hash == hash && same(m_strings.at(slot.string - 1).text, text))) return slot;
     }
 }
 

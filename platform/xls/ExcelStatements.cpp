@@ -44,7 +44,7 @@ public:
     // A name in brackets.
     QStringView bracketed() {
         expectSymbol(u'[');
-        const qsizetype close = m_text.indexOf(u']', m_pos);
+        const qsizetype close = find(u']');
         if (close < 0) fail(QStringLiteral("\"]\" expected"));
         const QStringView name = QStringView(m_text).mid(m_pos, close - m_pos);
         m_pos = close + 1;
@@ -84,9 +84,18 @@ public:
 
 private:
     qsizetype closingQuote() {
-        const qsizetype quote = m_text.indexOf(u'\'', m_pos);
+        const qsizetype quote = find(u'\'');
         if (quote < 0) fail(QStringLiteral("a text without its closing apostrophe"));
         return quote;
+    }
+    // The next c from the cursor on, -1 when there is none. A plain loop: the texts and names
+    // of a statement are a few characters each, shorter than a library search pays off for.
+    qsizetype find(char16_t c) const {
+        const QChar* const begin = m_text.constData();
+        const QChar* const end = begin + m_text.size();
+        for (const QChar* p = begin + m_pos; p != end; ++p)
+            if (*p == c) return p - begin;
+        return -1;
     }
 
     const QString& m_text;
