@@ -79,8 +79,8 @@ protected:
             s.formEnabled = form->isEnabled();
             s.hourglass = QApplication::overrideCursor() != nullptr;
             s.status = form->elaMsg->Caption();
-            for (const QStringList& cells : w.exportLines()) s.lines << cells.join(u'|');
-            s.pages = w.vsp.DocPageCount();
+            for (const QStringList& cells : w.sheet().exportLines()) s.lines << cells.join(u'|');
+            s.pages = w.sheet().vsp.DocPageCount();
             seen = s;
         });
     }
@@ -114,7 +114,7 @@ TEST_F(ReportButtons, ReportAShowsItsPreviewWithTheFormDisabledAndClearsTheStatu
     EXPECT_EQ(seen->lines, (QStringList{QStringLiteral("分店：S01"), QStringLiteral("統計期間：2026/01/01  -至- 2026/01/03"),
                                         QStringLiteral("物料名|單價|1|2|3|總數|合計"), QStringLiteral("麵粉|35|10||4|14|490"),
                                         QStringLiteral("砂糖|13||||0|0"), QStringLiteral("總金額：490")}));
-    EXPECT_EQ(printWindow().fvProgID, QStringLiteral("VRM604(A)"));
+    EXPECT_EQ(printWindow().sheet().fvProgID, QStringLiteral("VRM604(A)"));
     EXPECT_EQ(status(), QString());
     expectFormBack();
     EXPECT_TRUE(script->boxes.isEmpty());

@@ -83,8 +83,10 @@ void fmVRM604::runReport(Report report) {
         events.notice = [](const QString& message) {
             dialogs().sureMessage({message, QStringLiteral("訊息視窗"), QStringLiteral("N")});
         };
+        // The report is written to the preview's sheet, which the preview then shows.
         frmPrint& preview = printWindow();
-        if (produceReport(report, criteria(), sessionContext(), preview, events) != ReportOutcome::Finished) return;
+        if (produceReport(report, criteria(), sessionContext(), preview.sheet(), events) != ReportOutcome::Finished)
+            return;
         // The run's own message again while the preview is open.
         if (storeShown) elaMsg->setCaption(QStringLiteral("列印中...."));
         hourglass(false);
