@@ -2,6 +2,8 @@
 // What a report run is asked for: the criteria of the main window (or of the batch command),
 // independent of where they were typed, and the five reports' fixed names.
 
+#include "db/StoreRowKind.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -11,7 +13,7 @@ namespace vrm {
 // One row of the store grid: a store, or a zone row (its ID is the zone code).
 struct StoreRow {
     QString id;
-    bool zone = false;
+    StoreRowKind kind = StoreRowKind::Store;
     bool selected = false;
 };
 
