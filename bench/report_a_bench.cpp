@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
     criteria.dateEText = end.toString(QStringLiteral("yyyy/MM/dd"));
     criteria.programName = QStringLiteral("VRM604");
     for (RecordSet rs = sqlite->execute(QStringLiteral("select StoreID from store order by StoreID")); !rs.isEOF(); rs.MoveNext())
-        criteria.stores.append({rs.text(QStringLiteral("StoreID")), false, true});
+        criteria.stores.append({rs.text(QStringLiteral("StoreID")), StoreRowKind::Store, true});
     const int allStores = int(criteria.stores.size());
 
     std::vector<Pair> pairs;

@@ -7,6 +7,7 @@
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
+#include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
 #include "preview/frmPrint.h"
@@ -138,7 +139,7 @@ TEST_F(ReportButtons, TheOptionsOfTheFormReachTheReport) {
 TEST_F(ReportButtons, AZoneRowAloneIsOneSectionOfReportsAToC) {
     const int zone = rowOf(QStringLiteral("Z1"));
     ASSERT_GT(zone, 0);
-    ASSERT_EQ(form->fgStore->RowData(zone).toString(), QStringLiteral("AREA"));
+    ASSERT_EQ(form->fgStore->RowData(zone), storeRowData(StoreRowKind::Zone));
     choose({QStringLiteral("Z1")});
     click(form->cmdPrintRptC);
     ASSERT_TRUE(seen);
