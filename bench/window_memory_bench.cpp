@@ -26,6 +26,7 @@
 #include "startup/Dialogs.h"
 #include "startup/Globals.h"
 
+#include "DemoCriteria.h"
 #include "PeakMemory.h"
 #include "Summary.h"
 
@@ -57,20 +58,6 @@ std::unique_ptr<AdoConnection> connect(const QString& path) {
     db->open();
     SetDBType(*db);
     return db;
-}
-
-// As bench_report_a: the first whole month of the demo orders, every store chosen.
-ReportCriteria criteriaOf(AdoConnection& db) {
-    RecordSet first = db.execute(QStringLiteral("select min(OrderDate) as D from matorder"));
-    const QDate begin = QDate::fromString(first.text(QStringLiteral("D")).left(10), QStringLiteral("yyyy/MM/dd"));
-    const QDate end = begin.addMonths(1).addDays(-1);
-    ReportCriteria criteria;
-    criteria.dateBText = begin.toString(QStringLiteral("yyyy/MM/dd"));
-    criteria.dateEText = end.toString(QStringLiteral("yyyy/MM/dd"));
-    criteria.programName = QStringLiteral("VRM604");
-    for (RecordSet rs = db.execute(QStringLiteral("select StoreID from store order by StoreID")); !rs.isEOF(); rs.MoveNext())
-        criteria.stores.append({rs.text(QStringLiteral("StoreID")), false, true});
-    return criteria;
 }
 
 // What a child tells: its peak when the report is written and after the window was shown (the
@@ -110,7 +97,7 @@ int runChild(const QString& way, const QString& dbPath) {
     gCalendar = QStringLiteral("YYYY/MM/DD");
     gDateSep = QStringLiteral("/");
     auto db = connect(dbPath);
-    const ReportCriteria criteria = criteriaOf(*db);
+    const ReportCriteria criteria = bench::firstMonthEveryStore(*db);
     const ReportEvents events;
 
     std::unique_ptr<ReportSheet> plain;
