@@ -25,6 +25,7 @@
 #include "startup/Globals.h"
 
 #include "DelayProxy.h"
+#include "DemoCriteria.h"
 #include "PeakMemory.h"
 #include "Summary.h"
 
@@ -198,16 +199,9 @@ int main(int argc, char** argv) {
     auto sqlite = connect(QStringLiteral("Provider=SQLite;Data Source=") + path);
     SetDBType(*sqlite);
 
-    // The first whole month of the demo orders, every store chosen.
-    RecordSet first = sqlite->execute(QStringLiteral("select min(OrderDate) as D from matorder"));
-    const QDate begin = QDate::fromString(first.text(QStringLiteral("D")).left(10), QStringLiteral("yyyy/MM/dd"));
-    const QDate end = begin.addMonths(1).addDays(-1);
-    ReportCriteria criteria;
-    criteria.dateBText = begin.toString(QStringLiteral("yyyy/MM/dd"));
-    criteria.dateEText = end.toString(QStringLiteral("yyyy/MM/dd"));
-    criteria.programName = QStringLiteral("VRM604");
-    for (RecordSet rs = sqlite->execute(QStringLiteral("select StoreID from store order by StoreID")); !rs.isEOF(); rs.MoveNext())
-        criteria.stores.append({rs.text(QStringLiteral("StoreID")), false, true});
+    const ReportCriteria criteria = bench::firstMonthEveryStore(*sqlite);
+    const QDate begin = QDate::fromString(criteria.dateBText, QStringLiteral("yyyy/MM/dd"));
+    const QDate end = QDate::fromString(criteria.dateEText, QStringLiteral("yyyy/MM/dd"));
     const int allStores = int(criteria.stores.size());
 
     std::vector<Pair> pairs;

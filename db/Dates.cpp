@@ -1,6 +1,7 @@
 #include "db/Dates.h"
 
 #include "platform/base/DatePicture.h"
+#include "platform/base/EntryText.h"
 #include "startup/Calendar.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
@@ -25,15 +26,6 @@ bool isMinguoCalendar(const QString& calendar) {
 // The calendar codes with a fixed form; any other code is a date picture.
 bool isPictureCalendar(const QString& calendar) {
     return !isCalendarCode(calendar);
-}
-
-// Leading and trailing ordinary blanks removed, as an entry field trims its text.
-QStringView trimBlanks(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ') ++begin;
-    while (end > begin && text[end - 1] == u' ') --end;
-    return text.sliced(begin, end - begin);
 }
 
 }  // namespace

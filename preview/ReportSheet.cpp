@@ -22,10 +22,7 @@ constexpr int kColumnsWithoutCount = 100;
 }  // namespace
 
 ReportSheet::ReportSheet() {
-    vsp.setEndDocHandler([this](PrintDocument&) {
-        stampPages();
-        documentEnded();
-    });
+    vsp.setEndDocHandler([this](PrintDocument&) { stampPages(); });
     loadSheet();
 }
 
@@ -82,7 +79,6 @@ void ReportSheet::ResetPage(std::optional<int> pvFGCols) {
             m_exportOffered = pvFGCols.has_value();
             m_columns = pvFGCols.value_or(kColumnsWithoutCount);
             m_lines.clear();
-            exportReset();
         },
         OnFailure::Quiet);
 }
@@ -95,7 +91,6 @@ void ReportSheet::AddFGLine(const QString& pvLine) {
         QString line = pvLine;
         if (!line.isEmpty() && line.back() == m_fgRowSep) line.chop(1);
         m_lines.append({std::move(line), m_fgColSep});
-        exportLineAdded(int(m_lines.size()) - 1);
     });
 }
 

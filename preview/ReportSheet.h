@@ -1,7 +1,8 @@
 #pragma once
 // What a report writes to, with or without a window: the print document `vsp`, the export
 // lines that mirror every printed line, and the page header and footer stamped on every page
-// when the document ends. The preview window is one; a run without a window uses it as is.
+// when the document ends. The preview window holds one and shows it; a run without a window
+// uses one of its own. Nothing of it is told to a window: the window reads it when shown.
 
 #include "platform/document/PrintDocument.h"
 
@@ -24,7 +25,7 @@ inline constexpr QPoint kLogoPlace{800, 500};
 class ReportSheet {
 public:
     ReportSheet();
-    virtual ~ReportSheet();
+    ~ReportSheet();
     ReportSheet(const ReportSheet&) = delete;
     ReportSheet& operator=(const ReportSheet&) = delete;
 
@@ -75,16 +76,9 @@ public:
     };
     const ControlExtras& controlExtras() const { return m_extras; }
 
-protected:
+private:
     // The load: the logo (the LogoFile picture when readable) and the document's first settings.
     void loadSheet();
-    // Told after ResetPage emptied the export, after each new export row, and after the
-    // document ended and was stamped.
-    virtual void exportReset() {}
-    virtual void exportLineAdded(int /*row*/) {}
-    virtual void documentEnded() {}
-
-private:
     void stampPages();
 
     // A line is kept as it came, with the column separator of its moment, and cut when read:

@@ -1,6 +1,5 @@
 #include "preview/frmPrint.h"
 
-#include "platform/widgets/Grid.h"
 #include "platform/base/Twips.h"
 #include "preview/CsvExport.h"
 #include "preview/DocPrinting.h"
@@ -20,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 
 #include <algorithm>
@@ -125,10 +125,7 @@ frmPrint::frmPrint(QWidget* parent)
 
     elaMin = new QFrame(this);
     elaMin->setObjectName(QStringLiteral("elaMin"));
-    vspView = new PreviewView(vsp, elaMin);
-    fgList = new Grid(elaMin);
-    fgList->setObjectName(QStringLiteral("fgList"));
-    fgList->hide();
+    vspView = new PreviewView(m_sheet.vsp, elaMin);
 
     connect(cmdFirst, &QPushButton::clicked, this, &frmPrint::cmdFirst_Click);
     connect(cmdPrevious, &QPushButton::clicked, this, &frmPrint::cmdPrevious_Click);
@@ -146,7 +143,16 @@ frmPrint::frmPrint(QWidget* parent)
     Form_Load();
 }
 
-frmPrint::~frmPrint() = default;
+frmPrint::~frmPrint() {
+    // The view paints the sheet's document: it goes before the sheet does.
+    delete vspView;
+    vspView = nullptr;
+}
+
+QPrinter& frmPrint::printer() {
+    if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
 
 void frmPrint::Form_Load() {
     Guard(QStringLiteral("frmPrint_Form_Load"), [&] {
@@ -155,39 +161,29 @@ void frmPrint::Form_Load() {
     });
 }
 
-void frmPrint::exportReset() {
-    fgList->setCols(exportColumns());
-    fgList->setRows(0);
-    cmdSaveDoc->setVisible(exportOffered());
-    cmdSaveXLS->setVisible(exportOffered());
+void frmPrint::showSheet() {
+    cmdSaveDoc->setVisible(m_sheet.exportOffered());
+    cmdSaveXLS->setVisible(m_sheet.exportOffered());
     vspView->refresh();
 }
-
-void frmPrint::exportLineAdded(int row) {
-    const QStringList cells = exportRow(row);
-    fgList->setRows(row + 1);
-    for (int c = 0; c < cells.size(); ++c) fgList->setTextMatrix(row, c, cells.at(c));
-}
-
-void frmPrint::documentEnded() { vspView->refresh(); }
 
 void frmPrint::showPreview() {
     setWindowState(windowState() | Qt::WindowMaximized);
-    vspView->refresh();
+    showSheet();
     m_modalStep.run(*this);
 }
 
 void frmPrint::vsFrame_Click() {
     SkipOnFailure([&] {
-        vsp.setDocZoomMode(vsp.DocZoomMode() != 0 ? 0 : 3);
+        m_sheet.vsp.setDocZoomMode(m_sheet.vsp.DocZoomMode() != 0 ? 0 : 3);
         vspView->refresh();
     });
 }
 
 void frmPrint::showPage(int page) {
-    const int pages = vsp.DocPageCount();
+    const int pages = m_sheet.vsp.DocPageCount();
     if (pages < 1) return;
-    vsp.setDocPreviewPage(std::clamp(page, 1, pages));
+    m_sheet.vsp.setDocPreviewPage(std::clamp(page, 1, pages));
     vspView->refresh();
 }
 
@@ -197,18 +193,18 @@ void frmPrint::cmdFirst_Click() {
 
 void frmPrint::cmdPrevious_Click() {
     resumable(QStringLiteral("cmdPrevious_Click"), [&] {
-        if (vsp.DocPreviewPage() != 1) showPage(vsp.DocPreviewPage() - 1);
+        if (m_sheet.vsp.DocPreviewPage() != 1) showPage(m_sheet.vsp.DocPreviewPage() - 1);
     });
 }
 
 void frmPrint::cmdNext_Click() {
     resumable(QStringLiteral("cmdNext_Click"), [&] {
-        if (vsp.DocPreviewPage() != vsp.DocPageCount()) showPage(vsp.DocPreviewPage() + 1);
+        if (m_sheet.vsp.DocPreviewPage() != m_sheet.vsp.DocPageCount()) showPage(m_sheet.vsp.DocPreviewPage() + 1);
     });
 }
 
 void frmPrint::cmdLast_Click() {
-    resumable(QStringLiteral("cmdLast_Click"), [&] { showPage(vsp.DocPageCount()); });
+    resumable(QStringLiteral("cmdLast_Click"), [&] { showPage(m_sheet.vsp.DocPageCount()); });
 }
 
 void frmPrint::cmdPrint_Click() {
@@ -216,34 +212,34 @@ void frmPrint::cmdPrint_Click() {
     // A failed step answered No ends the handler with the button and pointer as they are.
     if (!resumable(label, [&] { cmdPrint->setEnabled(false); })) return;
     if (!resumable(label, [&] { setCursor(Qt::WaitCursor); })) return;
-    if (!resumable(label, [&] { DocPrint(vsp, printer); })) return;
+    if (!resumable(label, [&] { DocPrint(m_sheet.vsp, printer()); })) return;
     if (!resumable(label, [&] { cmdPrint->setEnabled(true); })) return;
     resumable(label, [&] { unsetCursor(); });
 }
 
 void frmPrint::cmdPrintPage_Click() {
     Guard(QStringLiteral("cmdPrintPage_Click"), [&] {
-        const int page = vsp.DocPreviewPage();
-        DocPrint(vsp, printer, page, page);
+        const int page = m_sheet.vsp.DocPreviewPage();
+        DocPrint(m_sheet.vsp, printer(), page, page);
     });
 }
 
 void frmPrint::cmdSetupPrinter_Click() {
     Guard(QStringLiteral("cmdSetupPrinter_Click"), [&] {
-        if (vsp.DocPageCount() == 0) return;
-        const std::optional<PrinterChoice> chosen = dialogs().choosePrinter(printerChoiceOf(printer));
+        if (m_sheet.vsp.DocPageCount() == 0) return;
+        const std::optional<PrinterChoice> chosen = dialogs().choosePrinter(printerChoiceOf(printer()));
         if (!chosen) return;
         // The chosen printer becomes the preview's once it has printed: one that cannot print
         // is reported, and the printer that worked stays for the later prints.
         QPrinter candidate(QPrinter::HighResolution);
         applyPrinterChoice(candidate, *chosen);
-        DocPrint(vsp, candidate);
-        applyPrinterChoice(printer, *chosen);
+        DocPrint(m_sheet.vsp, candidate);
+        applyPrinterChoice(printer(), *chosen);
     });
 }
 
 QString frmPrint::proposedFileName() const {
-    return fvHeader.isEmpty() ? gExeName + QStringLiteral("報表輸出") : fvHeader;
+    return m_sheet.fvHeader.isEmpty() ? gExeName + QStringLiteral("報表輸出") : m_sheet.fvHeader;
 }
 
 void frmPrint::cmdSaveDoc_Click() {
@@ -251,7 +247,7 @@ void frmPrint::cmdSaveDoc_Click() {
         const std::optional<QString> chosen =
             dialogs().saveFileName(proposedFileName(), QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|"));
         if (!chosen) return;
-        saveCsv(*this, *chosen);
+        saveCsv(m_sheet, *chosen);
     });
 }
 
@@ -260,14 +256,16 @@ void frmPrint::cmdSaveXLS_Click() {
         const std::optional<QString> chosen =
             dialogs().saveFileName(proposedFileName(), QStringLiteral("xls檔案(*.xls)|*.xls|所有檔案|*.*|"));
         if (!chosen) return;
-        exportXls(*this, *chosen);
+        exportXls(m_sheet, *chosen);
     });
 }
 
-bool frmPrint::Save2XLS(const ReportSheet& grid, const QString& psFileName) { return vrm::Save2XLS(grid, psFileName); }
+bool frmPrint::Save2XLS(const ReportSheet& source, const QString& psFileName) {
+    return vrm::Save2XLS(source, psFileName);
+}
 
-bool frmPrint::Save2SampleXLS(const ReportSheet& grid, const QString& psFileName) {
-    return vrm::Save2SampleXLS(grid, psFileName);
+bool frmPrint::Save2SampleXLS(const ReportSheet& source, const QString& psFileName) {
+    return vrm::Save2SampleXLS(source, psFileName);
 }
 
 void frmPrint::cmdExit_Click() { hide(); }

@@ -1,34 +1,43 @@
 #pragma once
-// The print-preview window. Every report lays out its pages on the document `vsp`, mirrors each
-// printed line into the hidden export grid `fgList` with AddFGLine, ends the document (which
-// stamps the page header and footer on every page) and shows the window modally.
+// The print-preview window. It holds the sheet the reports write to: every report lays out its
+// pages on the sheet's document `vsp`, mirrors each printed line into the sheet's export lines
+// with AddFGLine, ends the document (which stamps the page header and footer on every page),
+// and then the window shows the sheet modally: its pages, and its export when offered.
 
 #include "preview/ReportSheet.h"
 #include "platform/widgets/ModalStep.h"
 
 #include <QDialog>
-#include <QPrinter>
+
+#include <memory>
 
 class QFrame;
+class QPrinter;
 class QPushButton;
 
 namespace vrm {
 
-class Grid;
 class PreviewView;
 
 // Button bar height, twips.
 inline constexpr int kPrintBarHeight = 600;
 
-// The sheet the reports write to, shown in a window: the export lines also fill the hidden
-// grid fgList, and the export buttons show when the export is offered.
-class frmPrint : public QDialog, public ReportSheet {
+// A window that holds a report sheet and shows it: the pages of its document, the page and
+// printing buttons on them, and the export buttons when the sheet's export is offered. The
+// export buttons read the sheet's lines, cut into cells as they are read; nothing of the sheet
+// is copied into the window.
+class frmPrint : public QDialog {
     Q_OBJECT
 public:
     explicit frmPrint(QWidget* parent = nullptr);
     ~frmPrint() override;
 
-    // Shows the window modally (maximised) until the user leaves it.
+    // The sheet the reports write to and the window shows.
+    ReportSheet& sheet() { return m_sheet; }
+    const ReportSheet& sheet() const { return m_sheet; }
+
+    // Shows the sheet as it is now (its page, its export buttons) in the window, modally and
+    // maximised, until the user leaves it.
     void showPreview();
     using ModalStep = vrm::ModalStep<frmPrint>::Step;
     ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }
@@ -47,17 +56,18 @@ public:
     void cmdPrint_Click();
     void cmdPrintPage_Click();
     void cmdSetupPrinter_Click();
-    // Export buttons: the export lines as a CSV file, or as an Excel 97-2003 workbook, under a
-    // name the user chooses (the report title proposed).
+    // Export buttons: the sheet's export lines as a CSV file, or as an Excel 97-2003 workbook,
+    // under a name the user chooses (the report title proposed).
     void cmdSaveDoc_Click();
     void cmdSaveXLS_Click();
     // The workbook writers of the export button, on any export and path.
-    bool Save2XLS(const ReportSheet& grid, const QString& psFileName);
-    bool Save2SampleXLS(const ReportSheet& grid, const QString& psFileName);
+    bool Save2XLS(const ReportSheet& source, const QString& psFileName);
+    bool Save2SampleXLS(const ReportSheet& source, const QString& psFileName);
 
-    // The current printer of the preview; a printer chosen with cmdSetupPrinter stays for the
-    // later prints of the run.
-    QPrinter printer{QPrinter::HighResolution};
+    // The current printer of the preview, made at its first use (a preview that is only looked
+    // at or saved loads nothing of the printing system); a printer chosen with cmdSetupPrinter
+    // stays for the later prints of the run.
+    QPrinter& printer();
 
     QFrame* vsFrame = nullptr;
     QPushButton* cmdSetupPrinter = nullptr;
@@ -72,7 +82,6 @@ public:
     QPushButton* cmdExit = nullptr;
     QFrame* elaMin = nullptr;
     PreviewView* vspView = nullptr;
-    Grid* fgList = nullptr;
 
 public Q_SLOTS:
     // Escape and the close box leave the preview like cmdExit.
@@ -81,9 +90,6 @@ public Q_SLOTS:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void exportReset() override;
-    void exportLineAdded(int row) override;
-    void documentEnded() override;
 
 private:
     void Form_Load();
@@ -91,7 +97,12 @@ private:
     QString proposedFileName() const;
     void layoutBands();
     void showPage(int page);
+    // Takes the sheet's state: the export buttons as its export is offered, the page view.
+    void showSheet();
 
+    // Made before the widgets; the page view, which paints its document, is deleted first.
+    ReportSheet m_sheet;
+    std::unique_ptr<QPrinter> m_printer;
     vrm::ModalStep<frmPrint> m_modalStep;
 };
 

@@ -220,7 +220,7 @@ ReportCriteria commandCriteria(const ReportCommand& command, const QList<StoreRo
     c.matType = command.matType;
     c.stores = storeList;
     const bool everyStore = command.allStores || (command.report == Report::E && command.stores.isEmpty());
-    for (StoreRow& row : c.stores) row.selected = everyStore && !row.zone;
+    for (StoreRow& row : c.stores) row.selected = everyStore && row.kind == StoreRowKind::Store;
     for (const QString& id : command.stores) {
         bool found = false;
         for (StoreRow& row : c.stores)

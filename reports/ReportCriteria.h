@@ -3,6 +3,7 @@
 // independent of where they were typed, and the five reports' fixed names.
 
 #include "db/Dates.h"
+#include "db/StoreRowKind.h"
 
 #include <QDate>
 #include <QList>
@@ -13,7 +14,7 @@ namespace vrm {
 // One row of the store grid: a store, or a zone row (its ID is the zone code).
 struct StoreRow {
     QString id;
-    bool zone = false;
+    StoreRowKind kind = StoreRowKind::Store;
     bool selected = false;
 };
 

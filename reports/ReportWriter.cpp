@@ -109,7 +109,7 @@ MaterialFigures ReportWriter::figures(const FigureFields& perCellFields, const M
 QList<StoreRow> ReportWriter::selectedStores(bool withZones) const {
     QList<StoreRow> chosen;
     for (const StoreRow& row : criteria.stores)
-        if (row.selected && (withZones || !row.zone)) chosen.append(row);
+        if (row.selected && (withZones || row.kind == StoreRowKind::Store)) chosen.append(row);
     return chosen;
 }
 

@@ -18,7 +18,7 @@ QList<StoreListRow> storeListRows(bool* outline) {
     const auto storesOf = [&](const QString& sql) {
         for (RecordSet stores = sharedConnection().execute(sql); !stores.isEOF(); stores.MoveNext())
             rows.append({stores.text(QStringLiteral("StoreID")), stores.text(QStringLiteral("CompNo")),
-                         stores.text(QStringLiteral("StoreName")), false});
+                         stores.text(QStringLiteral("StoreName")), StoreRowKind::Store});
     };
     if (outline) *outline = zones > 1;
     if (zones > 1) {
@@ -27,7 +27,7 @@ QList<StoreListRow> storeListRows(bool* outline) {
         QStringList zoneCodes;
         for (RecordSet z = sharedConnection().execute(gSQL); !z.isEOF(); z.MoveNext()) zoneCodes << z.text(QStringLiteral("ZoneNo"));
         for (const QString& zone : zoneCodes) {
-            rows.append({zone, QString(), QString(), true});
+            rows.append({zone, QString(), QString(), StoreRowKind::Zone});
             storesOf(QStringLiteral("Select StoreID , CompNo, StoreName from Store ") + QStringLiteral(" Where zoneno = ") +
                      QuotStr(zone) + QStringLiteral(" Order by  ListNo , storeid"));
         }
@@ -40,7 +40,7 @@ QList<StoreListRow> storeListRows(bool* outline) {
 
 QList<StoreRow> unselected(const QList<StoreListRow>& rows) {
     QList<StoreRow> stores;
-    for (const StoreListRow& r : rows) stores.append({r.id, r.zone, false});
+    for (const StoreListRow& r : rows) stores.append({r.id, r.kind, false});
     return stores;
 }
 

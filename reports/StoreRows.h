@@ -13,7 +13,7 @@ struct StoreListRow {
     QString id;  // the store ID, or on a zone row the zone code
     QString compNo;
     QString name;
-    bool zone = false;
+    StoreRowKind kind = StoreRowKind::Store;
 };
 
 // The rows of the store grid from the table store: when there are two zones or more, each

@@ -235,7 +235,7 @@ TEST_P(DefaultPeriodOfACalendar, StartsTheReport) {
     click(form->cmdPrint1);
     EXPECT_EQ(previews, 1);
     EXPECT_TRUE(script->boxes.isEmpty()) << script->boxes.first().text.toStdString();
-    EXPECT_EQ(printWindow().exportRow(1).join(u'|'),
+    EXPECT_EQ(printWindow().sheet().exportRow(1).join(u'|'),
               QStringLiteral("統計期間：") + QString::fromUtf8(GetParam().begin) + QStringLiteral("  -至- ") +
                   form->txtDateE->text());
 }

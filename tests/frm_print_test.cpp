@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QSpinBox>
 #include <QFile>
@@ -60,35 +61,41 @@ protected:
     ScopedGlobal custName{gCustName, QStringLiteral("測試客戶股份有限公司")};
     ScopedGlobal logoFile{gLogoFile, QString()};
     std::unique_ptr<frmPrint> window = std::make_unique<frmPrint>();
+    ReportSheet& sheet = window->sheet();
 
-    // Builds a report of `pages` pages the way the reports do, and ends it.
+    // Builds a report of `pages` pages on the window's sheet the way the reports do, and ends it.
     void buildReport(int pages) {
-        frmPrint& w = *window;
-        w.ResetPage(35);
-        w.fvHeader = QStringLiteral("門市物料使用量報表");
-        w.fvProgID = QStringLiteral("VRM604(A)");
-        w.vsp.setDocOrientation(0);
-        w.vsp.DocBegin();
-        w.vsp.setDocFontBold(false);
-        w.vsp.setDocTableSep(QStringLiteral("|;"));
+        sheet.ResetPage(35);
+        sheet.fvHeader = QStringLiteral("門市物料使用量報表");
+        sheet.fvProgID = QStringLiteral("VRM604(A)");
+        sheet.vsp.setDocOrientation(0);
+        sheet.vsp.DocBegin();
+        sheet.vsp.setDocFontBold(false);
+        sheet.vsp.setDocTableSep(QStringLiteral("|;"));
         for (int p = 1; p <= pages; ++p) {
-            if (p > 1) w.vsp.DocNewPage();
-            w.vsp.DocParagraph(QStringLiteral("第%1頁內容").arg(p));
-            w.AddFGLine(QStringLiteral("第%1頁內容").arg(p));
+            if (p > 1) sheet.vsp.DocNewPage();
+            sheet.vsp.DocParagraph(QStringLiteral("第%1頁內容").arg(p));
+            sheet.AddFGLine(QStringLiteral("第%1頁內容").arg(p));
         }
-        w.vsp.DocEnd();
+        sheet.vsp.DocEnd();
+    }
+
+    // Shows the window's sheet as a report run does, and leaves the preview at once.
+    void preview() {
+        window->setModalStep([](frmPrint&) {});
+        window->showPreview();
     }
 
     // The free texts of a page equal to `text`.
     QList<PlacedText> textsOf(int page, const QString& text) const {
         QList<PlacedText> found;
-        for (const PlacedText& t : window->vsp.pageTexts(page))
+        for (const PlacedText& t : sheet.vsp.pageTexts(page))
             if (t.text == text) found.append(t);
         return found;
     }
     QList<PlacedText> textsStartingWith(int page, const QString& start) const {
         QList<PlacedText> found;
-        for (const PlacedText& t : window->vsp.pageTexts(page))
+        for (const PlacedText& t : sheet.vsp.pageTexts(page))
             if (t.text.startsWith(start)) found.append(t);
         return found;
     }
@@ -117,17 +124,19 @@ class FrmPrintAddFGLine : public FrmPrintTest, public ::testing::WithParamInterf
 
 TEST_P(FrmPrintAddFGLine, AppendsOneRowCutAtTheColumnSeparator) {
     const FgLineCase& c = GetParam();
-    window->ResetPage(35);
-    window->vsp.setDocTableSep(QStringLiteral("|;"));
-    window->AddFGLine(c.line);
+    sheet.ResetPage(35);
+    sheet.vsp.setDocTableSep(QStringLiteral("|;"));
+    sheet.AddFGLine(c.line);
 
-    EXPECT_EQ(window->fgColSep(), u'|');
-    EXPECT_EQ(window->fgRowSep(), u';');
-    ASSERT_EQ(window->fgList->Rows(), 1);
-    ASSERT_EQ(window->fgList->Cols(), 35);
+    EXPECT_EQ(sheet.fgColSep(), u'|');
+    EXPECT_EQ(sheet.fgRowSep(), u';');
+    ASSERT_EQ(sheet.exportRowCount(), 1);
+    ASSERT_EQ(sheet.exportColumns(), 35);
+    const QStringList row = sheet.exportRow(0);
+    ASSERT_LE(row.size(), 35);
     for (int col = 0; col < 35; ++col) {
         const QString expected = col < c.cells.size() ? c.cells.at(col) : QString();
-        EXPECT_EQ(window->fgList->TextMatrix(0, col), expected) << "column " << col;
+        EXPECT_EQ(row.value(col), expected) << "column " << col;
     }
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -146,26 +155,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FgLineCase>& info) { return info.param.name; });
 
 TEST_F(FrmPrintTest, AddFGLineAppendsRowsInOrder) {
-    window->ResetPage(10);
-    window->vsp.setDocTableSep(QStringLiteral("|;"));
-    window->AddFGLine(QStringLiteral("標題"));
-    window->AddFGLine(QString());
-    window->AddFGLine(QStringLiteral("x|y;"));
-    ASSERT_EQ(window->fgList->Rows(), 3);
-    EXPECT_EQ(window->fgList->TextMatrix(0, 0), QStringLiteral("標題"));
-    EXPECT_EQ(window->fgList->TextMatrix(1, 0), QString());
-    EXPECT_EQ(window->fgList->TextMatrix(2, 1), QStringLiteral("y"));
+    sheet.ResetPage(10);
+    sheet.vsp.setDocTableSep(QStringLiteral("|;"));
+    sheet.AddFGLine(QStringLiteral("標題"));
+    sheet.AddFGLine(QString());
+    sheet.AddFGLine(QStringLiteral("x|y;"));
+    ASSERT_EQ(sheet.exportRowCount(), 3);
+    EXPECT_EQ(sheet.exportRow(0).value(0), QStringLiteral("標題"));
+    EXPECT_EQ(sheet.exportRow(1).value(0), QString());
+    EXPECT_EQ(sheet.exportRow(2).value(1), QStringLiteral("y"));
 }
 
 // --- ResetPage ------------------------------------------------------------------------------
 
 TEST_F(FrmPrintTest, ResetPageWithoutColumnsGivesAHundredColumnsAndHidesTheExportButtons) {
-    window->ResetPage(35);
-    window->vsp.setDocTableSep(QStringLiteral("|;"));
-    window->AddFGLine(QStringLiteral("a|b"));
-    window->ResetPage();
-    EXPECT_EQ(window->fgList->Cols(), 100);
-    EXPECT_EQ(window->fgList->Rows(), 0);
+    sheet.ResetPage(35);
+    sheet.vsp.setDocTableSep(QStringLiteral("|;"));
+    sheet.AddFGLine(QStringLiteral("a|b"));
+    preview();
+    ASSERT_FALSE(window->cmdSaveDoc->isHidden());
+    sheet.ResetPage();
+    EXPECT_EQ(sheet.exportColumns(), 100);
+    EXPECT_EQ(sheet.exportRowCount(), 0);
+    EXPECT_FALSE(sheet.exportOffered());
+    preview();
     EXPECT_TRUE(window->cmdSaveDoc->isHidden());
     EXPECT_TRUE(window->cmdSaveXLS->isHidden());
 }
@@ -173,15 +186,17 @@ TEST_F(FrmPrintTest, ResetPageWithoutColumnsGivesAHundredColumnsAndHidesTheExpor
 TEST_F(FrmPrintTest, ResetPageWithColumnsShowsTheExportButtons) {
     EXPECT_TRUE(window->cmdSaveDoc->isHidden());
     EXPECT_TRUE(window->cmdSaveXLS->isHidden());
-    window->ResetPage(35);
-    EXPECT_EQ(window->fgList->Cols(), 35);
-    EXPECT_EQ(window->fgList->Rows(), 0);
+    sheet.ResetPage(35);
+    EXPECT_EQ(sheet.exportColumns(), 35);
+    EXPECT_EQ(sheet.exportRowCount(), 0);
+    EXPECT_TRUE(sheet.exportOffered());
+    preview();
     EXPECT_FALSE(window->cmdSaveDoc->isHidden());
     EXPECT_FALSE(window->cmdSaveXLS->isHidden());
 }
 
 TEST_F(FrmPrintTest, ResetPageSetsTheDocumentDefaults) {
-    PrintDocument& vsp = window->vsp;
+    PrintDocument& vsp = sheet.vsp;
     vsp.setDocPreviewPage(4);
     vsp.setDocTableSep(QStringLiteral("|;"));
     vsp.setDocMarginTop(300);
@@ -189,12 +204,12 @@ TEST_F(FrmPrintTest, ResetPageSetsTheDocumentDefaults) {
     vsp.setDocFontBold(true);
     vsp.setDocZoomMode(0);
     vsp.setDocAlign(2);
-    window->ResetPage(10);
+    sheet.ResetPage(10);
 
     EXPECT_EQ(vsp.DocPreviewPage(), 1);
     EXPECT_EQ(vsp.DocTableSep(), QStringLiteral("#;"));
-    EXPECT_EQ(window->fgColSep(), u'#');
-    EXPECT_EQ(window->fgRowSep(), u';');
+    EXPECT_EQ(sheet.fgColSep(), u'#');
+    EXPECT_EQ(sheet.fgRowSep(), u';');
     EXPECT_EQ(vsp.DocTableBorder(), 7);
     EXPECT_EQ(vsp.DocMarginTop(), 1200);
     EXPECT_EQ(vsp.DocMarginBottom(), 1000);
@@ -204,7 +219,7 @@ TEST_F(FrmPrintTest, ResetPageSetsTheDocumentDefaults) {
     EXPECT_EQ(vsp.DocZoom(), 80);
     EXPECT_EQ(vsp.DocZoomMode(), 3);
     EXPECT_EQ(vsp.DocAlign(), 6);
-    const frmPrint::ControlExtras& extras = window->controlExtras();
+    const ReportSheet::ControlExtras& extras = sheet.controlExtras();
     EXPECT_FALSE(extras.switchOne);
     EXPECT_TRUE(extras.switchTwo);
     EXPECT_EQ(extras.value1, 120);
@@ -219,38 +234,38 @@ TEST_F(FrmPrintTest, EveryPageOfTwelveGetsItsHeaderAndFooter) {
     const QDateTime printed(QDate(2026, 12, 13), QTime(14, 5, 9));
     ScopedClock clock(printed);
     buildReport(12);
-    ASSERT_EQ(window->vsp.DocPageCount(), 12);
+    ASSERT_EQ(sheet.vsp.DocPageCount(), 12);
     for (int i = 1; i <= 12; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(textsOf(i, QStringLiteral("頁次:%1/12").arg(i)).size(), 1);
         EXPECT_EQ(textsOf(i, QStringLiteral("程式編號:VRM604(A)")).size(), 1);
         EXPECT_EQ(textsOf(i, gCustName).size(), 2);  // top centre and footer centre
         EXPECT_EQ(textsOf(i, QStringLiteral("門市物料使用量報表")).size(), 1);
-        EXPECT_EQ(textsOf(i, frmPrint::printTimeText(printed)).size(), 1);
-        EXPECT_EQ(window->vsp.pagePictures(i).size(), 1);
+        EXPECT_EQ(textsOf(i, ReportSheet::printTimeText(printed)).size(), 1);
+        EXPECT_EQ(sheet.vsp.pagePictures(i).size(), 1);
     }
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
 TEST_F(FrmPrintTest, PrintTimeReadsAsTheClockSays) {
     const QDateTime printed(QDate(2026, 3, 4), QTime(9, 8, 7));
-    const QString text = frmPrint::printTimeText(printed);
+    const QString text = ReportSheet::printTimeText(printed);
     EXPECT_TRUE(text.startsWith(QStringLiteral("列印時間: "))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral(" 09:08:07"))) << text.toStdString();
 }
 
 TEST_F(FrmPrintTest, AnEmptyDocumentIsNotStamped) {
-    window->ResetPage();
-    window->vsp.DocBegin();
-    window->vsp.DocEnd();
-    EXPECT_EQ(window->vsp.DocPageCount(), 0);
+    sheet.ResetPage();
+    sheet.vsp.DocBegin();
+    sheet.vsp.DocEnd();
+    EXPECT_EQ(sheet.vsp.DocPageCount(), 0);
     EXPECT_TRUE(script->boxes.isEmpty());
     EXPECT_TRUE(vrm::test::readAll(install.errFile()).isEmpty());
 }
 
 TEST_F(FrmPrintTest, HeaderAndFooterSitWhereTheMarginsSay) {
     buildReport(2);
-    const PrintDocument& vsp = window->vsp;
+    const PrintDocument& vsp = sheet.vsp;
     for (int i = 1; i <= 2; ++i) {
         SCOPED_TRACE(i);
         const QList<PlacedText> time = textsStartingWith(i, QStringLiteral("列印時間: "));
@@ -280,7 +295,7 @@ TEST_F(FrmPrintTest, HeaderAndFooterSitWhereTheMarginsSay) {
         const QList<QRect> pictures = vsp.pagePictures(i);
         ASSERT_EQ(pictures.size(), 1);
         EXPECT_EQ(pictures[0].topLeft(), QPoint(800, 500));
-        const QSize logo = window->logoSizeTwips();
+        const QSize logo = sheet.logoSizeTwips();
         EXPECT_EQ(logo, QSize(480, 480));
         // The document keeps the rectangle by its two corners.
         EXPECT_EQ(pictures[0].bottomRight(), QPoint(800 + logo.width(), 500 + logo.height()));
@@ -298,18 +313,18 @@ TEST_F(FrmPrintTest, TheLogoFileReplacesTheBuiltInPicture) {
     ASSERT_TRUE(picture.save(path));
     ScopedGlobal logo(gLogoFile, path);
     frmPrint w;
-    EXPECT_EQ(w.imgLogo.size(), QSize(64, 40));
-    EXPECT_EQ(w.logoSizeTwips(), QSize(960, 600));
+    EXPECT_EQ(w.sheet().imgLogo.size(), QSize(64, 40));
+    EXPECT_EQ(w.sheet().logoSizeTwips(), QSize(960, 600));
 }
 
 TEST_F(FrmPrintTest, AMissingOrUnreadableLogoKeepsTheBuiltInPicture) {
-    EXPECT_EQ(window->imgLogo.size(), QSize(32, 32));
+    EXPECT_EQ(sheet.imgLogo.size(), QSize(32, 32));
     const QString bad = install.root() + QStringLiteral("/logo.bmp");
     vrm::test::writeFile(bad, "not a picture");
     for (const QString& path : QStringList{QString(install.root() + QStringLiteral("/none.png")), bad}) {
         ScopedGlobal logo(gLogoFile, path);
         frmPrint w;
-        EXPECT_EQ(w.imgLogo.size(), QSize(32, 32));
+        EXPECT_EQ(w.sheet().imgLogo.size(), QSize(32, 32));
     }
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -349,7 +364,8 @@ TEST_F(FrmPrintTest, WindowShowsItsButtonBar) {
             EXPECT_FALSE(b.button->icon().isNull());
         }
     }
-    EXPECT_TRUE(w.fgList->isHidden());
+    // The window shows the sheet's pages and nothing else of it: no grid of its export lines.
+    EXPECT_EQ(w.findChild<Grid*>(), nullptr);
 }
 
 TEST_F(FrmPrintTest, TheOneWindowIsMadeOnce) {
@@ -359,43 +375,43 @@ TEST_F(FrmPrintTest, TheOneWindowIsMadeOnce) {
 
 TEST_F(FrmPrintTest, ClickingTheFreeBarTwiceReturnsToTheFittedView) {
     frmPrint& w = *window;
-    w.ResetPage(35);
+    w.sheet().ResetPage(35);
     w.show();
-    ASSERT_EQ(w.vsp.DocZoomMode(), 3);
+    ASSERT_EQ(w.sheet().vsp.DocZoomMode(), 3);
     const QPoint free(twipsToPixels(1900), 2);
     ASSERT_EQ(w.vsFrame->childAt(free), nullptr);
     QTest::mouseClick(w.vsFrame, Qt::LeftButton, {}, free);
-    EXPECT_EQ(w.vsp.DocZoomMode(), 0);
+    EXPECT_EQ(w.sheet().vsp.DocZoomMode(), 0);
     EXPECT_DOUBLE_EQ(w.vspView->scale(), 0.8 / kTwipsPerPixel);
     QTest::mouseClick(w.vsFrame, Qt::LeftButton, {}, free);
-    EXPECT_EQ(w.vsp.DocZoomMode(), 3);
+    EXPECT_EQ(w.sheet().vsp.DocZoomMode(), 3);
     w.hide();
 }
 
 TEST_F(FrmPrintTest, ClickingAButtonDoesNotToggleTheZoom) {
-    window->ResetPage(35);
+    sheet.ResetPage(35);
     window->show();
     QTest::mouseClick(window->cmdFirst, Qt::LeftButton);
-    EXPECT_EQ(window->vsp.DocZoomMode(), 3);
+    EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
     window->hide();
 }
 
 TEST_F(FrmPrintTest, PageButtonsMoveThroughTheDocument) {
     buildReport(12);
     frmPrint& w = *window;
-    EXPECT_EQ(w.vsp.DocPreviewPage(), 1);
+    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 1);
     QTest::mouseClick(w.cmdLast, Qt::LeftButton);
-    EXPECT_EQ(w.vsp.DocPreviewPage(), 12);
+    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 12);
     QTest::mouseClick(w.cmdNext, Qt::LeftButton);
-    EXPECT_EQ(w.vsp.DocPreviewPage(), 12);
+    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 12);
     QTest::mouseClick(w.cmdPrevious, Qt::LeftButton);
-    EXPECT_EQ(w.vsp.DocPreviewPage(), 11);
+    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 11);
     QTest::mouseClick(w.cmdFirst, Qt::LeftButton);
-    EXPECT_EQ(w.vsp.DocPreviewPage(), 1);
+    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 1);
     QTest::mouseClick(w.cmdPrevious, Qt::LeftButton);
-    EXPECT_EQ(w.vsp.DocPreviewPage(), 1);
+    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 1);
     QTest::mouseClick(w.cmdNext, Qt::LeftButton);
-    EXPECT_EQ(w.vsp.DocPreviewPage(), 2);
+    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 2);
 }
 
 // --- Page buttons and printing --------------------------------------------------------------
@@ -405,7 +421,7 @@ TEST_F(FrmPrintTest, OnAOnePageDocumentEveryPageButtonLeavesPageOne) {
     frmPrint& w = *window;
     for (QPushButton* b : {w.cmdFirst, w.cmdPrevious, w.cmdNext, w.cmdLast}) {
         QTest::mouseClick(b, Qt::LeftButton);
-        EXPECT_EQ(w.vsp.DocPreviewPage(), 1) << b->objectName().toStdString();
+        EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 1) << b->objectName().toStdString();
     }
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -416,8 +432,8 @@ protected:
     QString pdf = out.filePath(QStringLiteral("printed.pdf"));
 
     void printTo(const QString& path) {
-        window->printer.setOutputFormat(QPrinter::PdfFormat);
-        window->printer.setOutputFileName(path);
+        window->printer().setOutputFormat(QPrinter::PdfFormat);
+        window->printer().setOutputFileName(path);
     }
 };
 
@@ -426,7 +442,7 @@ TEST_F(FrmPrintPrinting, PrintPageOnPageThreeOfTwelvePrintsExactlyThatPage) {
     printTo(pdf);
     QTest::mouseClick(window->cmdNext, Qt::LeftButton);
     QTest::mouseClick(window->cmdNext, Qt::LeftButton);
-    ASSERT_EQ(window->vsp.DocPreviewPage(), 3);
+    ASSERT_EQ(sheet.vsp.DocPreviewPage(), 3);
     QTest::mouseClick(window->cmdPrintPage, Qt::LeftButton);
     ASSERT_EQ(test::pdfPages(pdf), 1);
     const QString text = test::pdfPageText(pdf, 1);
@@ -434,7 +450,7 @@ TEST_F(FrmPrintPrinting, PrintPageOnPageThreeOfTwelvePrintsExactlyThatPage) {
     EXPECT_TRUE(text.contains(QStringLiteral("第3頁內容"))) << text.toStdString();
     EXPECT_TRUE(script->printerChoices.isEmpty());
     EXPECT_TRUE(script->boxes.isEmpty());
-    EXPECT_EQ(window->vsp.DocPreviewPage(), 3);
+    EXPECT_EQ(sheet.vsp.DocPreviewPage(), 3);
 }
 
 TEST_F(FrmPrintPrinting, PrintSendsEveryPageAndEnablesTheButtonAgain) {
@@ -455,11 +471,11 @@ TEST_F(FrmPrintPrinting, PrintSendsEveryPageAndEnablesTheButtonAgain) {
 }
 
 TEST_F(FrmPrintPrinting, SetupPrinterOnAnEmptyDocumentAsksNothingAndPrintsNothing) {
-    window->ResetPage();
-    window->vsp.DocBegin();
-    window->vsp.DocEnd();
+    sheet.ResetPage();
+    sheet.vsp.DocBegin();
+    sheet.vsp.DocEnd();
     printTo(pdf);
-    script->printer(window->printer.printerName());
+    script->printer(window->printer().printerName());
     QTest::mouseClick(window->cmdSetupPrinter, Qt::LeftButton);
     EXPECT_TRUE(script->printerChoices.isEmpty());
     EXPECT_FALSE(QFile::exists(pdf));
@@ -519,7 +535,7 @@ TEST_F(FrmPrintPrinting, AFailedPrintAnsweredNoLeavesTheButtonDisabledAndTheHour
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_FALSE(window->cmdPrint->isEnabled());
     EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor);
-    window->ResetPage(35);
+    sheet.ResetPage(35);
     EXPECT_FALSE(window->cmdPrint->isEnabled());
 }
 
@@ -530,7 +546,7 @@ TEST_F(FrmPrintPrinting, AFailedPrintPageIsReportedUnderItsLabel) {
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("cmdPrintPage_Click")))
         << script->boxes.at(0).text.toStdString();
-    EXPECT_EQ(window->vsp.DocPreviewPage(), 1);
+    EXPECT_EQ(sheet.vsp.DocPreviewPage(), 1);
 }
 
 // One page of a PDF file as pdftoppm renders it, in grey at a low resolution.
@@ -582,18 +598,18 @@ TEST_F(FrmPrintPrinting, SetupPrinterPrintsThroughCupsOnAVirtualPdfPrinter) {
     printTo(pdf);
     QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
     ASSERT_EQ(test::pdfPages(pdf), 12);
-    window->printer.setOutputFileName(QString());  // back to a printer, as a user's preview has
+    window->printer().setOutputFileName(QString());  // back to a printer, as a user's preview has
 
     script->printer(PrinterChoice{printerName, 1, false, int(QPrinter::DuplexNone), true, true});
     QTest::mouseClick(window->cmdSetupPrinter, Qt::LeftButton);
     ASSERT_EQ(script->printerChoices.size(), 1);
     EXPECT_TRUE(script->boxes.isEmpty());
-    EXPECT_EQ(window->printer.printerName(), printerName);
-    EXPECT_EQ(window->printer.outputFormat(), QPrinter::NativeFormat);
+    EXPECT_EQ(window->printer().printerName(), printerName);
+    EXPECT_EQ(window->printer().outputFormat(), QPrinter::NativeFormat);
     // What the selection offers besides the printer is kept for the later prints.
-    EXPECT_FALSE(window->printer.collateCopies());
-    EXPECT_EQ(window->printer.colorMode(), QPrinter::GrayScale);
-    EXPECT_EQ(window->printer.pageOrder(), QPrinter::LastPageFirst);
+    EXPECT_FALSE(window->printer().collateCopies());
+    EXPECT_EQ(window->printer().colorMode(), QPrinter::GrayScale);
+    EXPECT_EQ(window->printer().pageOrder(), QPrinter::LastPageFirst);
 
     const QString printed = cups.waitForPrintedPdf();
     ASSERT_FALSE(printed.isEmpty()) << "no PDF came out of the CUPS printer";
@@ -652,6 +668,7 @@ protected:
 
 TEST_F(FrmPrintExport, SaveDocProposesTheTitleAndWritesTheChosenFile) {
     buildReport(3);
+    preview();
     const QString path = out.filePath(QStringLiteral("月報.csv"));
     script->saveAs(path);
     QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
@@ -667,7 +684,8 @@ TEST_F(FrmPrintExport, SaveDocProposesTheTitleAndWritesTheChosenFile) {
 
 TEST_F(FrmPrintExport, CancellingTheDialogWritesNothing) {
     buildReport(1);
-    window->fvHeader.clear();
+    preview();
+    sheet.fvHeader.clear();
     script->saveAs(std::nullopt).saveAs(std::nullopt);
     QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
     QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
@@ -681,6 +699,7 @@ TEST_F(FrmPrintExport, CancellingTheDialogWritesNothing) {
 
 TEST_F(FrmPrintExport, SaveXlsWritesAWorkbookOfTheExportLines) {
     buildReport(3);
+    preview();
     const QString path = out.filePath(QStringLiteral("月報.xls"));
     script->saveAs(path);
     QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
@@ -695,6 +714,7 @@ TEST_F(FrmPrintExport, SaveXlsWritesAWorkbookOfTheExportLines) {
 
 TEST_F(FrmPrintExport, AFailedCsvWriteIsReportedUnderItsLabel) {
     buildReport(1);
+    preview();
     script->saveAs(out.filePath(QStringLiteral("missing/report.csv")));
     QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
     ASSERT_EQ(script->boxes.size(), 1);

@@ -7,6 +7,7 @@
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
+#include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
 #include "preview/frmPrint.h"
@@ -79,8 +80,8 @@ protected:
             s.formEnabled = form->isEnabled();
             s.hourglass = QApplication::overrideCursor() != nullptr;
             s.status = form->elaMsg->Caption();
-            for (const QStringList& cells : w.exportLines()) s.lines << cells.join(u'|');
-            s.pages = w.vsp.DocPageCount();
+            for (const QStringList& cells : w.sheet().exportLines()) s.lines << cells.join(u'|');
+            s.pages = w.sheet().vsp.DocPageCount();
             seen = s;
         });
     }
@@ -114,7 +115,7 @@ TEST_F(ReportButtons, ReportAShowsItsPreviewWithTheFormDisabledAndClearsTheStatu
     EXPECT_EQ(seen->lines, (QStringList{QStringLiteral("分店：S01"), QStringLiteral("統計期間：2026/01/01  -至- 2026/01/03"),
                                         QStringLiteral("物料名|單價|1|2|3|總數|合計"), QStringLiteral("麵粉|35|10||4|14|490"),
                                         QStringLiteral("砂糖|13||||0|0"), QStringLiteral("總金額：490")}));
-    EXPECT_EQ(printWindow().fvProgID, QStringLiteral("VRM604(A)"));
+    EXPECT_EQ(printWindow().sheet().fvProgID, QStringLiteral("VRM604(A)"));
     EXPECT_EQ(status(), QString());
     expectFormBack();
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -138,7 +139,7 @@ TEST_F(ReportButtons, TheOptionsOfTheFormReachTheReport) {
 TEST_F(ReportButtons, AZoneRowAloneIsOneSectionOfReportsAToC) {
     const int zone = rowOf(QStringLiteral("Z1"));
     ASSERT_GT(zone, 0);
-    ASSERT_EQ(form->fgStore->RowData(zone).toString(), QStringLiteral("AREA"));
+    ASSERT_EQ(form->fgStore->RowData(zone), storeRowData(StoreRowKind::Zone));
     choose({QStringLiteral("Z1")});
     click(form->cmdPrintRptC);
     ASSERT_TRUE(seen);

@@ -103,7 +103,7 @@ protected:
         QFile::remove(path);
         script->saveAs(path);
         const frmPrint::ModalStep previous = printWindow().setModalStep([&](frmPrint& w) {
-            *pages = w.vsp.DocPageCount();
+            *pages = w.sheet().vsp.DocPageCount();
             QTest::mouseClick(w.cmdSaveDoc, Qt::LeftButton);
         });
         QTest::mouseClick(form.*button, Qt::LeftButton);

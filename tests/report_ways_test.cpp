@@ -130,10 +130,12 @@ TEST_P(ReportWays, GiveTheSameExportForEveryReportAndOption) {
     base.programName = QStringLiteral("VRM604");
     base.amountPicture = QStringLiteral("#,##0.00");
     // Every row of the grid, the zone rows among them; E01 has no orders.
-    base.stores = {{QStringLiteral("N"), true, true},       {QStringLiteral("N01"), false, true},
-                   {QStringLiteral("N02"), false, true},    {QStringLiteral("S"), true, false},
-                   {QStringLiteral("S01"), false, true},    {QStringLiteral("S02"), false, false},
-                   {QStringLiteral("E01"), false, true}};
+    constexpr StoreRowKind zone = StoreRowKind::Zone;
+    constexpr StoreRowKind store = StoreRowKind::Store;
+    base.stores = {{QStringLiteral("N"), zone, true},    {QStringLiteral("N01"), store, true},
+                   {QStringLiteral("N02"), store, true}, {QStringLiteral("S"), zone, false},
+                   {QStringLiteral("S01"), store, true}, {QStringLiteral("S02"), store, false},
+                   {QStringLiteral("E01"), store, true}};
     int compared = 0;
     int withRows = 0;
     for (int options = 0; options < 16; ++options) {

@@ -77,10 +77,10 @@ protected:
 
         criteria.dateBText = QStringLiteral("2026/01/01");
         criteria.dateEText = QStringLiteral("2026/01/03");
-        criteria.stores = {{QStringLiteral("N"), true, false},
-                           {QStringLiteral("S01"), false, true},
-                           {QStringLiteral("S02"), false, false},
-                           {QStringLiteral("S03"), false, false}};
+        criteria.stores = {{QStringLiteral("N"), StoreRowKind::Zone, false},
+                           {QStringLiteral("S01"), StoreRowKind::Store, true},
+                           {QStringLiteral("S02"), StoreRowKind::Store, false},
+                           {QStringLiteral("S03"), StoreRowKind::Store, false}};
         criteria.programName = QStringLiteral("VRM604");
     }
 
@@ -442,7 +442,7 @@ TEST_P(Reports, ReportECountsTheCentralWarehouseReceiptsAtListPrice) {
     receipt("2026/01/03", "VRM", "紙杯", "-1");
     criteria.returnOnly = true;  // plays no part
     criteria.shiftMatRpt = QStringLiteral("Y");
-    criteria.stores = {{QStringLiteral("S09"), false, true}};
+    criteria.stores = {{QStringLiteral("S09"), StoreRowKind::Store, true}};
     EXPECT_EQ(lines(Report::E), (QStringList{QStringLiteral("統計期間：2026/01/01  -至- 2026/01/03"),
                                              QStringLiteral("物料名|單價|1|2|3|總數|合計"),
                                              QStringLiteral("麵粉|35||10||10|350"),

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "db/Connection.h"
+#include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "startup/InitGlobal.h"
 #include "ui/criteria/StoreList.h"
@@ -51,7 +52,7 @@ TEST_P(StoreList, OneZoneGivesAFlatListInZoneListNoAndStoreOrder) {
     LoadStoreList(grid);
     EXPECT_EQ(column0(), (QStringList{QStringLiteral("分店名"), QStringLiteral("S03"), QStringLiteral("S01"), QStringLiteral("S02")}));
     EXPECT_EQ(grid.Cols(), 3);
-    EXPECT_EQ(grid.RowData(1).toInt(), 9);
+    EXPECT_EQ(grid.RowData(1), storeRowData(StoreRowKind::Store));
     EXPECT_FALSE(grid.IsSubtotal(1));
     EXPECT_EQ(grid.TextMatrix(1, 2), QStringLiteral("店"));
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -71,8 +72,8 @@ TEST_P(StoreList, TwoZonesGiveZoneNodesEachFollowedByItsStores) {
                                       QStringLiteral("S09")}));
     EXPECT_EQ(grid.Cols(), 5);
     EXPECT_TRUE(grid.IsSubtotal(1));
-    EXPECT_EQ(grid.RowData(1).toString(), QStringLiteral("AREA"));
-    EXPECT_EQ(grid.RowData(2).toString(), QString());
+    EXPECT_EQ(grid.RowData(1), storeRowData(StoreRowKind::Zone));
+    EXPECT_EQ(grid.RowData(2), storeRowData(StoreRowKind::Store));
     EXPECT_TRUE(grid.IsSubtotal(4));
     EXPECT_FALSE(grid.IsSubtotal(5));
     grid.setCollapsed(1, true);

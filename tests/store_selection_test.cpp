@@ -7,6 +7,7 @@
 
 #include "db/Connection.h"
 #include "db/Rights.h"
+#include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "platform/base/Twips.h"
 #include "startup/InitGlobal.h"
@@ -71,11 +72,17 @@ private:
     fmStoreDisp::ModalStep m_previous;
 };
 
-// The rows of the list as "zone|store|row data".
+// The kind a row's value holds, as a word; "" when it holds none.
+QString kindWord(const QVariant& data) {
+    if (data.metaType() != QMetaType::fromType<StoreRowKind>()) return {};
+    return data.value<StoreRowKind>() == StoreRowKind::Zone ? QStringLiteral("zone") : QStringLiteral("store");
+}
+
+// The rows of the list as "zone|store|kind".
 QStringList listRows(const fmStoreDisp& w) {
     QStringList rows;
     for (int r = 0; r < w.fgList->Rows(); ++r)
-        rows << w.fgList->TextMatrix(r, 0) + u'|' + w.fgList->TextMatrix(r, 1) + u'|' + w.fgList->RowData(r).toString();
+        rows << w.fgList->TextMatrix(r, 0) + u'|' + w.fgList->TextMatrix(r, 1) + u'|' + kindWord(w.fgList->RowData(r));
     return rows;
 }
 
@@ -253,9 +260,10 @@ TEST_P(StoreSelection, ListsEachZoneAsANodeFollowedByItsStoresInListOrder) {
     EXPECT_TRUE(shownModally);
     EXPECT_TRUE(window->IsLoaded());
     EXPECT_TRUE(window->HasStoreRight());
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("區域別|店代號|"), QStringLiteral("O'Z||X"), QStringLiteral("O'Z|S05|I"),
-                                 QStringLiteral("O'Z|S01|I"), QStringLiteral("Z2||X"), QStringLiteral("Z2|S02|I"),
-                                 QStringLiteral("Z2|S09|I")}));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("區域別|店代號|"), QStringLiteral("O'Z||zone"),
+                                 QStringLiteral("O'Z|S05|store"), QStringLiteral("O'Z|S01|store"),
+                                 QStringLiteral("Z2||zone"), QStringLiteral("Z2|S02|store"),
+                                 QStringLiteral("Z2|S09|store")}));
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
@@ -541,9 +549,9 @@ TEST_P(StoreRights, OnlyAFlagYForTheGroupAndApplicationWithholdsAStore) {
     EXPECT_FALSE(window.SelectStore());
     EXPECT_EQ(window.HasStoreRight(), c.tableFound);
     // A zone whose stores are all withheld stays as an empty node.
-    QStringList expected{QStringLiteral("區域別|店代號|"), QStringLiteral("Z1||X"), QStringLiteral("Z1|S01|I"),
-                         QStringLiteral("Z2||X")};
-    if (c.listed) expected << QStringLiteral("Z2|S02|I");
+    QStringList expected{QStringLiteral("區域別|店代號|"), QStringLiteral("Z1||zone"), QStringLiteral("Z1|S01|store"),
+                         QStringLiteral("Z2||zone")};
+    if (c.listed) expected << QStringLiteral("Z2|S02|store");
     EXPECT_EQ(rows, expected);
     EXPECT_TRUE(script->boxes.isEmpty());  // a missing table is not a failure
 }

@@ -17,10 +17,6 @@ int extraMinguoDigits(const QList<PictureField>& fields, qsizetype textLength, q
 
 }  // namespace
 
-bool isAsciiDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
 bool isAllDigits(QStringView text) {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), isAsciiDigit);
 }

@@ -2,6 +2,8 @@
 // Date pictures: a date written by fields (YYYY, YY, CC for the Minguo year, MM, DD) and the
 // literal characters between them, as a short-date format is written.
 
+#include "platform/base/EntryText.h"  // isAsciiDigit
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -37,7 +39,6 @@ QString layIntoPicture(QStringView digits, QStringView picture);
 std::optional<QDate> readByPicture(QStringView text, QStringView picture);
 
 // The pieces dates are written with.
-bool isAsciiDigit(QChar c);
 bool isAllDigits(QStringView text);
 // The number the text starts with, as far as it is digits; 0 when it starts with none.
 int leadingNumber(QStringView text);

@@ -1,18 +1,9 @@
 #include "platform/base/DateText.h"
 
+#include "platform/base/EntryText.h"
+
 namespace vrm {
 namespace {
-
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-// Leading and trailing ordinary blanks removed, as an entry field trims its text.
-QStringView trimBlanks(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ') ++begin;
-    while (end > begin && text[end - 1] == u' ') --end;
-    return text.sliced(begin, end - begin);
-}
 
 // Walks a text from left to right for the date reader.
 class Scanner {

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/Dates.h"
 #include "db/Dialect.h"
+#include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "reports/StoreRows.h"
 #include "startup/Failure.h"
@@ -36,21 +37,20 @@ void LoadStoreList(Grid& grid) {
         if (outline) {
             grid.setOutlineBar(true);
             for (const StoreListRow& row : rows) {
-                if (row.zone) {
+                if (row.kind == StoreRowKind::Zone) {
                     grid.AddItem(row.id);
                     grid.setIsSubtotal(grid.Rows() - 1, true);
-                    grid.setRowData(grid.Rows() - 1, QStringLiteral("AREA"));
                 } else {
                     grid.AddItem(row.id + u'\t' + row.compNo + u'\t' + row.name);
-                    grid.setRowData(grid.Rows() - 1, QString());
                 }
+                grid.setRowData(grid.Rows() - 1, storeRowData(row.kind));
             }
         } else if (!rows.isEmpty()) {
-            // The flat list as the grid loader fills it: three columns, row data 9.
+            // The flat list in three columns, as the grid loader fills it.
             grid.setCols(3);
             for (const StoreListRow& row : rows) {
                 grid.AddItem(row.id + u'\t' + row.compNo + u'\t' + row.name);
-                grid.setRowData(grid.Rows() - 1, 9);
+                grid.setRowData(grid.Rows() - 1, storeRowData(row.kind));
             }
             grid.setRow(1);
         }

@@ -12,6 +12,7 @@ void SetUpStoreGrid(Grid& grid);
 
 // Fills the store grid from the table store: an outline of zones with their stores when there
 // are two zones or more, a flat list otherwise; stores of zone 'XXX' or without zone are left out.
+// Each row's value is its kind (db/StoreRowKind).
 void LoadStoreList(Grid& grid);
 
 // Fills a grid with one row per record of the SQL text (each row's data is 9); answers

@@ -5,6 +5,7 @@
 #include "ui/criteria/fmVRM604.h"
 
 #include "db/Connection.h"
+#include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
 #include "preview/frmPrint.h"
@@ -47,8 +48,7 @@ ReportCriteria fmVRM604::criteria() const {
     c.dateEText = txtDateE->text();
     c.matType = txtMatType->text();
     for (int row = 1; row < fgStore->Rows(); ++row)
-        c.stores.append({fgStore->TextMatrix(row, 0), fgStore->RowData(row).toString() == QStringLiteral("AREA"),
-                         fgStore->IsSelected(row)});
+        c.stores.append({fgStore->TextMatrix(row, 0), storeRowKind(fgStore->RowData(row)), fgStore->IsSelected(row)});
     c.returnOnly = chkQueryReturnQty->isChecked();
     c.price2 = chkPriceP2->isChecked();
     c.skipZero = chkNoPrintQty0->isChecked();
@@ -83,8 +83,10 @@ void fmVRM604::runReport(Report report) {
         events.notice = [](const QString& message) {
             dialogs().sureMessage({message, QStringLiteral("訊息視窗"), QStringLiteral("N")});
         };
+        // The report is written to the preview's sheet, which the preview then shows.
         frmPrint& preview = printWindow();
-        if (produceReport(report, criteria(), sessionContext(), preview, events) != ReportOutcome::Finished) return;
+        if (produceReport(report, criteria(), sessionContext(), preview.sheet(), events) != ReportOutcome::Finished)
+            return;
         // The run's own message again while the preview is open.
         if (storeShown) elaMsg->setCaption(QStringLiteral("列印中...."));
         hourglass(false);

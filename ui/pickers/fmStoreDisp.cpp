@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/Rights.h"
+#include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "platform/engine/RecordSet.h"
 #include "startup/Failure.h"
@@ -24,9 +25,6 @@ constexpr int kHeight = 6825;  // the window with its title bar and borders
 constexpr int kFrameHeight = 510;
 constexpr int kClientHeight = kHeight - kFrameHeight;
 constexpr int kBarHeight = 555;
-
-const QString kZoneRow = QStringLiteral("X");
-const QString kStoreRow = QStringLiteral("I");
 
 template <class W>
 W* named(W* widget, const QString& name) {
@@ -112,7 +110,10 @@ bool fmStoreDisp::SelectStoreToGrid(Grid& pGrid) {
         if (!result) return;
         pGrid.setRows(pGrid.FixedRows());
         for (int row = 1; row < fgList->Rows(); ++row)
-            if (!isZoneRow(row) && IsChosen(row)) pGrid.AddItem(fgList->TextMatrix(row, 1));
+            if (!isZoneRow(row) && IsChosen(row)) {
+                pGrid.AddItem(fgList->TextMatrix(row, 1));
+                pGrid.setRowData(pGrid.Rows() - 1, storeRowData(StoreRowKind::Store));
+            }
     });
     return result;
 }
@@ -144,7 +145,7 @@ void fmStoreDisp::StoreDisp() {
             fgList->AddItem(z + u'\t');
             const int node = fgList->Rows() - 1;
             fgList->setIsSubtotal(node, true);
-            fgList->setRowData(node, kZoneRow);
+            fgList->setRowData(node, storeRowData(StoreRowKind::Zone));
             gSQL = QStringLiteral("SELECT StoreID  From store") + QStringLiteral("  WHERE ZoneNo = ") + QuotStr(z) +
                    QStringLiteral("    ORDER BY ZoneNo, listno , storeid ");
             RecordSet stores = sharedConnection().execute(gSQL);
@@ -158,7 +159,7 @@ void fmStoreDisp::StoreDisp() {
                     if (!right.isEOF() && right.text(QStringLiteral("CFlag")) == u"Y") continue;
                 }
                 fgList->AddItem(z + u'\t' + s);
-                fgList->setRowData(fgList->Rows() - 1, kStoreRow);
+                fgList->setRowData(fgList->Rows() - 1, storeRowData(StoreRowKind::Store));
             }
         }
         fgList->AutoSize(0, fgList->Cols() - 1);
@@ -216,7 +217,7 @@ void fmStoreDisp::reject() {
 
 bool fmStoreDisp::IsChosen(int row) const { return fgList->IsSelected(row); }
 
-bool fmStoreDisp::isZoneRow(int row) const { return fgList->IsSubtotal(row); }
+bool fmStoreDisp::isZoneRow(int row) const { return storeRowKind(fgList->RowData(row)) == StoreRowKind::Zone; }
 
 void fmStoreDisp::setChosen(int row, bool chosen) {
     fgList->setRowBackColor(row, chosen ? chosenColor() : fgList->BackColor());

@@ -26,7 +26,8 @@ public:
     explicit fmStoreDisp(QWidget* parent = nullptr);
 
     // Lets the user choose stores and, when the choice is confirmed, replaces the rows of
-    // pGrid below its fixed rows with the chosen store IDs (column 0), in list order. Answers
+    // pGrid below its fixed rows with the chosen store IDs (column 0, each row's value the
+    // kind StoreRowKind::Store), in list order. Answers
     // SelectStore's answer; on false pGrid is left as it was.
     bool SelectStoreToGrid(Grid& pGrid);
     // Fills the list, shows the window modally and waits; true when it was confirmed (not left

@@ -1,0 +1,26 @@
+#pragma once
+// The criteria the report benchmarks run: the first whole month of the demo database's orders,
+// every store chosen.
+
+#include "platform/engine/RecordSet.h"
+#include "platform/sql/AdoConnection.h"
+#include "reports/ReportCriteria.h"
+
+#include <QDate>
+
+namespace vrm::bench {
+
+inline ReportCriteria firstMonthEveryStore(AdoConnection& db) {
+    RecordSet first = db.execute(QStringLiteral("select min(OrderDate) as D from matorder"));
+    const QDate begin = QDate::fromString(first.text(QStringLiteral("D")).left(10), QStringLiteral("yyyy/MM/dd"));
+    const QDate end = begin.addMonths(1).addDays(-1);
+    ReportCriteria criteria;
+    criteria.dateBText = begin.toString(QStringLiteral("yyyy/MM/dd"));
+    criteria.dateEText = end.toString(QStringLiteral("yyyy/MM/dd"));
+    criteria.programName = QStringLiteral("VRM604");
+    for (RecordSet rs = db.execute(QStringLiteral("select StoreID from store order by StoreID")); !rs.isEOF(); rs.MoveNext())
+        criteria.stores.append({rs.text(QStringLiteral("StoreID")), StoreRowKind::Store, true});
+    return criteria;
+}
+
+}  // namespace vrm::bench
