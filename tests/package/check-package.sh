@@ -76,10 +76,24 @@ reportA() {
   "$settings" set SYS ZK ZKMENUCNTSTR "Provider=SQLite;Data Source=$tmp/menu.db"
   "$settings" set SYS ZK GrpID G01
   "$settings" set SYS ZK UserID DEMO
-  "$1" --report A --from "$from" --to "$to" --all-stores --csv "$2" 2>"$2.err" || { cat "$2.err"; fail "$1 failed"; }
+  "$1" --report A --from "$from" --to "$to" --all-stores --csv "$2" >/dev/null 2>"$2.err" || { cat "$2.err"; fail "$1 failed"; }
 }
 reportA "$suite/PROG/vrm604-report" "$tmp/packaged.csv"
 reportA "$tree/PROG/vrm604-report" "$tmp/built.csv"
 [ "$(wc -l <"$tmp/packaged.csv")" -gt 10 ] || fail "report A is nearly empty"
 cmp "$tmp/packaged.csv" "$tmp/built.csv" || fail "the packaged program's report A differs from the build tree's"
+# A plain install under a prefix: the suite's tree, the site's files made once and kept.
+prefix="$tmp/zk-suite"
+cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "cmake --install failed"; }
+for path in PROG/VRM604 PROG/vrm604-report PROG/ZKMSG.MDB DAT/ZKPARAM.INI bin/zk-settings \
+            share/man/man1/vrm604-report.1.gz share/man/man1/zk-settings.1.gz share/applications/vrm604.desktop; do
+  [ -e "$prefix/$path" ] || fail "cmake --install did not install $path"
+done
+[ -d "$prefix/LOG" ] || fail "cmake --install made no LOG folder"
+[ ! -e "$prefix/bin/make-demo-db" ] && [ ! -e "$prefix/PROG/make-demo-db" ] || fail "a developer's tool is installed"
+grep -qx "Exec=$prefix/PROG/VRM604" "$prefix/share/applications/vrm604.desktop" || fail "the desktop entry starts another program"
+printf '[PARAM]\r\nCustName=Edited\r\n' >"$prefix/DAT/ZKPARAM.INI"
+cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || fail "cmake --install failed the second time"
+grep -q "CustName=Edited" "$prefix/DAT/ZKPARAM.INI" || fail "an upgrade overwrote the site's settings file"
+
 echo "check-package: $(basename "$deb") built, linted, unpacked and run: report A is the build tree's ($(wc -l <"$tmp/packaged.csv") lines)"
