@@ -131,6 +131,8 @@ ReportCommand parseReportCommand(const QStringList& args) {
         given << option;
         if (n == u"--help" || n == u"-h") {
             c.help = true;
+        } else if (n == u"--version") {
+            c.version = true;
         } else if (n == u"--report") {
             const QString letter = a.value();
             if (!reportOfLetter(letter, c.report)) throw UsageError(QStringLiteral("--report 要是 A、B、C、D 或 E: ") + letter);
@@ -169,7 +171,7 @@ ReportCommand parseReportCommand(const QStringList& args) {
             throw UsageError(QStringLiteral("不認得的選項: ") + n + QStringLiteral(" (請看 --help)"));
         }
     }
-    if (c.help) return c;
+    if (c.help || c.version) return c;
     if (!haveReport) throw UsageError(QStringLiteral("請用 --report 指定報表 (A 到 E)"));
     if (c.from.isEmpty() || c.to.isEmpty()) throw UsageError(QStringLiteral("請用 --from 和 --to 指定統計期間"));
     if (!c.stores.isEmpty() && c.allStores) throw UsageError(QStringLiteral("--stores 和 --all-stores 只能用一個"));
@@ -204,6 +206,10 @@ QString reportCommandHelp() {
         "  --csv 檔名            CSV 檔 (UTF-8, 與預覽畫面的 存檔CSV 相同)\n"
         "  --xls 檔名            Excel 97-2003 活頁簿 (有 Report.xls 範本時附加在其 REPORT 工作表後)\n"
         "  --print [印表機]      列印 (不指定印表機: 預設印表機)\n"
+        "\n"
+        "其他:\n"
+        "  -h, --help            本說明\n"
+        "  --version             程式版本\n"
         "\n"
         "訊息以視窗上的文字寫到標準錯誤, 錯誤記錄在 ../LOG/VRM604.ERR.\n"
         "\n"

@@ -32,6 +32,7 @@ struct UsageError : std::runtime_error {
 
 struct ReportCommand {
     bool help = false;
+    bool version = false;
     Report report = Report::A;
     QString from, to;         // as typed
     QString matType;

@@ -7,17 +7,27 @@
 #include "startup/Dialogs.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace vrm {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// A log folder that its group may write to is shared by the users of that group: a log file
+// made there is made group-writable too, so that the next user of the group can append to it.
+void shareLikeItsFolder(QFile& file) {
+    if (QFileInfo(QFileInfo(file.fileName()).absolutePath()).permissions() & QFileDevice::WriteGroup)
+        file.setPermissions(file.permissions() | QFileDevice::WriteGroup);
+}
+
 // Appends to a log file; each of open, write and close may fail alone and loses the entry.
 bool appendToLog(const QString& path, const QString& text) {
     if (path.isEmpty()) return false;
     QFile file(path);
+    const bool made = !file.exists();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    if (made) shareLikeItsFolder(file);
     const QByteArray bytes = toCp950(text);
     const bool written = file.write(bytes) == bytes.size();
     file.close();

@@ -4,6 +4,7 @@
 #include "platform/document/PrintDocument.h"
 #include "preview/DocPrinting.h"
 #include "reports/ReportCommand.h"
+#include "startup/AppInfo.h"
 #include "startup/EndProgram.h"
 #include "startup/Failure.h"
 #include "startup/StartUp.h"
@@ -58,6 +59,10 @@ int main(int argc, char** argv) {
     }
     if (command.help) {
         std::fputs(vrm::reportCommandHelp().toLocal8Bit().constData(), stdout);
+        return vrm::ExitCode::Written;
+    }
+    if (command.version) {
+        std::printf("vrm604-report %s\n", vrm::versionText().toUtf8().constData());
         return vrm::ExitCode::Written;
     }
     int exitCode = vrm::ExitCode::Failed;

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <QFile>
+
+#include <sys/stat.h>
 
 using namespace vrm;
 using vrm::test::readAll;
@@ -143,6 +147,31 @@ TEST(WriteLog, AppendsOneTimeStampedLine) {
 
     EXPECT_EQ(readAll(install.logFile()),
               QByteArray("2024-01-31 13:05:09 => Retry count = 1\r\n2024-01-31 13:05:09 => Retry count = 2\r\n"));
+}
+
+// The log folder of a site whose users share it as a group: the log files the first user
+// makes can be appended to by the others of the group; a private folder keeps them private.
+TEST(WriteLog, AFileMadeInAGroupWritableFolderIsGroupWritable) {
+    struct Case {
+        QFileDevice::Permissions folder;
+        bool groupWritable;
+    };
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QFileDevice::Permissions groupRead = QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+    const mode_t umaskBefore = umask(022);  // the usual one, whatever the runner's
+    for (const Case& c : {Case{owner | groupRead | QFileDevice::WriteGroup, true}, Case{owner | groupRead, false}}) {
+        TempInstall install;
+        InitGlobal();
+        ASSERT_TRUE(QFile::setPermissions(QFileInfo(install.logFile()).absolutePath(), c.folder));
+        WriteLog(QStringLiteral("first"));
+        WriteErrQuiet(QStringLiteral("A"), Failure(5));
+        for (const QString& file : {install.logFile(), install.errFile()}) {
+            SCOPED_TRACE(file.toStdString());
+            ASSERT_TRUE(QFile::exists(file));
+            EXPECT_EQ(bool(QFile::permissions(file) & QFileDevice::WriteGroup), c.groupWritable);
+        }
+    }
+    umask(umaskBefore);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/widgets/StatusPanel.h"
 #include "EndProgramCatcher.h"
+#include "startup/AppInfo.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
 #include "platform/widgets/WindowPlacement.h"

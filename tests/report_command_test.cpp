@@ -76,12 +76,14 @@ protected:
     }
 
     // The command as a scheduled run starts it: the menu's hand-over written just before.
-    CommandRun run(const QStringList& args, bool handOver = true, const QString& startFolder = {}) {
+    CommandRun run(const QStringList& args, bool handOver = true, const QString& startFolder = {},
+                   const QString& locale = {}) {
         if (handOver) site.handOver();
         QProcess p;
         if (!startFolder.isEmpty()) p.setWorkingDirectory(startFolder);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (!locale.isEmpty()) env.insert(QStringLiteral("LC_ALL"), locale);
         p.setProcessEnvironment(env);
         p.start(command, args);
         EXPECT_TRUE(p.waitForFinished(120000));
@@ -209,6 +211,20 @@ TEST_F(ReportCommandTest, HelpExplainsTheOptions) {
                                "--price2", "--skip-zero", "--pdf", "--csv", "--xls", "--print"})
         EXPECT_TRUE(r.out.contains(QString::fromLatin1(option))) << option;
     EXPECT_TRUE(r.out.contains(QStringLiteral("flock")));  // scheduled runs of one user take turns
+}
+
+// cron starts jobs without a language setting: the help is still readable text.
+TEST_F(ReportCommandTest, HelpIsUtf8UnderTheCLocaleToo) {
+    const CommandRun r = run({QStringLiteral("--help")}, false, {}, QStringLiteral("C"));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("用法: vrm604-report"))) << r.out.left(80).toStdString();
+}
+
+TEST_F(ReportCommandTest, VersionAnswersTheProjectsVersionAndTouchesNothing) {
+    const CommandRun r = run({QStringLiteral("--version")}, false);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, QStringLiteral("vrm604-report " VRM_PROJECT_VERSION "\n"));
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 }
 
 TEST_F(ReportCommandTest, WithoutTheMenusHandOverTheRunIsRefused) {

@@ -56,6 +56,14 @@ QString runEditor(const QStringList& args, int* exitCode = nullptr) {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+TEST(SettingsEditor, AnswersItsVersionAndHelp) {
+    int exitCode = -1;
+    EXPECT_EQ(runEditor({QStringLiteral("--version")}, &exitCode), QStringLiteral("zk-settings " VRM_PROJECT_VERSION));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(runEditor({QStringLiteral("--help")}, &exitCode).startsWith(QStringLiteral("Usage: zk-settings")));
+    EXPECT_EQ(exitCode, 0);
+}
+
 TEST(SettingsEditor, WritesWhatTheProgramReadsIncludingAScrambledPassword) {
     TempInstall install;  // the child inherits this store through XDG_CONFIG_HOME
     runEditor({QStringLiteral("set"), QStringLiteral("SYS"), QStringLiteral("ZK"), QStringLiteral("UserID"),

@@ -3,6 +3,7 @@
 
 #include "db/Encrypt.h"
 #include "platform/text/SettingsStore.h"
+#include "startup/AppInfo.h"
 #include "startup/Failure.h"
 
 #include <QCoreApplication>
@@ -13,15 +14,25 @@
 namespace {
 
 const char* kUsage =
-    "usage: zk-settings get APPLICATION SECTION KEY\n"
-    "       zk-settings set APPLICATION SECTION KEY VALUE\n"
-    "       zk-settings delete APPLICATION SECTION KEY\n"
-    "       zk-settings set-password APID PASSWORD [--key KEY]\n"
-    "       zk-settings path\n"
+    "Usage: zk-settings get APPLICATION SECTION KEY\n"
+    "  or:  zk-settings set APPLICATION SECTION KEY VALUE\n"
+    "  or:  zk-settings delete APPLICATION SECTION KEY\n"
+    "  or:  zk-settings set-password APID PASSWORD [--key KEY]\n"
+    "  or:  zk-settings path\n"
+    "Reads and writes the back-office suite's per-user settings store, as its menu program\n"
+    "does: the database connection, the scrambled database password and the hand-over.\n"
     "\n"
-    "The store is $XDG_CONFIG_HOME/zk-suite/settings.ini (default ~/.config/...), readable by\n"
-    "its owner only. set-password stores PASSWORD scrambled under ZK_QRV/DBPWD/APID, with the\n"
-    "suite's key unless --key names the site's own.\n";
+    "  get           print the value of KEY in SECTION of APPLICATION\n"
+    "  set           set it to VALUE\n"
+    "  delete        remove it\n"
+    "  set-password  store PASSWORD scrambled under ZK_QRV/DBPWD/APID, with the suite's key\n"
+    "                unless --key names the site's own\n"
+    "  path          print where the store is\n"
+    "  --help        show this text\n"
+    "  --version     show the version\n"
+    "\n"
+    "The store is $XDG_CONFIG_HOME/zk-suite/settings.ini (default ~/.config/zk-suite/...),\n"
+    "readable by its owner only.\n";
 
 void print(FILE* to, const QString& text) {
     const QByteArray bytes = text.toUtf8();
@@ -41,7 +52,11 @@ int main(int argc, char** argv) {
     if (args.isEmpty()) return usage();
     const QString command = args.takeFirst();
     try {
-        if (command == u"path" && args.isEmpty()) {
+        if (command == u"--version" && args.isEmpty()) {
+            print(stdout, QStringLiteral("zk-settings ") + vrm::versionText());
+        } else if (command == u"--help" && args.isEmpty()) {
+            std::fputs(kUsage, stdout);
+        } else if (command == u"path" && args.isEmpty()) {
             print(stdout, vrm::settingsStorePath());
         } else if (command == u"get" && args.size() == 3) {
             print(stdout, vrm::GetSetting(args[0], args[1], args[2]));

@@ -7,7 +7,6 @@
 #include "platform/widgets/Geometry.h"
 #include "ui/criteria/DateBox.h"
 #include "startup/Dialogs.h"
-#include "version.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -60,11 +59,6 @@ W* placed(W* widget, int left, int top, int width, int height) {
 }
 
 }  // namespace
-
-QString versionText() {
-    return QString::number(VRM_VERSION_MAJOR) + u'.' + QString::number(VRM_VERSION_MINOR) + u'.' +
-           QString::number(VRM_VERSION_PATCH);
-}
 
 fmVRM604::fmVRM604(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fmVRM604"));

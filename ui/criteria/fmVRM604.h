@@ -108,9 +108,6 @@ private:
 // editable and light yellow, the others read-only and light grey; combo boxes light yellow.
 void SetCtrlColor(QWidget* form);
 
-// The program's version as the window shows it: major.minor.revision.
-QString versionText();
-
 // The first and the last day of the month of `day`.
 std::pair<QDate, QDate> monthOf(const QDate& day);
 

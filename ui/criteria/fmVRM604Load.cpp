@@ -3,6 +3,7 @@
 #include "ui/criteria/fmVRM604.h"
 
 #include "db/Connection.h"
+#include "startup/AppInfo.h"
 #include "db/Dates.h"
 #include "db/Params.h"
 #include "platform/widgets/Grid.h"
