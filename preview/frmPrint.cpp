@@ -15,6 +15,7 @@
 #include "startup/Dialogs.h"
 #include "ui/dialogs/PrinterChoiceQt.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -179,6 +181,11 @@ void frmPrint::showSheet() {
 }
 
 void frmPrint::showPreview() {
+    // A window manager maximises the window; where none does (a bare X server) it still opens
+    // over the screen's available area, on the screen of the window that runs the report,
+    // rather than at its design size.
+    const QWidget* running = QApplication::activeWindow();
+    setGeometry((running ? running->screen() : screen())->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     showSheet();
     m_modalStep.run(*this);

@@ -37,7 +37,7 @@ public:
     const ReportSheet& sheet() const { return m_sheet; }
 
     // Shows the sheet as it is now (its page, its export buttons) in the window, modally and
-    // maximised, until the user leaves it.
+    // maximised (over the screen's available area at least), until the user leaves it.
     void showPreview();
     using ModalStep = vrm::ModalStep<frmPrint>::Step;
     ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }

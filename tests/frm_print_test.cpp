@@ -1,4 +1,5 @@
 #include "PdfReading.h"
+#include "RealX.h"
 #include "TestSupport.h"
 #include "XlsReader.h"
 
@@ -27,16 +28,16 @@
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSpontaneKeyEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QScrollBar>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -1075,6 +1076,69 @@ TEST_F(FrmPrintOpen, TheBarOfAnEmptyDocumentTellsNoPage) {
     key(Qt::Key_5);
     key(Qt::Key_Return);
     EXPECT_TRUE(window->vsFrame->statusText().startsWith(QStringLiteral("第 0 / 0 頁  ")));
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+// The preview on a real X server without a window manager: it still opens over the screen's
+// available area, and keys and the wheel of xdotool reach it. Screenshots are left in the test
+// folder.
+class RealPreview : public FrmPrintTest {
+protected:
+    QString shotFolder = QDir::currentPath();
+
+    void SetUp() override {
+        if (const QString missing = test::realXMissing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+    }
+    void key(const char* keys) { test::xdo({QStringLiteral("key"), QString::fromLatin1(keys)}); }
+    QString bar() const { return window->vsFrame->statusText(); }
+
+    // What the user does from the moment the preview is on screen.
+    void walk(frmPrint& w) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        const auto text = [](QRect r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString(); };
+        EXPECT_EQ(text(w.geometry()), text(w.screen()->availableGeometry()));
+
+        key("Next");
+        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 2);
+        key("End");
+        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 12);
+        key("Left");
+        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 11);
+        test::xdo({QStringLiteral("type"), QStringLiteral("7")});
+        key("Return");
+        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 7);
+        test::pointAt(w.vspView->viewport());
+        test::xdo({QStringLiteral("click"), QStringLiteral("5")});  // the wheel, one notch down
+        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 8);
+        EXPECT_TRUE(bar().startsWith(QStringLiteral("第 8 / 12 頁  "))) << bar().toStdString();
+        test::screenshot(shotFolder + QStringLiteral("/real_preview_fitted.png"));
+
+        key("ctrl+plus");
+        EXPECT_EQ(sheet.vsp.DocZoomMode(), 0);
+        test::xdo({QStringLiteral("type"), QStringLiteral("12")});
+        EXPECT_TRUE(bar().startsWith(QStringLiteral("第 8 / 12 頁  %1%").arg(sheet.vsp.DocZoom()))) << bar().toStdString();
+        test::screenshot(shotFolder + QStringLiteral("/real_preview_zoomed.png"));
+        key("ctrl+0");
+        EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+
+        key("Escape");
+        EXPECT_FALSE(w.isVisible());
+    }
+};
+
+TEST_F(RealPreview, OpensOverTheScreenAndAnswersKeysAndTheWheel) {
+    buildReport(12);
+    window->setModalStep([this](frmPrint& w) {
+        QTimer::singleShot(0, &w, [this, &w] {
+            walk(w);
+            w.hide();
+        });
+        w.exec();
+    });
+    window->showPreview();
+    EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
