@@ -5,13 +5,24 @@
 
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace vrm {
 namespace {
 
 constexpr int kMarginPixels = 8;  // room around the paper in the fitted view
+constexpr int kNotch = QWheelEvent::DefaultDeltasPerStep;  // 120: one notch of a mouse wheel
+
+// Whole notches in `angle`; what is left of it stays for the next turn.
+int takeNotches(int& angle) {
+    const int notches = angle / kNotch;
+    angle -= notches * kNotch;
+    return notches;
+}
 
 }  // namespace
 
@@ -66,6 +77,8 @@ double PreviewView::scale() const {
     return std::min(sx, sy);
 }
 
+double PreviewView::percent() const { return scale() * kTwipsPerPixel * 100.0; }
+
 QSize PreviewView::pageSizePixels() const {
     const QSize page = m_document.pageSizeTwips();
     const double s = scale();
@@ -73,8 +86,53 @@ QSize PreviewView::pageSizePixels() const {
 }
 
 void PreviewView::refresh() {
+    m_drawnScale = scale();
     m_page->resize(pageSizePixels());
     m_page->update();
+    Q_EMIT refreshed();
+}
+
+void PreviewView::refreshAround(QPoint at) {
+    const QPointF onPage = QPointF(at - m_page->pos()) / m_drawnScale;
+    refresh();
+    // Where the page is larger than the view its position is the scroll value; where it is
+    // smaller it is centred, and the scroll bar has nothing to take.
+    horizontalScrollBar()->setValue(qRound(onPage.x() * m_drawnScale - at.x()));
+    verticalScrollBar()->setValue(qRound(onPage.y() * m_drawnScale - at.y()));
+}
+
+void PreviewView::showHead() { verticalScrollBar()->setValue(verticalScrollBar()->minimum()); }
+
+void PreviewView::showFoot() { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); }
+
+void PreviewView::wheelEvent(QWheelEvent* event) {
+    const int angle = event->angleDelta().y();
+    if (event->modifiers().testFlag(Qt::ControlModifier)) {
+        event->accept();
+        m_zoomAngle += angle;
+        if (const int steps = takeNotches(m_zoomAngle))
+            Q_EMIT zoomWanted(steps, event->position().toPoint());
+        return;
+    }
+    // Down the document is the wheel turned towards the user.
+    const bool down = angle < 0;
+    const auto atEnd = [&] {
+        const QScrollBar* bar = verticalScrollBar();
+        return down ? bar->value() >= bar->maximum() : bar->value() <= bar->minimum();
+    };
+    if (angle == 0 || !atEnd()) {
+        // Scrolling within the page (or across it) is the scroll area's own.
+        m_turnAngle = 0;
+        QScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    if ((m_turnAngle < 0) != down) m_turnAngle = 0;  // a turn back starts afresh
+    m_turnAngle += angle;
+    // Each whole notch turns a page while the view stays at an end of it, as a page shown whole
+    // does; the head of a page larger than the view is read before the wheel turns on.
+    for (int notches = std::abs(takeNotches(m_turnAngle)); notches > 0 && atEnd(); --notches)
+        Q_EMIT pageTurnWanted(down ? 1 : -1);
 }
 
 void PreviewView::resizeEvent(QResizeEvent* event) {

@@ -3,8 +3,11 @@
 #include "platform/base/Twips.h"
 #include "preview/CsvExport.h"
 #include "preview/DocPrinting.h"
+#include "preview/PreviewBar.h"
+#include "preview/PreviewKeys.h"
 #include "preview/PreviewView.h"
 #include "preview/XlsExport.h"
+#include "preview/ZoomSteps.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
 #include "startup/Logging.h"
@@ -12,8 +15,10 @@
 #include "startup/Dialogs.h"
 #include "ui/dialogs/PrinterChoiceQt.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +26,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -29,6 +35,7 @@ namespace {
 
 constexpr int kButtonTop = 75;
 constexpr int kButtonHeight = 450;
+constexpr qsizetype kMostTypedDigits = 9;  // a page number that still fits an int
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int left, int width) {
     auto* b = new QPushButton(caption, parent);
@@ -92,7 +99,7 @@ frmPrint::frmPrint(QWidget* parent)
     setPalette(pal);
     setAutoFillBackground(true);
 
-    vsFrame = new QFrame(this);
+    vsFrame = new PreviewBar(this);
     vsFrame->setObjectName(QStringLiteral("vsFrame"));
     vsFrame->setFrameShape(QFrame::Panel);
     vsFrame->setFrameShadow(QFrame::Raised);
@@ -126,6 +133,11 @@ frmPrint::frmPrint(QWidget* parent)
     elaMin = new QFrame(this);
     elaMin->setObjectName(QStringLiteral("elaMin"));
     vspView = new PreviewView(m_sheet.vsp, elaMin);
+    connect(vspView, &PreviewView::refreshed, this, &frmPrint::showWhereAmI);
+    connect(vspView, &PreviewView::pageTurnWanted, this, &frmPrint::turnByWheel);
+    connect(vspView, &PreviewView::zoomWanted, this, &frmPrint::zoomBy);
+    for (QWidget* control : findChildren<QWidget*>())
+        if (control->focusPolicy() != Qt::NoFocus) control->installEventFilter(this);
 
     connect(cmdFirst, &QPushButton::clicked, this, &frmPrint::cmdFirst_Click);
     connect(cmdPrevious, &QPushButton::clicked, this, &frmPrint::cmdPrevious_Click);
@@ -162,12 +174,18 @@ void frmPrint::Form_Load() {
 }
 
 void frmPrint::showSheet() {
+    m_typedPage.clear();
     cmdSaveDoc->setVisible(m_sheet.exportOffered());
     cmdSaveXLS->setVisible(m_sheet.exportOffered());
     vspView->refresh();
 }
 
 void frmPrint::showPreview() {
+    // A window manager maximises the window; where none does (a bare X server) it still opens
+    // over the screen's available area, on the screen of the window that runs the report,
+    // rather than at its design size.
+    const QWidget* running = QApplication::activeWindow();
+    setGeometry((running ? running->screen() : screen())->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     showSheet();
     m_modalStep.run(*this);
@@ -185,6 +203,104 @@ void frmPrint::showPage(int page) {
     if (pages < 1) return;
     m_sheet.vsp.setDocPreviewPage(std::clamp(page, 1, pages));
     vspView->refresh();
+}
+
+void frmPrint::turnByWheel(int direction) {
+    const int before = m_sheet.vsp.DocPreviewPage();
+    if (direction > 0) {
+        cmdNext_Click();
+        if (m_sheet.vsp.DocPreviewPage() != before) vspView->showHead();
+    } else {
+        cmdPrevious_Click();
+        if (m_sheet.vsp.DocPreviewPage() != before) vspView->showFoot();
+    }
+}
+
+void frmPrint::zoomBy(int steps, QPoint at) {
+    // Like the bar's zoom switch, a zoom that fails changes nothing and says nothing.
+    SkipOnFailure([&] {
+        const double now = vspView->percent();
+        const double next = zoomStepFrom(now, steps);
+        if (next == now) return;
+        m_sheet.vsp.setDocZoom(next);
+        m_sheet.vsp.setDocZoomMode(0);
+        vspView->refreshAround(at);
+    });
+}
+
+void frmPrint::zoomToFit() {
+    SkipOnFailure([&] {
+        m_sheet.vsp.setDocZoomMode(3);
+        vspView->refresh();
+    });
+}
+
+void frmPrint::goToTypedPage() {
+    const int page = m_typedPage.toInt();
+    m_typedPage.clear();
+    Guard(QStringLiteral("frmPrint_GoToPage"), [&] { showPage(page); });
+}
+
+bool frmPrint::previewKey(const QKeyEvent& event) {
+    const PreviewKey key = previewKeyOf(event.key(), event.modifiers());
+    switch (key) {
+    case PreviewKey::None:
+        return false;
+    case PreviewKey::Digit:
+        if (m_typedPage.size() < kMostTypedDigits) m_typedPage += QChar(u'0' + (event.key() - Qt::Key_0));
+        showWhereAmI();
+        return true;
+    case PreviewKey::TakeBackDigit:
+    case PreviewKey::GoToTypedPage:
+        // Without a number typed these keys stay the controls' and the window's.
+        if (m_typedPage.isEmpty()) return false;
+        if (key == PreviewKey::TakeBackDigit) {
+            m_typedPage.chop(1);
+        } else {
+            goToTypedPage();
+        }
+        showWhereAmI();
+        return true;
+    default:
+        break;
+    }
+    m_typedPage.clear();
+    const QPoint middle = vspView->viewport()->rect().center();
+    switch (key) {
+    case PreviewKey::FirstPage:
+        cmdFirst_Click();
+        break;
+    case PreviewKey::PreviousPage:
+        cmdPrevious_Click();
+        break;
+    case PreviewKey::NextPage:
+        cmdNext_Click();
+        break;
+    case PreviewKey::LastPage:
+        cmdLast_Click();
+        break;
+    case PreviewKey::ZoomIn:
+        zoomBy(1, middle);
+        break;
+    case PreviewKey::ZoomOut:
+        zoomBy(-1, middle);
+        break;
+    case PreviewKey::ZoomFit:
+        zoomToFit();
+        break;
+    default:
+        break;
+    }
+    showWhereAmI();
+    return true;
+}
+
+void frmPrint::showWhereAmI() {
+    const int pages = m_sheet.vsp.DocPageCount();
+    const int page = pages < 1 ? 0 : std::clamp(m_sheet.vsp.DocPreviewPage(), 1, pages);
+    QString text = QStringLiteral("第 %1 / %2 頁  %3%").arg(page).arg(pages).arg(qRound(vspView->percent()));
+    if (!m_typedPage.isEmpty()) text += QStringLiteral("  跳至第 %1 頁").arg(m_typedPage);
+    vsFrame->setStatusText(text);
 }
 
 void frmPrint::cmdFirst_Click() {
@@ -275,7 +391,13 @@ void frmPrint::reject() {
     QDialog::reject();
 }
 
+void frmPrint::keyPressEvent(QKeyEvent* event) {
+    if (previewKey(*event)) return;
+    QDialog::keyPressEvent(event);
+}
+
 bool frmPrint::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && previewKey(*static_cast<QKeyEvent*>(event))) return true;
     if (watched == vsFrame && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && vsFrame->rect().contains(mouse->position().toPoint())) {

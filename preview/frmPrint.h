@@ -4,6 +4,7 @@
 // with AddFGLine, ends the document (which stamps the page header and footer on every page),
 // and then the window shows the sheet modally: its pages, and its export when offered.
 
+#include "preview/PreviewBar.h"
 #include "preview/ReportSheet.h"
 #include "platform/widgets/ModalStep.h"
 
@@ -11,7 +12,6 @@
 
 #include <memory>
 
-class QFrame;
 class QPrinter;
 class QPushButton;
 
@@ -37,7 +37,7 @@ public:
     const ReportSheet& sheet() const { return m_sheet; }
 
     // Shows the sheet as it is now (its page, its export buttons) in the window, modally and
-    // maximised, until the user leaves it.
+    // maximised (over the screen's available area at least), until the user leaves it.
     void showPreview();
     using ModalStep = vrm::ModalStep<frmPrint>::Step;
     ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }
@@ -69,7 +69,7 @@ public:
     // stays for the later prints of the run.
     QPrinter& printer();
 
-    QFrame* vsFrame = nullptr;
+    PreviewBar* vsFrame = nullptr;
     QPushButton* cmdSetupPrinter = nullptr;
     QPushButton* cmdFirst = nullptr;
     QPushButton* cmdPrevious = nullptr;
@@ -89,6 +89,9 @@ public Q_SLOTS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // The bar's clicks, and the keys of every control that can hold the focus: the preview's
+    // keys mean the same wherever the focus is.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -97,6 +100,19 @@ private:
     QString proposedFileName() const;
     void layoutBands();
     void showPage(int page);
+    // Answers whether the key is one of the preview's (pages, zoom, a page number typed), and
+    // does what it says.
+    bool previewKey(const QKeyEvent& event);
+    void goToTypedPage();
+    // The wheel went past an end of the page: the next page from its head, or the previous
+    // one from its foot.
+    void turnByWheel(int direction);
+    // Zooms `steps` steps of the ladder from the percentage on screen, keeping the point of the
+    // page under `at` (in the page view's viewport) where it is.
+    void zoomBy(int steps, QPoint at);
+    void zoomToFit();
+    // The bar's "第 n / N 頁" and the zoom, and the page number being typed.
+    void showWhereAmI();
     // Takes the sheet's state: the export buttons as its export is offered, the page view.
     void showSheet();
 
@@ -104,6 +120,7 @@ private:
     ReportSheet m_sheet;
     std::unique_ptr<QPrinter> m_printer;
     vrm::ModalStep<frmPrint> m_modalStep;
+    QString m_typedPage;  // digits typed towards a page to go to
 };
 
 // The one preview window: created at its first use, afterwards only hidden and shown again.

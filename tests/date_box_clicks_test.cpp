@@ -4,6 +4,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "DbTestSupport.h"
+#include "RealX.h"
 #include "TestSupport.h"
 
 #include "db/Connection.h"
@@ -21,11 +22,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <functional>
@@ -153,35 +151,11 @@ TEST_F(DateBoxClicks, AGoodDateTypedAsDigitsIsTakenAndTheClickGoesOn) {
 // the offscreen platform it is skipped). A screenshot of the end is left in the test folder.
 class RealMouse : public DateBoxClicks {
 protected:
-    QString xdotool;
     QString shotFolder = QDir::currentPath();  // the test's own: the start-up moves to the program folder
 
     void SetUp() override {
-        if (QGuiApplication::platformName() != u"xcb") GTEST_SKIP() << "needs an X server";
-        xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        if (xdotool.isEmpty()) GTEST_SKIP() << "needs xdotool";
+        if (const QString missing = realXMissing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
         DateBoxClicks::SetUp();
-    }
-    // Runs xdotool while the window goes on answering its events.
-    void xdo(const QStringList& args) const {
-        QProcess p;
-        p.start(xdotool, args);
-        ASSERT_TRUE(p.waitForStarted()) << "xdotool";
-        QDeadlineTimer deadline(10'000);
-        while (p.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-            QCoreApplication::processEvents();
-            p.waitForFinished(10);
-        }
-        ASSERT_EQ(p.state(), QProcess::NotRunning) << "xdotool " << args.join(u' ').toStdString();
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        QTest::qWait(300);
-    }
-    void clickAt(const QWidget* control, QPoint at = {}) const {
-        // Pressed and released a moment apart, as a hand does.
-        const QPoint global = control->mapToGlobal(at.isNull() ? control->rect().center() : at);
-        xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
-        xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
-        xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
     }
 };
 
@@ -207,10 +181,7 @@ TEST_F(RealMouse, AClickOnAReportButtonOverABadDateStartsNothing) {
     clickAt(form->fgStore, QPoint(form->fgStore->width() / 2, 30));
     EXPECT_TRUE(form->txtDateB->hasFocus());
 
-    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
-    if (!import.isEmpty())
-        QProcess::execute(import, {QStringLiteral("-window"), QStringLiteral("root"),
-                                   shotFolder + QStringLiteral("/real_mouse_bad_date.png")});
+    screenshot(shotFolder + QStringLiteral("/real_mouse_bad_date.png"));
 
     // A good date: the same click runs the report.
     xdo({QStringLiteral("type"), QStringLiteral("20260101")});

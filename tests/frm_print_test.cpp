@@ -1,4 +1,5 @@
 #include "PdfReading.h"
+#include "RealX.h"
 #include "TestSupport.h"
 #include "XlsReader.h"
 
@@ -27,9 +28,14 @@
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -760,5 +766,380 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LeaveCase{"Exit", [](frmPrint& w) { QTest::mouseClick(w.cmdExit, Qt::LeftButton); }},
                       LeaveCase{"Escape", [](frmPrint& w) { QTest::keyClick(&w, Qt::Key_Escape); }}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return info.param.name; });
+
+// --- Keys, wheel and the bar's place ------------------------------------------------------
+
+// The preview as a report opens it, left open for the test: shown, active, laid out at a
+// common screen size.
+class FrmPrintOpen : public FrmPrintTest {
+protected:
+    void open(int pages) {
+        buildReport(pages);
+        window->setModalStep([](frmPrint& w) { w.show(); });
+        window->showPreview();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::setActiveWindow(window.get());
+        window->resize(1280, 1000);
+    }
+    void TearDown() override { window->hide(); }
+
+    // A key as the window system hands it to the window: to the control that has the focus.
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window->windowHandle(), k, modifiers);
+    }
+    // Turns of the wheel as the window system hands them to the window, over the point `at`
+    // of the page view (negative: towards the user, down the page; 120 is one notch).
+    void wheel(int angle, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QPoint inWindow = window->vspView->viewport()->mapTo(window.get(), at);
+        QWheelEvent e(inWindow, window->mapToGlobal(inWindow), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+        // As from the window system: passed on from the control under the pointer to the
+        // first one that takes it.
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(window->windowHandle(), &e);  // sendEvent would make it the program's own
+    }
+    QPoint viewCentre() const { return window->vspView->viewport()->rect().center(); }
+    int page() const { return sheet.vsp.DocPreviewPage(); }
+    QScrollBar* vbar() const { return window->vspView->verticalScrollBar(); }
+    // The page on screen, in twips of the page, under a point of the view.
+    QPointF pagePointAt(QPoint at) const {
+        const QWidget* paper = window->vspView->widget();
+        return QPointF(paper->mapFrom(window->vspView->viewport(), at)) / window->vspView->scale();
+    }
+    int fittedPercent() const { return qRound(window->vspView->scale() * kTwipsPerPixel * 100); }
+};
+
+// Keys typed while the preview has the focus, from a given page of twelve, wherever the focus
+// is in the window: as the window opened, on a page button (whose own arrow keys would move
+// the focus), on the page view (whose own page keys would scroll).
+struct PageKeysCase {
+    std::string name;
+    friend void PrintTo(const PageKeysCase& c, std::ostream* os) { *os << c.name; }
+    int from;
+    std::vector<Qt::Key> keys;
+    int expected;
+};
+
+class FrmPrintPageKeys : public FrmPrintOpen, public ::testing::WithParamInterface<PageKeysCase> {};
+
+TEST_P(FrmPrintPageKeys, ShowThePageTheButtonsWould) {
+    const PageKeysCase& c = GetParam();
+    open(12);
+    const std::vector<std::pair<const char*, QWidget*>> holders{
+        {"as opened", nullptr}, {"cmdPrevious", window->cmdPrevious}, {"page view", window->vspView}};
+    for (const auto& [holder, widget] : holders) {
+        SCOPED_TRACE(holder);
+        if (widget) widget->setFocus(Qt::OtherFocusReason);
+        sheet.vsp.setDocPreviewPage(c.from);
+        for (Qt::Key k : c.keys) key(k);
+        EXPECT_EQ(page(), c.expected);
+        if (widget) {
+            EXPECT_TRUE(widget->hasFocus());
+        }
+        // Nothing else changes: the zoom, the document, the export; no message.
+        EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+        EXPECT_EQ(sheet.vsp.DocPageCount(), 12);
+        EXPECT_EQ(sheet.exportRowCount(), 12);
+        EXPECT_TRUE(window->isVisible());
+        key(Qt::Key_Backspace);  // nothing typed is left over for the next holder
+        key(Qt::Key_Backspace);
+    }
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrmPrint, FrmPrintPageKeys,
+    ::testing::Values(PageKeysCase{"PageDownTurnsOnePage", 5, {Qt::Key_PageDown}, 6},
+                      PageKeysCase{"PageDownOnTheLastPageStays", 12, {Qt::Key_PageDown}, 12},
+                      PageKeysCase{"RightTurnsOnePage", 1, {Qt::Key_Right}, 2},
+                      PageKeysCase{"RightOnTheLastPageStays", 12, {Qt::Key_Right}, 12},
+                      PageKeysCase{"PageUpTurnsBackOnePage", 5, {Qt::Key_PageUp}, 4},
+                      PageKeysCase{"PageUpOnTheFirstPageStays", 1, {Qt::Key_PageUp}, 1},
+                      PageKeysCase{"LeftTurnsBackOnePage", 12, {Qt::Key_Left}, 11},
+                      PageKeysCase{"LeftOnTheFirstPageStays", 1, {Qt::Key_Left}, 1},
+                      PageKeysCase{"HomeGoesToTheFirstPage", 7, {Qt::Key_Home}, 1},
+                      PageKeysCase{"HomeOnTheFirstPageStays", 1, {Qt::Key_Home}, 1},
+                      PageKeysCase{"EndGoesToTheLastPage", 3, {Qt::Key_End}, 12},
+                      PageKeysCase{"EndOnTheLastPageStays", 12, {Qt::Key_End}, 12},
+                      PageKeysCase{"DigitsAndEnterShowThatPage", 2, {Qt::Key_7, Qt::Key_Return}, 7},
+                      PageKeysCase{"TwoDigitsAndTheKeypadEnter", 1, {Qt::Key_1, Qt::Key_1, Qt::Key_Enter}, 11},
+                      PageKeysCase{"APageBeyondTheLastShowsTheLast", 2, {Qt::Key_9, Qt::Key_9, Qt::Key_Return}, 12},
+                      PageKeysCase{"PageZeroShowsTheFirst", 5, {Qt::Key_0, Qt::Key_Return}, 1},
+                      PageKeysCase{"DigitsWithoutEnterTurnNothing", 2, {Qt::Key_7}, 2},
+                      PageKeysCase{"BackspaceTakesBackADigit", 2, {Qt::Key_1, Qt::Key_2, Qt::Key_Backspace, Qt::Key_Return}, 1},
+                      PageKeysCase{"EnterAloneTurnsNothing", 4, {Qt::Key_Return}, 4},
+                      PageKeysCase{"APageKeyDropsTheTypedNumber", 4, {Qt::Key_9, Qt::Key_Home, Qt::Key_Return}, 1}),
+    [](const ::testing::TestParamInfo<PageKeysCase>& info) { return info.param.name; });
+
+// Ctrl++, Ctrl+- and Ctrl+0 from a percentage view: one step of the zoom ladder, the fitted view.
+struct ZoomKeyCase {
+    std::string name;
+    friend void PrintTo(const ZoomKeyCase& c, std::ostream* os) { *os << c.name; }
+    double from;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int expectedMode;
+    double expectedZoom;
+};
+
+class FrmPrintZoomKeys : public FrmPrintOpen, public ::testing::WithParamInterface<ZoomKeyCase> {};
+
+TEST_P(FrmPrintZoomKeys, ZoomTheView) {
+    const ZoomKeyCase& c = GetParam();
+    open(3);
+    key(Qt::Key_End);
+    sheet.vsp.setDocZoomMode(0);
+    sheet.vsp.setDocZoom(c.from);
+    key(c.key, c.modifiers);
+    EXPECT_EQ(sheet.vsp.DocZoomMode(), c.expectedMode);
+    if (c.expectedMode == 0) {
+        EXPECT_DOUBLE_EQ(sheet.vsp.DocZoom(), c.expectedZoom);
+        EXPECT_DOUBLE_EQ(window->vspView->scale(), c.expectedZoom / 100.0 / kTwipsPerPixel);
+    }
+    EXPECT_EQ(page(), 3);
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrmPrint, FrmPrintZoomKeys,
+    ::testing::Values(ZoomKeyCase{"CtrlPlusZoomsIn", 80, Qt::Key_Plus, Qt::ControlModifier, 0, 100},
+                      ZoomKeyCase{"CtrlShiftEqualsZoomsIn", 100, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 0, 125},
+                      ZoomKeyCase{"CtrlEqualsZoomsIn", 125, Qt::Key_Equal, Qt::ControlModifier, 0, 150},
+                      ZoomKeyCase{"KeypadPlusZoomsIn", 80, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 0, 100},
+                      ZoomKeyCase{"BetweenStepsZoomsToTheNext", 90, Qt::Key_Plus, Qt::ControlModifier, 0, 100},
+                      ZoomKeyCase{"CtrlMinusZoomsOut", 80, Qt::Key_Minus, Qt::ControlModifier, 0, 67},
+                      ZoomKeyCase{"TheLargestStays", 400, Qt::Key_Plus, Qt::ControlModifier, 0, 400},
+                      ZoomKeyCase{"TheSmallestStays", 25, Qt::Key_Minus, Qt::ControlModifier, 0, 25},
+                      ZoomKeyCase{"CtrlZeroFits", 200, Qt::Key_0, Qt::ControlModifier, 3, 0},
+                      ZoomKeyCase{"APlainZeroIsADigit", 200, Qt::Key_0, Qt::NoModifier, 0, 200}),
+    [](const ::testing::TestParamInfo<ZoomKeyCase>& info) { return info.param.name; });
+
+TEST_F(FrmPrintOpen, ZoomKeysFromTheFittedViewStepAroundItsPercent) {
+    open(3);
+    const int fitted = fittedPercent();
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(sheet.vsp.DocZoomMode(), 0);
+    const double in = sheet.vsp.DocZoom();
+    EXPECT_GT(in, fitted);
+    key(Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_LT(sheet.vsp.DocZoom(), fitted);
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(sheet.vsp.DocZoom(), in);  // the step below the fitted view, and the one above it
+    // A click on the bar still switches the percentage view and the fitted view.
+    QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, QPoint(twipsToPixels(1900), 2));
+    EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+// The wheel over a page that the view shows whole turns the page, as 下一頁 and 上一頁 do, one
+// page a notch; part of a notch (a touchpad's small steps) adds up to one.
+struct WheelCase {
+    std::string name;
+    friend void PrintTo(const WheelCase& c, std::ostream* os) { *os << c.name; }
+    int from;
+    std::vector<int> angles;
+    int expected;
+};
+
+class FrmPrintWheelFitted : public FrmPrintOpen, public ::testing::WithParamInterface<WheelCase> {};
+
+TEST_P(FrmPrintWheelFitted, TurnsThePage) {
+    const WheelCase& c = GetParam();
+    open(12);
+    sheet.vsp.setDocPreviewPage(c.from);
+    for (int angle : c.angles) wheel(angle, viewCentre());
+    EXPECT_EQ(page(), c.expected);
+    EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrmPrint, FrmPrintWheelFitted,
+    ::testing::Values(WheelCase{"DownTurnsOnePage", 5, {-120}, 6},
+                      WheelCase{"ThreeNotchesTurnThree", 5, {-120, -120, -120}, 8},
+                      WheelCase{"DownOnTheLastPageStays", 12, {-120}, 12},
+                      WheelCase{"UpTurnsBack", 5, {120}, 4},
+                      WheelCase{"UpOnTheFirstPageStays", 1, {120}, 1},
+                      WheelCase{"HalfANotchTurnsNothing", 5, {-60}, 5},
+                      WheelCase{"TwoHalvesTurnOne", 5, {-60, -60}, 6},
+                      WheelCase{"TwoNotchesOfOneTurn", 5, {-240}, 7}),
+    [](const ::testing::TestParamInfo<WheelCase>& info) { return info.param.name; });
+
+TEST_F(FrmPrintOpen, TheWheelScrollsAZoomedPageAndTurnsAtItsEnds) {
+    open(3);
+    sheet.vsp.setDocZoomMode(0);
+    sheet.vsp.setDocZoom(200);
+    key(Qt::Key_Home);
+    ASSERT_GT(vbar()->maximum(), 0);
+    ASSERT_EQ(vbar()->value(), 0);
+
+    wheel(-120, viewCentre());
+    EXPECT_EQ(page(), 1);
+    EXPECT_GT(vbar()->value(), 0);
+
+    // At the foot of the page the next notch shows the head of the next page.
+    vbar()->setValue(vbar()->maximum());
+    wheel(-120, viewCentre());
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(vbar()->value(), 0);
+    // At its head the wheel turns back to the foot of the page before.
+    wheel(120, viewCentre());
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(vbar()->value(), vbar()->maximum());
+    // Up the page it scrolls again.
+    wheel(120, viewCentre());
+    EXPECT_EQ(page(), 1);
+    EXPECT_LT(vbar()->value(), vbar()->maximum());
+    EXPECT_EQ(sheet.vsp.DocZoom(), 200);
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST_F(FrmPrintOpen, CtrlWheelZoomsAroundThePointer) {
+    open(3);
+    // From the fitted view one step up from its percent; the line under the pointer stays
+    // where it was (across, a page narrower than the view is centred in it).
+    const int fitted = fittedPercent();
+    const QPoint at(viewCentre().x(), viewCentre().y() / 2);
+    const double line = pagePointAt(at).y();
+    wheel(120, at, Qt::ControlModifier);
+    EXPECT_EQ(sheet.vsp.DocZoomMode(), 0);
+    EXPECT_GT(sheet.vsp.DocZoom(), fitted);
+    EXPECT_NEAR(pagePointAt(at).y(), line, 2 / window->vspView->scale());
+
+    // On a page larger than the view both ways, the point under the pointer stays, in and out.
+    for (int notch = 0; notch < 8 && sheet.vsp.DocZoom() < 200; ++notch) wheel(120, at, Qt::ControlModifier);
+    ASSERT_GE(sheet.vsp.DocZoom(), 200);
+    const QPoint off(window->vspView->viewport()->width() * 3 / 4, window->vspView->viewport()->height() / 3);
+    const QPointF point = pagePointAt(off);
+    for (int angle : {120, -120}) {
+        SCOPED_TRACE(angle);
+        const double zoom = sheet.vsp.DocZoom();
+        wheel(angle, off, Qt::ControlModifier);
+        EXPECT_EQ(sheet.vsp.DocZoom() > zoom, angle > 0);
+        EXPECT_NEAR(pagePointAt(off).x(), point.x(), 2 / window->vspView->scale());
+        EXPECT_NEAR(pagePointAt(off).y(), point.y(), 2 / window->vspView->scale());
+    }
+    EXPECT_EQ(page(), 1);
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+// The free area of the button bar, right of 離開, tells the page on screen and the zoom.
+TEST_F(FrmPrintOpen, TheBarTellsThePageOnScreenAndTheZoom) {
+    open(12);
+    const QString fitted = QStringLiteral("%1%").arg(fittedPercent());
+    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 1 / 12 頁  ") + fitted);
+    key(Qt::Key_End);
+    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 12 / 12 頁  ") + fitted);
+    QTest::mouseClick(window->cmdPrevious, Qt::LeftButton);
+    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 11 / 12 頁  ") + fitted);
+    key(Qt::Key_3);
+    key(Qt::Key_Return);
+    wheel(-120, viewCentre());
+    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 4 / 12 頁  ") + fitted);
+
+    // A click there still switches to the percentage view, and back.
+    const QRect place = window->vsFrame->statusRect();
+    EXPECT_GT(place.left(), window->cmdExit->geometry().right());
+    QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, place.center());
+    EXPECT_EQ(sheet.vsp.DocZoomMode(), 0);
+    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 4 / 12 頁  80%"));
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 4 / 12 頁  100%"));
+    QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, place.center());
+    EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 4 / 12 頁  ") + fitted);
+
+    // Painted on the bar, whole, in its free area and nowhere else.
+    const QFontMetrics metrics(window->vsFrame->font());
+    EXPECT_LE(metrics.horizontalAdvance(window->vsFrame->statusText()), place.width());
+    const QImage bar = window->vsFrame->grab().toImage();
+    const QColor face = window->vsFrame->palette().color(QPalette::Window);
+    int ink = 0;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+            if (qGray(bar.pixel(x, y)) < qGray(face.rgb()) - 80) ++ink;
+    EXPECT_GT(ink, 50);
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+TEST_F(FrmPrintOpen, TheBarOfAnEmptyDocumentTellsNoPage) {
+    sheet.ResetPage(35);
+    sheet.vsp.DocBegin();
+    sheet.vsp.DocEnd();
+    window->setModalStep([](frmPrint& w) { w.show(); });
+    window->showPreview();
+    EXPECT_TRUE(window->vsFrame->statusText().startsWith(QStringLiteral("第 0 / 0 頁  ")))
+        << window->vsFrame->statusText().toStdString();
+    key(Qt::Key_End);
+    key(Qt::Key_5);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(window->vsFrame->statusText().startsWith(QStringLiteral("第 0 / 0 頁  ")));
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+// The preview on a real X server without a window manager: it still opens over the screen's
+// available area, and keys and the wheel of xdotool reach it. Screenshots are left in the test
+// folder.
+class RealPreview : public FrmPrintTest {
+protected:
+    QString shotFolder = QDir::currentPath();
+
+    void SetUp() override {
+        if (const QString missing = test::realXMissing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+    }
+    void key(const char* keys) { test::xdo({QStringLiteral("key"), QString::fromLatin1(keys)}); }
+    QString bar() const { return window->vsFrame->statusText(); }
+
+    // What the user does from the moment the preview is on screen.
+    void walk(frmPrint& w) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        const auto text = [](QRect r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString(); };
+        EXPECT_EQ(text(w.geometry()), text(w.screen()->availableGeometry()));
+
+        key("Next");
+        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 2);
+        key("End");
+        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 12);
+        key("Left");
+        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 11);
+        test::xdo({QStringLiteral("type"), QStringLiteral("7")});
+        key("Return");
+        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 7);
+        test::pointAt(w.vspView->viewport());
+        test::xdo({QStringLiteral("click"), QStringLiteral("5")});  // the wheel, one notch down
+        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 8);
+        EXPECT_TRUE(bar().startsWith(QStringLiteral("第 8 / 12 頁  "))) << bar().toStdString();
+        test::screenshot(shotFolder + QStringLiteral("/real_preview_fitted.png"));
+
+        key("ctrl+plus");
+        EXPECT_EQ(sheet.vsp.DocZoomMode(), 0);
+        test::xdo({QStringLiteral("type"), QStringLiteral("12")});
+        EXPECT_TRUE(bar().startsWith(QStringLiteral("第 8 / 12 頁  %1%").arg(sheet.vsp.DocZoom()))) << bar().toStdString();
+        test::screenshot(shotFolder + QStringLiteral("/real_preview_zoomed.png"));
+        key("ctrl+0");
+        EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+
+        key("Escape");
+        EXPECT_FALSE(w.isVisible());
+    }
+};
+
+TEST_F(RealPreview, OpensOverTheScreenAndAnswersKeysAndTheWheel) {
+    buildReport(12);
+    window->setModalStep([this](frmPrint& w) {
+        QTimer::singleShot(0, &w, [this, &w] {
+            walk(w);
+            w.hide();
+        });
+        w.exec();
+    });
+    window->showPreview();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
 
 }  // namespace
