@@ -44,7 +44,7 @@ void ReportSheet::loadSheet() {
         vsp.setDocMarginBottom(1000);
         vsp.setDocFontName(kBodyFont);
         vsp.setDocFontSize(10);
-        vsp.setDocZoom(80);
+        vsp.setDocZoom(kPreviewPercent);
         m_extras.value3 = 6000;
         vsp.setDocZoomMode(3);
     });
@@ -66,7 +66,7 @@ void ReportSheet::ResetPage(std::optional<int> pvFGCols) {
             vsp.setDocFontName(kBodyFont);
             vsp.setDocFontSize(10);
             vsp.setDocFontBold(false);
-            vsp.setDocZoom(80);
+            vsp.setDocZoom(kPreviewPercent);
             m_extras.value3 = 6000;
             m_extras.value4 = 3000;
             vsp.setDocZoomMode(3);

@@ -19,6 +19,10 @@
 
 namespace vrm {
 
+// The zoom of the percentage view: where a report starts, and where the preview bar's switch
+// goes from the fitted view.
+inline constexpr double kPreviewPercent = 80;
+
 // The logo's place on every page, twips.
 inline constexpr QPoint kLogoPlace{800, 500};
 

@@ -193,6 +193,8 @@ void frmPrint::showPreview() {
 
 void frmPrint::vsFrame_Click() {
     SkipOnFailure([&] {
+        // The bar's switch is between the fitted view and 80 %, whatever zoom the keys left.
+        if (m_sheet.vsp.DocZoomMode() != 0) m_sheet.vsp.setDocZoom(kPreviewPercent);
         m_sheet.vsp.setDocZoomMode(m_sheet.vsp.DocZoomMode() != 0 ? 0 : 3);
         vspView->refresh();
     });

@@ -5,7 +5,7 @@
 
 namespace vrm {
 namespace {
-void exitAtOnce(int exitCode) {
+[[noreturn]] void exitAtOnce(int exitCode) {
     std::fflush(nullptr);
     std::_Exit(exitCode);
 }

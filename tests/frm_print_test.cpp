@@ -933,6 +933,22 @@ TEST_F(FrmPrintOpen, ZoomKeysFromTheFittedViewStepAroundItsPercent) {
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
+// The bar's free area switches between the fitted view and 80 %, whatever zoom the keys left.
+TEST_F(FrmPrintOpen, TheFreeBarSwitchesToEightyPercentWhateverTheKeysLeft) {
+    open(3);
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    ASSERT_EQ(sheet.vsp.DocZoomMode(), 0);
+    ASSERT_NE(sheet.vsp.DocZoom(), 80);
+    const QPoint free(twipsToPixels(1900), 2);
+    QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, free);
+    EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+    QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, free);
+    EXPECT_EQ(sheet.vsp.DocZoomMode(), 0);
+    EXPECT_DOUBLE_EQ(sheet.vsp.DocZoom(), 80);
+    EXPECT_DOUBLE_EQ(window->vspView->scale(), 0.8 / kTwipsPerPixel);
+}
+
 // The wheel over a page that the view shows whole turns the page, as 下一頁 and 上一頁 do, one
 // page a notch; part of a notch (a touchpad's small steps) adds up to one.
 struct WheelCase {
