@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Dates.h"
+#include "platform/base/EntryText.h"
 #include "startup/Failure.h"
 
 #include <array>
@@ -60,29 +61,19 @@ void SetDBType() {
 QString QuotStr(const QVariant& value) {
     QString text;
     SkipOnFailure([&] { text = value.isNull() ? QString() : value.toString(); });
-    SkipOnFailure([&] { text.replace(u'\'', QStringLiteral("''")); });
-    SkipOnFailure([&] {
-        // Only the ordinary blank is removed, and only after the apostrophes are doubled.
-        qsizetype b = 0;
-        qsizetype e = text.size();
-        while (b < e && text[b] == u' ') ++b;
-        while (e > b && text[e - 1] == u' ') --e;
-        text = text.mid(b, e - b);
-    });
-    return u'\'' + text + u'\'';
+    QString quoted(2 * text.size() + 2, Qt::Uninitialized);
+    quoted.truncate(writeQuotStr(quoted.data(), text) - quoted.constData());
+    return quoted;
 }
 
 QChar* writeQuotStr(QChar* out, QStringView text) {
-    // Blanks and apostrophes are different characters: trimming before doubling gives the
-    // same text as QuotStr's doubling before trimming.
-    const QChar* from = text.begin();
-    const QChar* to = text.end();
-    while (from < to && *from == u' ') ++from;
-    while (to > from && to[-1] == u' ') --to;
+    // Only the ordinary blank is trimmed. Trimming before the apostrophes are doubled gives
+    // the same text as trimming after: blanks and apostrophes are different characters.
+    const QStringView kept = trimBlanks(text);
     *out++ = u'\'';
-    for (; from < to; ++from) {
-        *out++ = *from;
-        if (*from == u'\'') *out++ = u'\'';
+    for (const QChar c : kept) {
+        *out++ = c;
+        if (c == u'\'') *out++ = u'\'';
     }
     *out++ = u'\'';
     return out;
