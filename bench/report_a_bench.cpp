@@ -91,12 +91,12 @@ double floorSeconds(AdoConnection& db, const QDate& begin, const QDate& end) {
     QElapsedTimer timer;
     timer.start();
     Decimal amount;
-    for (RecordSet rs = db.execute(QStringLiteral("Select StoreID, MatName, ") + DayOf(QStringLiteral("OrderDate")) +
-                                   QStringLiteral(" as OrderDay, sum(Qty) as TQty, sum(Qty * matprice) as TAmt from MatOrder "
-                                                  "Where OrderDate >= ") +
-                                   QuotDate(begin) + QStringLiteral(" And OrderDate < ") + QuotDate(end.addDays(1)) +
-                                   QStringLiteral(" And OrderNo Like 'VRM%' Group by StoreID, MatName, ") +
-                                   DayOf(QStringLiteral("OrderDate")));
+    const DialectRow dialect = currentDialect();
+    for (RecordSet rs = db.execute(QStringLiteral("Select StoreID, MatName, OrderDate, sum(Qty) as TQty, sum(Qty * matprice) "
+                                                  "as TAmt from MatOrder Where OrderDate >= ") +
+                                   dayLiteral(begin, dialect) + QStringLiteral(" And OrderDate < ") +
+                                   dayLiteral(end.addDays(1), dialect) +
+                                   QStringLiteral(" And OrderNo Like 'VRM%' Group by StoreID, MatName, OrderDate"));
          !rs.isEOF(); rs.MoveNext()) {
         amount += numberOf(rs.text(QStringLiteral("TAmt")));
         numberOf(rs.text(QStringLiteral("TQty")));

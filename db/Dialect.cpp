@@ -97,20 +97,14 @@ QString QuotDate(const QVariant& value, const DialectRow& dialect) {
     return result;
 }
 
-QString DayOf(const QString& column, const DialectRow& dialect) {
-    const QString& dbType = dialect.dbType;
-    if (dbType == u"PG_SQL" || dbType == u"MS_SQL") return QStringLiteral("cast(") + column + QStringLiteral(" as date)");
-    if (dbType == u"ORACLE") return QStringLiteral("trunc(") + column + u')';
-    if (dbType == u"ACCESS") return QStringLiteral("DateValue(") + column + u')';
-    // SQLite keeps dates as text "YYYY/MM/DD HH:MM:SS": the day is the first ten characters of
-    // a text that is such a date (vrm_day fails on any other).
-    return QStringLiteral("vrm_day(") + column + u')';
+QString dayLiteral(const QDate& day, const DialectRow& dialect) {
+    const QString text = day.toString(QStringLiteral("yyyy/MM/dd"));
+    if (dialect.dateQuot == u"TO_DATE") return QStringLiteral("TO_DATE('") + text + QStringLiteral("','YYYY/MM/DD')");
+    return dialect.dateQuot + text + dialect.dateQuot;
 }
 
 DialectRow currentDialect() { return {gDBType, gDateQuot, gDBNow}; }
 
 QString QuotDate(const QVariant& value) { return QuotDate(value, currentDialect()); }
-
-QString DayOf(const QString& column) { return DayOf(column, currentDialect()); }
 
 }  // namespace vrm

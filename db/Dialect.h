@@ -3,6 +3,7 @@
 
 #include "startup/Globals.h"  // gDateQuot
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -42,9 +43,9 @@ DialectRow currentDialect();
 QString QuotDate(const QVariant& value, const DialectRow& dialect);
 QString QuotDate(const QVariant& value);
 
-// An expression of the dialect (the current one when none is given) for the day of a date
-// column (its date without the time of day), to group order lines by day.
-QString DayOf(const QString& column, const DialectRow& dialect);
-QString DayOf(const QString& column);
+// A day as an SQL date literal of the dialect, without a time of day ('2026/11/01',
+// #2026/11/01#, TO_DATE('2026/11/01','YYYY/MM/DD')): the first moment of the day, which a date
+// stored without a time equals and every later time of that day follows.
+QString dayLiteral(const QDate& day, const DialectRow& dialect);
 
 }  // namespace vrm

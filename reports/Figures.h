@@ -2,7 +2,9 @@
 // The figures a report prints, whichever way they were fetched: a material's day cells, total
 // quantity and amount (reports A, B, D and E) and a store's amounts by day (report C). Per cell,
 // each material's figures come from a statement of its own; grouped, one statement gives every
-// material's. Both feed the same rows. Internal to reports/.
+// material's. Both read the same rows, one for each stored date (a date with its time of day),
+// and add the dates of one day up into that day here, with the program's one date reading: no
+// engine is asked for the day of a date. Internal to reports/.
 
 #include "platform/base/Decimal.h"
 #include "reports/ReportStatements.h"
@@ -10,7 +12,6 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -26,17 +27,19 @@ struct DayRow {
     QList<std::optional<Decimal>> cells;
     Decimal quantity;
     Decimal amount;
-    // Adds a result row: its quantity to its day (when the row has one), and to the totals.
-    void add(std::optional<int> day, const Decimal& qty, const Decimal& amt);
+    // Adds a result row: its quantity to its day (when the row has day cells), and to the totals.
+    void add(int day, const Decimal& qty, const Decimal& amt);
     // "|cell" for every day; an empty cell for a day without rows (and, with `blankZero`, a
     // day whose quantity is 0).
     QString text(bool blankZero) const;
 };
 
-// How the rows of a figures statement read: TQty, and TAmt or the list price.
+// How the rows of a figures statement read: the stored date, TQty, and TAmt or the list price.
 struct FigureFields {
-    // The field with the row's date; "" when the rows have no day (report B).
+    // The field with the row's stored date.
     QString dateField;
+    // Whether the report shows a cell per day (report B shows the period's sums only).
+    bool dayCells = true;
     // The amount of a row is its quantity at the material's list price (report E), not TAmt.
     bool atListPrice = false;
 };
@@ -55,7 +58,7 @@ public:
 private:
     // One result row as read: its day, quantity and TAmt.
     struct Reading {
-        std::optional<int> day;
+        int day;
         Decimal qty;
         Decimal amount;
     };
@@ -70,12 +73,12 @@ private:
     QHash<QString, QList<Reading>> m_grouped;  // by material name
 };
 
-// The day index of a date field (0 for the first day of the period); a field that is no date,
-// or a date outside the period, is a Failure.
-int dayIndex(const QVariant& dateField, const QDate& begin, int days);
+// The day index of a stored date (0 for the first day of the period); a value that is no date
+// is a Failure naming it, a date outside the period a Failure.
+int dayIndex(const QVariant& storedDate, const QDate& begin, int days);
 
-// A store's amounts by day (report C): the statement's rows, by `dateField` and TAmt, with the
-// rows of one day (order dates with times of day) added into one, in date order.
+// A store's amounts by day (report C): the statement's rows, one for each stored date, by
+// `dateField` and TAmt, added up into days, in date order.
 QList<std::pair<QDate, Decimal>> amountsByDay(ReportStatements& sql, const QString& statement, const QString& dateField);
 
 }  // namespace vrm

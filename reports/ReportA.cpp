@@ -9,36 +9,37 @@
 namespace vrm {
 namespace {
 
+// The store's order lines of the period.
+QString storeLines(const ReportStatements& sql, const QString& store) {
+    return QStringLiteral(" Where OrderDate >= ") + sql.beginLiteral + QStringLiteral("   And OrderDate ") +
+           sql.endComparison + QStringLiteral("   And StoreID = ") + QuotStr(store);
+}
+
 // One material's sums by order date at one store.
 QString perMaterialStatement(const ReportStatements& sql, const QString& store, const Material& m) {
     return QStringLiteral("Select orderdate  , sum(Qty) as TQty  , sum(Qty * matprice) as TAmt from MatOrder ") +
-           QStringLiteral(" Where OrderDate >= ") + sql.beginLiteral + QStringLiteral("   And OrderDate < ") +
-           sql.afterEndLiteral + QStringLiteral("   And StoreID = ") + QuotStr(store) +
-           QStringLiteral("   And MatName = ") + QuotStr(m.name) + sql.orderNumberFilter(VrmClause::NoTrailingBlank) +
-           sql.returnClause() + QStringLiteral(" Group by orderdate ");
+           storeLines(sql, store) + QStringLiteral("   And MatName = ") + QuotStr(m.name) +
+           sql.orderNumberFilter(VrmClause::NoTrailingBlank) + sql.returnClause() + QStringLiteral(" Group by orderdate ");
 }
 
-// Every material's sums by day at one store.
+// Every material's sums by order date at one store.
 QString groupedStatement(const ReportStatements& sql, const QString& store) {
-    const QString day = sql.dayOf(QStringLiteral("OrderDate"));
     return sql.forEachMaterial(
-        QStringLiteral("Select MatName , ") + day +
-            QStringLiteral(" as OrderDay , sum(Qty) as TQty , sum(Qty * matprice) as TAmt from MatOrder ") +
-            QStringLiteral(" Where OrderDate >= ") + sql.beginLiteral + QStringLiteral("   And OrderDate < ") +
-            sql.afterEndLiteral + QStringLiteral("   And StoreID = ") + QuotStr(store) +
-            sql.orderNumberFilter(VrmClause::NoTrailingBlank) + sql.returnClause() +
-            QStringLiteral(" Group by MatName , ") + day,
-        {QStringLiteral("OrderDay"), QStringLiteral("TQty"), QStringLiteral("TAmt")});
+        QStringLiteral("Select MatName , OrderDate , sum(Qty) as TQty , sum(Qty * matprice) as TAmt from MatOrder ") +
+            storeLines(sql, store) + sql.orderNumberFilter(VrmClause::NoTrailingBlank) + sql.returnClause(),
+        QStringLiteral(" Group by MatName , OrderDate "),
+        {QStringLiteral("OrderDate"), QStringLiteral("TQty"), QStringLiteral("TAmt")});
 }
 
 }  // namespace
 
-bool writeReportA(ReportWriter& w) {
+ReportOutcome writeReportA(ReportWriter& w) {
     const QString format = w.dayFormat(QStringLiteral("<1300|>550|"), QStringLiteral(">420|"), QStringLiteral(">600|>750;"));
     const QString titles = w.dayTitles();
     w.beginDocument(w.dayExportColumns(), w.days > 16, QStringLiteral("新細明體"), 1);
 
-    const QList<StoreRow> stores = w.selectedStores(true);
+    const QList<StoreRow> stores = w.chosenStores();
+    if (stores.isEmpty()) return ReportOutcome::Stopped;
     for (int i = 0; i < stores.size(); ++i) {
         const QString& store = stores.at(i).id;
         if (i > 0) {
@@ -48,12 +49,12 @@ bool writeReportA(ReportWriter& w) {
         w.heading(store, QStringLiteral("  -至- "), 7, format, titles);
         const QList<Material> materials =
             w.sql.materials(QStringLiteral("select matname ,MatPrice from matlist "), QStringLiteral(" Order by MatType, MatNo "));
-        if (materials.isEmpty()) return false;
+        if (materials.isEmpty()) return w.noMaterial();
 
         w.storeProgress(store, i + 1, int(stores.size()));
         MaterialFigures figures = w.figures(
-            {QStringLiteral("orderdate")}, [&](const Material& m) { return perMaterialStatement(w.sql, store, m); },
-            {QStringLiteral("OrderDay")}, [&] { return groupedStatement(w.sql, store); });
+            {QStringLiteral("OrderDate")}, [&](const Material& m) { return perMaterialStatement(w.sql, store, m); },
+            [&] { return groupedStatement(w.sql, store); });
         Decimal total;
         for (const Material& m : materials) {
             const DayRow row = figures.of(m);
@@ -66,7 +67,7 @@ bool writeReportA(ReportWriter& w) {
         w.totalLine(QStringLiteral("總金額：") + w.amountText(total));
     }
     w.endDocument();
-    return true;
+    return ReportOutcome::Finished;
 }
 
 }  // namespace vrm

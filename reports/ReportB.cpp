@@ -12,32 +12,36 @@ namespace {
 
 // The start of both statements: the store's order lines of the period.
 QString storeLines(const ReportStatements& sql, const QString& store) {
-    return QStringLiteral(" Where OrderDate >= ") + sql.beginLiteral + QStringLiteral("   And OrderDate < ") +
-           sql.afterEndLiteral + QStringLiteral("   And StoreID = ") + QuotStr(store) +
+    return QStringLiteral(" Where OrderDate >= ") + sql.beginLiteral + QStringLiteral("   And OrderDate ") +
+           sql.endComparison + QStringLiteral("   And StoreID = ") + QuotStr(store) +
            sql.orderNumberFilter(VrmClause::TrailingBlank) + sql.returnClause();
 }
 
-// One material's sums at one store: no grouping, one row (of nulls when it has no lines).
+// One material's sums at one store, by order date: the report adds them up, and reads every
+// date it counts.
 QString perMaterialStatement(const ReportStatements& sql, const QString& store, const Material& m) {
-    return QStringLiteral("Select Sum(Qty) as TQty , sum(qty * matprice) as TAmt from MatOrder ") + storeLines(sql, store) +
-           QStringLiteral(" and matname = ") + QuotStr(m.name);
+    return QStringLiteral("Select orderdate , Sum(Qty) as TQty , sum(qty * matprice) as TAmt from MatOrder ") +
+           storeLines(sql, store) + QStringLiteral(" and matname = ") + QuotStr(m.name) +
+           QStringLiteral(" Group by orderdate ");
 }
 
-// Every material's sums at one store.
+// Every material's sums at one store, by order date.
 QString groupedStatement(const ReportStatements& sql, const QString& store) {
-    return sql.forEachMaterial(QStringLiteral("Select MatName , Sum(Qty) as TQty , sum(qty * matprice) as TAmt from MatOrder ") +
-                                   storeLines(sql, store) + QStringLiteral(" Group by MatName"),
-                               {QStringLiteral("TQty"), QStringLiteral("TAmt")});
+    return sql.forEachMaterial(
+        QStringLiteral("Select MatName , OrderDate , Sum(Qty) as TQty , sum(qty * matprice) as TAmt from MatOrder ") +
+            storeLines(sql, store),
+        QStringLiteral(" Group by MatName , OrderDate "), {QStringLiteral("OrderDate"), QStringLiteral("TQty"), QStringLiteral("TAmt")});
 }
 
 }  // namespace
 
-bool writeReportB(ReportWriter& w) {
+ReportOutcome writeReportB(ReportWriter& w) {
     const QString format = QStringLiteral("<1800|>850|>700|>1100;");
     const QString titles = QStringLiteral("物料名|單價|數量|金額;");
     w.beginDocument(35, false, QStringLiteral("新細明體"), 2);
 
-    const QList<StoreRow> stores = w.selectedStores(true);
+    const QList<StoreRow> stores = w.chosenStores();
+    if (stores.isEmpty()) return ReportOutcome::Stopped;
     for (int i = 0; i < stores.size(); ++i) {
         const QString& store = stores.at(i).id;
         if (i > 0) {
@@ -47,12 +51,12 @@ bool writeReportB(ReportWriter& w) {
         w.heading(store, QStringLiteral(" -至- "), 12, format, titles);
         const QList<Material> materials =
             w.sql.materials(QStringLiteral("select matname , matprice from matlist "), QStringLiteral(" order by matno "));
-        if (materials.isEmpty()) return false;
+        if (materials.isEmpty()) return w.noMaterial();
 
         w.storeProgress(store, i + 1, int(stores.size()));
-        // No day columns: the rows have no date.
+        // No day columns: the dates are read, and summed over the period.
         MaterialFigures figures = w.figures(
-            {}, [&](const Material& m) { return perMaterialStatement(w.sql, store, m); }, {},
+            {QStringLiteral("OrderDate"), false}, [&](const Material& m) { return perMaterialStatement(w.sql, store, m); },
             [&] { return groupedStatement(w.sql, store); });
         Decimal total;
         for (const Material& m : materials) {
@@ -69,7 +73,7 @@ bool writeReportB(ReportWriter& w) {
         w.paragraph(QStringLiteral("總金額：") + w.amountText(total));
     }
     w.endDocument();
-    return true;
+    return ReportOutcome::Finished;
 }
 
 }  // namespace vrm

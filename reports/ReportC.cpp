@@ -14,43 +14,36 @@
 namespace vrm {
 namespace {
 
-// The store's order lines of the period, of the type's materials when it has any.
-QString storeLines(const ReportStatements& sql, const QString& store, const QString& nameList) {
-    QString lines = QStringLiteral(" Where StoreID = ") + QuotStr(store) + QStringLiteral("   and orderdate >= ") +
-                    sql.beginLiteral + QStringLiteral("   and orderdate < ") + sql.afterEndLiteral +
-                    sql.orderNumberFilter(VrmClause::LowerCase) + sql.returnClause();
-    if (!nameList.isEmpty()) lines += QStringLiteral(" and matname in ( ") + nameList + u')';
-    return lines;
-}
-
-// A store's amounts by order date, a row for each time of day.
-QString perDateStatement(const ReportStatements& sql, const QString& store, const QString& nameList) {
-    return QStringLiteral("Select orderdate ,sum(Qty * matprice) as Tamt from matorder  ") +
-           storeLines(sql, store, nameList) + QStringLiteral(" group by orderdate ") + QStringLiteral(" order by orderdate ");
-}
-
-// A store's amounts by day.
-QString groupedStatement(const ReportStatements& sql, const QString& store, const QString& nameList) {
-    const QString day = sql.dayOf(QStringLiteral("orderdate"));
-    return QStringLiteral("Select ") + day + QStringLiteral(" as OrderDay ,sum(Qty * matprice) as Tamt from matorder  ") +
-           storeLines(sql, store, nameList) + QStringLiteral(" group by ") + day + QStringLiteral(" order by ") + day;
+// A store's amounts by order date, of the type's materials when a type is chosen; the report
+// adds the dates of one day up. Both ways of fetching the figures read it: it is one statement
+// a store already.
+QString amountsStatement(const ReportStatements& sql, const QString& store, const QString& nameList) {
+    QString statement = QStringLiteral("Select orderdate ,sum(Qty * matprice) as Tamt from matorder  ") +
+                        QStringLiteral(" Where StoreID = ") + QuotStr(store) + QStringLiteral("   and orderdate >= ") +
+                        sql.beginLiteral + QStringLiteral("   and orderdate ") + sql.endComparison +
+                        sql.orderNumberFilter(VrmClause::LowerCase) + sql.returnClause();
+    if (!nameList.isEmpty()) statement += QStringLiteral(" and matname in ( ") + nameList + u')';
+    return statement + QStringLiteral(" group by orderdate ") + QStringLiteral(" order by orderdate ");
 }
 
 }  // namespace
 
-bool writeReportC(ReportWriter& w) {
-    // The names of the type's materials restrict the order lines that are summed.
+ReportOutcome writeReportC(ReportWriter& w) {
+    // The names of the type's materials restrict the order lines that are summed; a type that
+    // no material has leaves nothing to sum.
     QStringList names;
     if (!w.sql.matType.isEmpty()) {
         w.sql.eachRow(QStringLiteral("select matname from matlist ") + w.sql.typeClause(),
                       [&](const RecordSet& rs) { names.append(QuotStr(rs.text(QStringLiteral("MatName")))); });
+        if (names.isEmpty()) return w.noMaterial();
     }
     const QString nameList = names.join(u',');
     const QString format = QStringLiteral("<1300|>1200;");
     const QString titles = QStringLiteral("日期|總金額;");
     w.beginDocument(10, false, QString(), 2);
 
-    const QList<StoreRow> stores = w.selectedStores(true);
+    const QList<StoreRow> stores = w.chosenStores();
+    if (stores.isEmpty()) return ReportOutcome::Stopped;
     for (int i = 0; i < stores.size(); ++i) {
         const QString& store = stores.at(i).id;
         if (i > 0) {
@@ -67,8 +60,7 @@ bool writeReportC(ReportWriter& w) {
 
         w.storeProgress(store, i + 1, int(stores.size()));
         const QList<std::pair<QDate, Decimal>> days =
-            w.sql.perCell() ? amountsByDay(w.sql, perDateStatement(w.sql, store, nameList), QStringLiteral("orderdate"))
-                            : amountsByDay(w.sql, groupedStatement(w.sql, store, nameList), QStringLiteral("OrderDay"));
+            amountsByDay(w.sql, amountsStatement(w.sql, store, nameList), QStringLiteral("orderdate"));
         Decimal total;
         for (const auto& [date, amount] : days) {
             if (w.dropped(amount)) continue;
@@ -78,7 +70,7 @@ bool writeReportC(ReportWriter& w) {
         w.tableRow(format, titles, QStringLiteral("合計|") + w.amountText(total) + u';');
     }
     w.endDocument();
-    return true;
+    return ReportOutcome::Finished;
 }
 
 }  // namespace vrm

@@ -195,7 +195,7 @@ QString reportCommandHelp() {
         "  --report A|B|C|D|E    A 依日期, B 依物料, C 分店每日進貨金額, D 依日期彙總, E 總倉進貨統計\n"
         "  --from 日期 --to 日期  統計期間, 與日期欄位相同的寫法 (設定的曆法與分隔符號, 可不打分隔符號)\n"
         "  --type 類別           物料類別 (不指定: 全部)\n"
-        "  --stores 代號,代號... 分店格第一欄的代號; 區域代號選那一列區域, 與視窗相同\n"
+        "  --stores 代號,代號... 分店格第一欄的代號; 區域代號選該區域的所有分店\n"
         "  --all-stores          所有分店 (報表 E 不指定分店時即為所有分店)\n"
         "  --return-only         只統計退貨數量\n"
         "  --price2, --no-price2     單價小數點2位 (預設: 視窗上次的選擇)\n"
@@ -229,11 +229,15 @@ ReportCriteria commandCriteria(const ReportCommand& command, const QList<StoreRo
     for (StoreRow& row : c.stores) row.selected = everyStore && row.kind == StoreRowKind::Store;
     for (const QString& id : command.stores) {
         bool found = false;
-        for (StoreRow& row : c.stores)
-            if (row.id == id) {
-                row.selected = true;
+        // A zone code chooses the stores listed under its zone row; a zone row is no store.
+        bool inZone = false;
+        for (StoreRow& row : c.stores) {
+            if (row.kind == StoreRowKind::Zone) inZone = row.id == id;
+            if (row.id == id || inZone) {
+                row.selected = row.selected || row.kind == StoreRowKind::Store;
                 found = true;
             }
+        }
         if (!found) throw UsageError(QStringLiteral("--stores: 分店清單中沒有 ") + id);
     }
     c.returnOnly = command.returnOnly;

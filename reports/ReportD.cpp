@@ -7,7 +7,6 @@
 #include "reports/Figures.h"
 #include "reports/Numbers.h"
 #include "reports/ReportWriter.h"
-#include "startup/Globals.h"
 
 #include <QStringList>
 
@@ -21,8 +20,8 @@ Decimal businessTax(const Decimal& total) { return (total * 5 + Decimal::whole(5
 
 // The chosen stores' order lines of the period.
 QString storesLines(const ReportStatements& sql, const QString& storeList) {
-    return QStringLiteral(" Where OrderDate >= ") + sql.beginLiteral + QStringLiteral("   And OrderDate < ") +
-           sql.afterEndLiteral + QStringLiteral("   And StoreID in ( ") + storeList + u')';
+    return QStringLiteral(" Where OrderDate >= ") + sql.beginLiteral + QStringLiteral("   And OrderDate ") +
+           sql.endComparison + QStringLiteral("   And StoreID in ( ") + storeList + u')';
 }
 
 // One material's sums by order date over the chosen stores.
@@ -32,42 +31,35 @@ QString perMaterialStatement(const ReportStatements& sql, const QString& storeLi
            sql.orderNumberFilter(VrmClause::TrailingBlank) + QStringLiteral(" Group by orderdate ");
 }
 
-// Every material's sums by day over the chosen stores.
+// Every material's sums by order date over the chosen stores.
 QString groupedStatement(const ReportStatements& sql, const QString& storeList) {
-    const QString day = sql.dayOf(QStringLiteral("OrderDate"));
     return sql.forEachMaterial(
-        QStringLiteral("Select MatName , ") + day +
-            QStringLiteral(" as OrderDay , sum(Qty) as TQty , sum(Qty * matprice) as TAmt from MatOrder ") +
-            storesLines(sql, storeList) + sql.returnClause() + sql.orderNumberFilter(VrmClause::TrailingBlank) +
-            QStringLiteral(" Group by MatName , ") + day,
-        {QStringLiteral("OrderDay"), QStringLiteral("TQty"), QStringLiteral("TAmt")});
+        QStringLiteral("Select MatName , OrderDate , sum(Qty) as TQty , sum(Qty * matprice) as TAmt from MatOrder ") +
+            storesLines(sql, storeList) + sql.returnClause() + sql.orderNumberFilter(VrmClause::TrailingBlank),
+        QStringLiteral(" Group by MatName , OrderDate "),
+        {QStringLiteral("OrderDate"), QStringLiteral("TQty"), QStringLiteral("TAmt")});
 }
 
 }  // namespace
 
-bool writeReportD(ReportWriter& w) {
+ReportOutcome writeReportD(ReportWriter& w) {
     const QString format = w.dayFormat(QStringLiteral("<1300|>550|"), QStringLiteral(">420|"), QStringLiteral(">600|>750;"));
     const QString titles = w.dayTitles();
     w.beginDocument(w.dayExportColumns(), w.days > 16, QStringLiteral("新細明體"), 1);
 
-    // Zone rows are left out: only stores are summed.
     QStringList literals;
-    for (const StoreRow& store : w.selectedStores(false)) literals.append(QuotStr(store.id));
-    if (literals.isEmpty()) {
-        gMsg = QStringLiteral("請先選擇要列印的分店");
-        if (w.events.notice) w.events.notice(gMsg);
-        return false;
-    }
+    for (const StoreRow& store : w.chosenStores()) literals.append(QuotStr(store.id));
+    if (literals.isEmpty()) return ReportOutcome::Stopped;
     const QString storeList = literals.join(u',');
 
     w.heading(QString(storeList).remove(u'\''), QStringLiteral("  -至- "), 7, format, titles);
     const QList<Material> materials =
         w.sql.materials(QStringLiteral("select matname ,MatPrice from matlist "), QStringLiteral(" order by matno "));
-    if (materials.isEmpty()) return false;
+    if (materials.isEmpty()) return w.noMaterial();
 
     MaterialFigures figures = w.figures(
-        {QStringLiteral("orderdate")}, [&](const Material& m) { return perMaterialStatement(w.sql, storeList, m); },
-        {QStringLiteral("OrderDay")}, [&] { return groupedStatement(w.sql, storeList); });
+        {QStringLiteral("OrderDate")}, [&](const Material& m) { return perMaterialStatement(w.sql, storeList, m); },
+        [&] { return groupedStatement(w.sql, storeList); });
     Decimal total;
     for (const Material& m : materials) {
         const DayRow row = figures.of(m);
@@ -95,7 +87,7 @@ bool writeReportD(ReportWriter& w) {
     }
     w.totalLine(line);
     w.endDocument();
-    return true;
+    return ReportOutcome::Finished;
 }
 
 }  // namespace vrm

@@ -12,7 +12,7 @@ namespace {
 
 // The central warehouse's receipts of the period.
 QString warehouseReceipts(const ReportStatements& sql) {
-    return QStringLiteral(" Where OpDate >= ") + sql.beginLiteral + QStringLiteral("   And OpDate < ") + sql.afterEndLiteral;
+    return QStringLiteral(" Where OpDate >= ") + sql.beginLiteral + QStringLiteral("   And OpDate ") + sql.endComparison;
 }
 
 // One material's receipts by date.
@@ -22,18 +22,16 @@ QString perMaterialStatement(const ReportStatements& sql, const Material& m) {
            QStringLiteral(" Group by opdate ");
 }
 
-// Every material's receipts by day.
+// Every material's receipts by date.
 QString groupedStatement(const ReportStatements& sql) {
-    const QString day = sql.dayOf(QStringLiteral("OpDate"));
-    return sql.forEachMaterial(QStringLiteral("Select MatName , ") + day +
-                                   QStringLiteral(" as OpDay , sum(inQty) as TQty from matio ") + warehouseReceipts(sql) +
-                                   QStringLiteral("   And StoreID = 'VRM' ") + QStringLiteral(" Group by MatName , ") + day,
-                               {QStringLiteral("OpDay"), QStringLiteral("TQty")});
+    return sql.forEachMaterial(QStringLiteral("Select MatName , OpDate , sum(inQty) as TQty from matio ") +
+                                   warehouseReceipts(sql) + QStringLiteral("   And StoreID = 'VRM' "),
+                               QStringLiteral(" Group by MatName , OpDate "), {QStringLiteral("OpDate"), QStringLiteral("TQty")});
 }
 
 }  // namespace
 
-bool writeReportE(ReportWriter& w) {
+ReportOutcome writeReportE(ReportWriter& w) {
     const QString format = w.dayFormat(QStringLiteral("<1300|>500|"), QStringLiteral(">400|"), QStringLiteral(">550|>750;"));
     const QString titles = w.dayTitles();
     w.beginDocument(w.dayExportColumns(), w.days > 16, QStringLiteral("新細明體"), 1);
@@ -42,12 +40,12 @@ bool writeReportE(ReportWriter& w) {
     w.heading(std::nullopt, QStringLiteral("  -至- "), 7, format, titles);
     const QList<Material> materials =
         w.sql.materials(QStringLiteral("select matname ,MatPrice from matlist "), QStringLiteral(" Order by MatType, MatNo "));
-    if (materials.isEmpty()) return false;
+    if (materials.isEmpty()) return w.noMaterial();
 
     // The value of a receipt is its quantity at the material's list price.
     MaterialFigures figures =
-        w.figures({QStringLiteral("opdate"), true}, [&](const Material& m) { return perMaterialStatement(w.sql, m); },
-                  {QStringLiteral("OpDay"), true}, [&] { return groupedStatement(w.sql); });
+        w.figures({QStringLiteral("OpDate"), true, true}, [&](const Material& m) { return perMaterialStatement(w.sql, m); },
+                  [&] { return groupedStatement(w.sql); });
     for (const Material& m : materials) {
         if (w.events.progress) w.events.progress(m.name);
         const DayRow row = figures.of(m);
@@ -60,7 +58,7 @@ bool writeReportE(ReportWriter& w) {
     }
     w.totalLine(QStringLiteral("總金額：") + w.amountText(total));
     w.endDocument();
-    return true;
+    return ReportOutcome::Finished;
 }
 
 }  // namespace vrm

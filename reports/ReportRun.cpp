@@ -15,15 +15,14 @@ ReportOutcome produceReport(Report report, const ReportCriteria& criteria, const
                             ReportSheet& sheet, const ReportEvents& events) {
     ReportWriter writer(report, criteria, context, sheet, events);
     if (!writer.readPeriod()) return ReportOutcome::Stopped;
-    bool finished = false;
     switch (report) {
-    case Report::A: finished = writeReportA(writer); break;
-    case Report::B: finished = writeReportB(writer); break;
-    case Report::C: finished = writeReportC(writer); break;
-    case Report::D: finished = writeReportD(writer); break;
-    case Report::E: finished = writeReportE(writer); break;
+    case Report::A: return writeReportA(writer);
+    case Report::B: return writeReportB(writer);
+    case Report::C: return writeReportC(writer);
+    case Report::D: return writeReportD(writer);
+    case Report::E: return writeReportE(writer);
     }
-    return finished ? ReportOutcome::Finished : ReportOutcome::Stopped;
+    return ReportOutcome::Stopped;
 }
 
 }  // namespace vrm

@@ -46,8 +46,9 @@ struct ReportEvents {
 QString storeProgressText(const QString& store, int number, int count);
 
 enum class ReportOutcome {
-    Finished,  // the document has ended: show or write it
-    Stopped,   // nothing to show: a message said why, or the material list was empty
+    Finished,    // the document has ended: show or write it
+    Stopped,     // nothing to show: a message said why (the period, no store chosen)
+    NoMaterial,  // nothing to show: the status line said that no material has the type (or none is listed)
 };
 
 // Runs the report from its date check to the end of its document. Every statement is built in

@@ -1,10 +1,12 @@
 #include "reports/ReportStatements.h"
 
 #include "db/Dialect.h"
+#include "platform/base/ValueKind.h"
 #include "platform/sql/AdoConnection.h"
 #include "reports/Numbers.h"
 #include "startup/Failure.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 
 namespace vrm {
@@ -14,12 +16,14 @@ ReportStatements::ReportStatements(const ReportCriteria& criteria, const ReportC
     : m_criteria(criteria), m_context(context), m_events(events) {}
 
 void ReportStatements::setPeriod(const QDate& begin, const QDate& end) {
-    beginLiteral = QuotDate(begin, m_context.dialect);
-    afterEndLiteral = QuotDate(end.addDays(1), m_context.dialect);
+    beginLiteral = dayLiteral(begin, m_context.dialect);
+    // The day after 9999/12/31 has no four-digit year, and SQL Server's datetime ends there.
+    const QDate after = end.addDays(1);
+    endComparison = after.year() <= 9999
+                        ? QStringLiteral("< ") + dayLiteral(after, m_context.dialect)
+                        : QStringLiteral("<= ") + QuotDate(QDateTime(end, QTime(23, 59, 59)), m_context.dialect);
     matType = m_criteria.matType.trimmed();
 }
-
-QString ReportStatements::dayOf(const QString& column) const { return DayOf(column, m_context.dialect); }
 
 void ReportStatements::eachRow(const QString& sql, const std::function<void(const RecordSet&)>& row) {
     QElapsedTimer timer;
@@ -33,52 +37,68 @@ void ReportStatements::eachRow(const QString& sql, const std::function<void(cons
     if (m_events.statementDone) m_events.statementDone(timer.nsecsElapsed());
 }
 
+namespace {
+
+// "MatOrder 的 Qty 不是數字: '1,000' (StoreID=S01, MatName=麵粉, …)".
+QString misfitText(const char* table, const char* column, const NamedValue& value, const QString& row) {
+    const QString what = value.kind == ValueKind::Number ? QStringLiteral("不是數字") : QStringLiteral("不是日期");
+    return QStringLiteral("%1 的 %2 %3: '%4' (%5)")
+        .arg(QString::fromLatin1(table), QString::fromLatin1(column), what, value.value, row);
+}
+
+}  // namespace
+
 Failure ReportStatements::withTheRow(const Failure& failure) {
+    const std::optional<NamedValue> named = namedValue(failure.description());
+    if (!named) return failure;
     struct Place {
-        const char* marker;  // how the database's functions name such a value
+        ValueKind kind;
         const char* table;
         const char* column;
-        const char* key;     // what else tells the row
-        const char* what;
+        const char* key;  // what else tells the row
     };
     static const Place places[] = {
-        {"不是數字的值: '", "MatOrder", "Qty", "OrderNo , OrderDate", "不是數字"},
-        {"不是數字的值: '", "matio", "inQty", "OpDate", "不是數字"},
-        {"不是日期的值: '", "MatOrder", "OrderDate", "OrderNo", "不是日期"},
-        {"不是日期的值: '", "matio", "OpDate", "inQty", "不是日期"},
+        {ValueKind::Number, "MatOrder", "Qty", "OrderNo , OrderDate"},
+        {ValueKind::Number, "MatOrder", "MatPrice", "OrderNo , OrderDate"},
+        {ValueKind::Number, "matio", "inQty", "OpDate"},
+        {ValueKind::Date, "MatOrder", "OrderDate", "OrderNo"},
+        {ValueKind::Date, "matio", "OpDate", "inQty"},
     };
-    const QString& text = failure.description();
     for (const Place& p : places) {
-        const qsizetype at = text.indexOf(QString::fromUtf8(p.marker));
-        if (at < 0) continue;
-        const qsizetype from = at + QString::fromUtf8(p.marker).size();
-        const QString value = text.mid(from, text.lastIndexOf(u'\'') - from);
+        if (p.kind != named->kind) continue;
         QString row;
         SkipOnFailure([&] {
             RecordSet rs = m_context.connection.execute(QStringLiteral("Select StoreID , MatName , %1 from %2 Where %3 = %4")
                                                     .arg(QString::fromLatin1(p.key), QString::fromLatin1(p.table),
-                                                         QString::fromLatin1(p.column), QuotStr(value)));
+                                                         QString::fromLatin1(p.column), QuotStr(named->value)));
             if (rs.isEOF()) return;
             QStringList parts;
             for (int i = 0; i < rs.fieldCount(); ++i) parts << rs.fieldName(i) + u'=' + fieldText(rs.value(i));
             row = parts.join(QStringLiteral(", "));
         });
         if (row.isEmpty()) continue;
-        return Failure(failure.code(),
-                       QStringLiteral("%1 的 %2 %3: '%4' (%5)")
-                           .arg(QString::fromLatin1(p.table), QString::fromLatin1(p.column), QString::fromUtf8(p.what), value, row),
-                       failure.nativeCode());
+        return Failure(failure.code(), misfitText(p.table, p.column, *named, row), failure.nativeCode());
     }
     return failure;
 }
 
 QList<Material> ReportStatements::materials(const QString& select, const QString& orderBy) {
     if (!perCell() && m_materials) return *m_materials;
+    m_materials = readMaterials(select + typeClause() + orderBy);
+    return *m_materials;
+}
+
+QList<Material> ReportStatements::readMaterials(const QString& sql) {
     QList<Material> list;
-    eachRow(select + typeClause() + orderBy, [&](const RecordSet& rs) {
-        list.append({rs.text(QStringLiteral("MatName")), numberOf(rs.text(QStringLiteral("MatPrice")))});
+    eachRow(sql, [&](const RecordSet& rs) {
+        const QString name = rs.text(QStringLiteral("MatName"));
+        const QString price = rs.text(QStringLiteral("MatPrice"));
+        try {
+            list.append({name, numberOf(price)});
+        } catch (const Failure& f) {
+            throw Failure(f.code(), misfitText("matlist", "MatPrice", {ValueKind::Number, price}, QStringLiteral("MatName=") + name));
+        }
     });
-    m_materials = list;
     return list;
 }
 
@@ -101,10 +121,13 @@ QString ReportStatements::typeClause() const {
     return matType.isEmpty() ? QString() : QStringLiteral(" Where mattype = ") + QuotStr(matType);
 }
 
-QString ReportStatements::forEachMaterial(const QString& grouped, const QStringList& columns) const {
+QString ReportStatements::forEachMaterial(const QString& select, const QString& groupBy, const QStringList& columns) const {
+    // Only the lines of listed materials are summed: a line the report does not show is never read.
+    const QString listed = QStringLiteral(" And MatName in ( Select ltrim(rtrim(MatName)) from matlist") + typeClause() +
+                           QStringLiteral(" ) ");
     QString sql = QStringLiteral("Select l.MatName as MatName");
     for (const QString& column : columns) sql += QStringLiteral(" , s.") + column + QStringLiteral(" as ") + column;
-    sql += QStringLiteral(" from matlist l inner join ( ") + grouped +
+    sql += QStringLiteral(" from matlist l inner join ( ") + select + listed + groupBy +
            QStringLiteral(" ) s on s.MatName = ltrim(rtrim(l.MatName))");
     if (!matType.isEmpty()) sql += QStringLiteral(" Where l.mattype = ") + QuotStr(matType);
     return sql;

@@ -50,31 +50,32 @@ public:
     // it is read each time, as every store section did; grouped, once per run.
     QList<Material> materials(const QString& select, const QString& orderBy);
 
-    // The connection's expression for the day of a date column.
-    QString dayOf(const QString& column) const;
-
     // The order-number clauses and the return clause.
     QString orderNumberFilter(VrmClause clause) const;
     QString returnClause() const;
     // The material type clause of a material list (" Where mattype = 'T'"), "" without a type.
     QString typeClause() const;
-    // A grouped statement's sums by material name, for each material of the list: `grouped`
-    // is a statement whose rows carry MatName and the named columns; its names are matched
+    // A grouped statement's sums for each material of the list. `select` is a select of
+    // MatName and the named columns from a table with its where clause, `groupBy` its group by
+    // clause; the select reads only lines of the listed materials, and its names are matched
     // with the list's by the database itself, as the per-cell statements' literals are (outer
     // blanks trimmed as QuotStr trims them). Rows answer MatName as the list holds it, once for
     // each list row of that name.
-    QString forEachMaterial(const QString& grouped, const QStringList& columns) const;
+    QString forEachMaterial(const QString& select, const QString& groupBy, const QStringList& columns) const;
 
-    // The period's first day, and the day after its last, as date literals: every line of the
-    // last day counts, whatever its time of day.
+    // The period's bounds: its first day as a date literal (a date stored without a time of
+    // day is a line of that day), and the comparison that ends it after every moment of its
+    // last day ("< " the day after; "<= " its last second when no day follows 9999/12/31).
     QString beginLiteral;
-    QString afterEndLiteral;
+    QString endComparison;
     QString matType;  // trimmed; empty for every type
 
 private:
     // A failure over a value that is no number or no date (SQLite keeps any text in a column),
     // told again with the table, the column and the row it stands in.
     Failure withTheRow(const Failure& failure);
+    // The material list's rows: the list price of each, a price that is no number told with its row.
+    QList<Material> readMaterials(const QString& sql);
 
     const ReportCriteria& m_criteria;
     const ReportContext& m_context;

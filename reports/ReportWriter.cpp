@@ -100,16 +100,27 @@ QString ReportWriter::amountText(const Decimal& amount) const { return formatAmo
 
 bool ReportWriter::dropped(const Decimal& value) const { return criteria.skipZero && value.isZero(); }
 
-MaterialFigures ReportWriter::figures(const FigureFields& perCellFields, const MaterialFigures::Statement& perMaterial,
-                                      const FigureFields& groupedFields, const std::function<QString()>& grouped) {
-    if (sql.perCell()) return MaterialFigures(sql, begin, days, perCellFields, perMaterial);
-    return MaterialFigures(sql, begin, days, groupedFields, grouped());
+MaterialFigures ReportWriter::figures(const FigureFields& fields, const MaterialFigures::Statement& perMaterial,
+                                      const std::function<QString()>& grouped) {
+    if (sql.perCell()) return MaterialFigures(sql, begin, days, fields, perMaterial);
+    return MaterialFigures(sql, begin, days, fields, grouped());
 }
 
-QList<StoreRow> ReportWriter::selectedStores(bool withZones) const {
+ReportOutcome ReportWriter::noMaterial() {
+    gMsg = sql.matType.isEmpty() ? QStringLiteral("沒有建立物料資料")
+                                 : QStringLiteral("沒有物料類別為「%1」的物料").arg(sql.matType);
+    if (events.status) events.status(gMsg);
+    return ReportOutcome::NoMaterial;
+}
+
+QList<StoreRow> ReportWriter::chosenStores() {
     QList<StoreRow> chosen;
     for (const StoreRow& row : criteria.stores)
-        if (row.selected && (withZones || row.kind == StoreRowKind::Store)) chosen.append(row);
+        if (row.selected && row.kind == StoreRowKind::Store) chosen.append(row);
+    if (chosen.isEmpty()) {
+        gMsg = QStringLiteral("請先選擇要列印的分店");
+        if (events.notice) events.notice(gMsg);
+    }
     return chosen;
 }
 

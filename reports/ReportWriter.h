@@ -64,13 +64,18 @@ public:
     bool dropped(const Decimal& value) const;
 
     // A section's figures, fetched the way the site chose: per cell, each material's with
-    // `perMaterial` (rows read by `perCellFields`); grouped, all at once with the statement
-    // `grouped` makes (rows read by `groupedFields`).
-    MaterialFigures figures(const FigureFields& perCellFields, const MaterialFigures::Statement& perMaterial,
-                            const FigureFields& groupedFields, const std::function<QString()>& grouped);
+    // `perMaterial`; grouped, all at once with the statement `grouped` makes. Both ways' rows
+    // read alike (`fields`).
+    MaterialFigures figures(const FigureFields& fields, const MaterialFigures::Statement& perMaterial,
+                            const std::function<QString()>& grouped);
 
-    // The selected store rows in grid order, zone rows included or not.
-    QList<StoreRow> selectedStores(bool withZones) const;
+    // Says on the status line that no material has the chosen type, or that there is no
+    // material at all.
+    ReportOutcome noMaterial();
+
+    // The chosen stores in grid order: zone rows are no stores. Empty after the notice that
+    // asks for a store.
+    QList<StoreRow> chosenStores();
     // Tells the caller which store section is being read (1-based `number` of `count`).
     void storeProgress(const QString& store, int number, int count) const;
 
@@ -87,12 +92,11 @@ private:
     Report m_report;
 };
 
-// One report's sections, after the document has begun; false when it ends without a document
-// (empty material list or a stop message).
-bool writeReportA(ReportWriter& w);
-bool writeReportB(ReportWriter& w);
-bool writeReportC(ReportWriter& w);
-bool writeReportD(ReportWriter& w);
-bool writeReportE(ReportWriter& w);
+// One report's sections, after the period has been read.
+ReportOutcome writeReportA(ReportWriter& w);
+ReportOutcome writeReportB(ReportWriter& w);
+ReportOutcome writeReportC(ReportWriter& w);
+ReportOutcome writeReportD(ReportWriter& w);
+ReportOutcome writeReportE(ReportWriter& w);
 
 }  // namespace vrm

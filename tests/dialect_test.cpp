@@ -103,6 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
         QuotDateCase{"'", QString(), "NULL"}, QuotDateCase{"'", QVariant(), "NULL"},
         QuotDateCase{"'", QStringLiteral("2024/02/30"), "NULL"}, QuotDateCase{"#", QStringLiteral("abc"), "NULL"}));
 
+// A day without its time of day, as the period's bounds are written, in each dialect's form.
+TEST(DayLiteral, WritesTheDayAloneInTheDialectsForm) {
+    const QDate day(2026, 11, 1);
+    EXPECT_EQ(dayLiteral(day, dialectFor(QStringLiteral("SQLOLEDB"), QString())), QStringLiteral("'2026/11/01'"));
+    EXPECT_EQ(dayLiteral(day, dialectFor(QStringLiteral("Microsoft.Jet.OLEDB.4.0"), QString())), QStringLiteral("#2026/11/01#"));
+    EXPECT_EQ(dayLiteral(day, dialectFor(QStringLiteral("MSDAORA"), QString())),
+              QStringLiteral("TO_DATE('2026/11/01','YYYY/MM/DD')"));
+    EXPECT_EQ(dayLiteral(QDate(9999, 12, 31), dialectFor(QStringLiteral("SQLite"), QString())), QStringLiteral("'9999/12/31'"));
+}
+
 // Literals written by the program read back unchanged on each engine.
 class Literals : public ::testing::TestWithParam<Engine> {};
 

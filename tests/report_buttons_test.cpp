@@ -136,26 +136,31 @@ TEST_F(ReportButtons, TheOptionsOfTheFormReachTheReport) {
                                                QStringLiteral("總金額：0")}));
 }
 
-TEST_F(ReportButtons, AZoneRowAloneIsOneSectionOfReportsAToC) {
+// A zone row is no store: chosen with its stores (a click on the first row and a shift-click
+// on the last) it is no section; chosen alone, every report that reads stores asks for one.
+TEST_F(ReportButtons, AZoneRowIsNoStoreOfAnyReport) {
     const int zone = rowOf(QStringLiteral("Z1"));
     ASSERT_GT(zone, 0);
     ASSERT_EQ(form->fgStore->RowData(zone), storeRowData(StoreRowKind::Zone));
-    choose({QStringLiteral("Z1")});
+    choose({QStringLiteral("Z1"), QStringLiteral("S01")});
     click(form->cmdPrintRptC);
     ASSERT_TRUE(seen);
-    EXPECT_EQ(seen->lines.first(), QStringLiteral("分店：Z1"));
-    EXPECT_EQ(seen->lines.last(), QStringLiteral("合計|0"));
-}
+    EXPECT_EQ(seen->lines.first(), QStringLiteral("分店：S01"));
+    EXPECT_FALSE(seen->lines.contains(QStringLiteral("分店：Z1")));
+    seen.reset();
 
-TEST_F(ReportButtons, ReportDWithOnlyAZoneAsksForAStoreAndShowsNoPreview) {
     choose({QStringLiteral("Z1")});
-    click(form->cmdPrint4);
-    EXPECT_FALSE(seen);
-    ASSERT_EQ(script->sures.size(), 1);
-    EXPECT_EQ(script->sures.at(0).msg, QStringLiteral("請先選擇要列印的分店"));
-    EXPECT_EQ(script->sures.at(0).title, QStringLiteral("訊息視窗"));
-    EXPECT_EQ(script->sures.at(0).pvReturn, QStringLiteral("N"));
-    expectFormBack();
+    for (QPushButton* button : {form->cmdPrint1, form->cmdPrint2, form->cmdPrintRptC, form->cmdPrint4}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        script->sures.clear();
+        click(button);
+        EXPECT_FALSE(seen);
+        ASSERT_EQ(script->sures.size(), 1);
+        EXPECT_EQ(script->sures.at(0).msg, QStringLiteral("請先選擇要列印的分店"));
+        EXPECT_EQ(script->sures.at(0).title, QStringLiteral("訊息視窗"));
+        EXPECT_EQ(script->sures.at(0).pvReturn, QStringLiteral("N"));
+        expectFormBack();
+    }
 }
 
 TEST_F(ReportButtons, ReportEShowsItsProgressOnTheStatusLine) {
@@ -213,14 +218,14 @@ TEST_F(ReportButtons, TheSiteChoosesTheStatementsTheFiguresComeFrom) {
     EXPECT_EQ(seen->lines.at(3), QStringLiteral("麵粉|35|10||4|14|490"));
 }
 
-TEST_F(ReportButtons, AnEmptyMaterialListShowsNoPreviewAndLeavesThePrintingMessage) {
+TEST_F(ReportButtons, ATypeThatNoMaterialHasShowsNoPreviewAndSaysSo) {
     choose({QStringLiteral("S01")});
     form->txtMatType->setText(QStringLiteral("NOSUCH"));
-    for (QPushButton* button : {form->cmdPrint1, form->cmdPrint2, form->cmdPrint4, form->cmdPrint5}) {
+    for (QPushButton* button : {form->cmdPrint1, form->cmdPrint2, form->cmdPrintRptC, form->cmdPrint4, form->cmdPrint5}) {
         SCOPED_TRACE(button->objectName().toStdString());
         click(button);
         EXPECT_FALSE(seen);
-        EXPECT_EQ(status(), QStringLiteral("列印中...."));
+        EXPECT_EQ(status(), QStringLiteral("沒有物料類別為「NOSUCH」的物料"));
         expectFormBack();
     }
     EXPECT_TRUE(script->boxes.isEmpty());

@@ -242,17 +242,29 @@ TEST_F(ReportCommandTest, ARunWithNothingToPrintWritesNothingAndSaysWhy) {
     CommandRun r = run({QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
                  QStringLiteral("--all-stores"), QStringLiteral("--type=NOSUCH"), QStringLiteral("--csv"), csv});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_FALSE(r.err.trimmed().isEmpty());
+    EXPECT_EQ(r.err.trimmed(), QStringLiteral("沒有物料類別為「NOSUCH」的物料"));
     EXPECT_FALSE(QFile::exists(csv));
-    r = run({QStringLiteral("--report=D"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
-             QStringLiteral("--stores=Z1"), QStringLiteral("--csv"), csv});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("請先選擇要列印的分店"))) << r.err.toStdString();
     r = run({QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/05"), QStringLiteral("--to=2026/01/03"),
              QStringLiteral("--all-stores"), QStringLiteral("--csv"), csv});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("日期設定錯誤"))) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(csv));
+}
+
+// A zone code chooses the stores of its zone; the zone row itself is no store section.
+TEST_F(ReportCommandTest, AZoneCodeChoosesTheStoresOfItsZone) {
+    const auto csvOf = [&](const QString& stores) {
+        const QString csv = out.filePath(stores + QStringLiteral(".csv"));
+        const CommandRun r = run({QStringLiteral("--report=B"), QStringLiteral("--from=2026/01/01"),
+                                  QStringLiteral("--to=2026/01/03"), QStringLiteral("--stores=") + stores,
+                                  QStringLiteral("--csv"), csv});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return readAll(csv);
+    };
+    const QByteArray zone = csvOf(QStringLiteral("Z1"));
+    EXPECT_EQ(zone, csvOf(QStringLiteral("S01")));
+    EXPECT_FALSE(zone.contains("分店：Z1"));
+    EXPECT_EQ(csvOf(QStringLiteral("Z1,Z2")), csvOf(QStringLiteral("S01,S02")));
 }
 
 TEST_F(ReportCommandTest, PrintsOnTheNamedPrinter) {

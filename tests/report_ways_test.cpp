@@ -1,17 +1,19 @@
 // The two ways of fetching the reports' figures, the statements of one store and material at a
-// time and the few grouped ones, give byte-identical CSV exports: on generated databases with
-// decimal and negative quantities, times of day, several zones, stores without orders, both
-// order-number rules, duplicate and blank-edged material names, null prices and apostrophes,
-// for all five reports and every option, on SQLite and PostgreSQL.
+// time and the few grouped ones, on the two engines give byte-identical CSV exports: on
+// generated databases with decimal and negative quantities, times of day and dates stored
+// without one, several zones (their rows chosen too), stores without orders, both order-number
+// rules, duplicate and blank-edged material names, null prices and apostrophes, for all five
+// reports and every option, over a period in 2026 and one that ends on the last day there is.
+// PostgreSQL's timestamps and numbers are the reference that SQLite's text dates must match.
 
 #include "DbTestSupport.h"
 #include "TestSupport.h"
 
-#include "db/Connection.h"
 #include "db/Dialect.h"
 #include "preview/CsvExport.h"
 #include "preview/ReportSheet.h"
 #include "reports/ReportRun.h"
+#include "startup/Failure.h"
 #include "startup/InitGlobal.h"
 #include "ScriptedDialogs.h"
 
@@ -55,7 +57,9 @@ public:
                                   QStringLiteral("鹽"), QStringLiteral("不明")};
         const QStringList stores{QStringLiteral("N01"), QStringLiteral("N02"), QStringLiteral("S01"), QStringLiteral("S02")};
         for (int i = 0; i < 260; ++i) {
-            const QString orderNo = pick({"VRM%1", "VRM%1", "VRM%1", "VRM", "PO%1", "vrm%1"}).arg(i);
+            // Order numbers of the head office, the bare "VRM", and others. (Whether LIKE minds
+            // the case of "vrm…" is the engine's own rule: SQLite's does not, PostgreSQL's does.)
+            const QString orderNo = pick({"VRM", "VRM", "VRM", "", "PO", "VR"}) + (chance(15) ? QString() : QString::number(i));
             const QString price = chance(10) ? QStringLiteral("NULL") : decimal(200, 4, false);
             sql << QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
                                   "values ('%1', '%2', '%3', %4, %5, NULL, %6)")
@@ -85,87 +89,141 @@ private:
         if (negatives && chance(20)) text.prepend(u'-');
         return text;
     }
-    // A moment from two days before the period to two days after it, often at midnight.
+    // A moment from two days before either period to two days after it (the second ends on
+    // 9999/12/31), often at midnight, now and then stored as the day alone.
     QString dateTime() {
-        const QDate day = QDate(2026, 2, 27).addDays(qint64(m_random() % 14));
+        const QDate day = chance(80) ? QDate(2026, 2, 27).addDays(qint64(m_random() % 14))
+                                     : QDate(9999, 12, 27).addDays(qint64(m_random() % 5));
+        const QString date = day.toString(QStringLiteral("yyyy/MM/dd"));
+        if (chance(20)) return date;
         const QTime time = chance(50) ? QTime(0, 0) : QTime(int(m_random() % 24), int(m_random() % 60), int(m_random() % 60));
-        return day.toString(QStringLiteral("yyyy/MM/dd")) + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+        return date + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
     }
 
     std::mt19937 m_random;
 };
 
-class ReportWays : public ::testing::TestWithParam<std::tuple<Engine, unsigned>> {
+// The same chain on every engine the tests can reach.
+class ReportWays : public ::testing::TestWithParam<unsigned> {
 protected:
     TempInstall install;
     ScopedScriptedDialogs script;
-    std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<ScopedSharedConnection> shared;
-    ReportEvents events;
+    struct Chain {
+        Engine engine;
+        std::unique_ptr<TestDatabase> db;
+        std::unique_ptr<AdoConnection> connection;
+    };
+    std::vector<Chain> chains;
 
     void SetUp() override {
-        VRM_REQUIRE_ENGINE(std::get<0>(GetParam()));
         InitGlobal();
-        db = std::make_unique<TestDatabase>(std::get<0>(GetParam()));
-        db->createSchema();
-        db->exec(ChainGenerator(std::get<1>(GetParam())).statements());
-        shared = std::make_unique<ScopedSharedConnection>(*db);
+        const QStringList statements = ChainGenerator(GetParam()).statements();
+        for (Engine engine : kEngines) {
+            if (!unavailableReason(engine).empty()) continue;
+            Chain chain{engine, std::make_unique<TestDatabase>(engine), nullptr};
+            chain.db->createSchema();
+            chain.db->exec(statements);
+            chain.connection = chain.db->connect();
+            chains.push_back(std::move(chain));
+        }
     }
 
-    // The CSV export of a run, or "stopped" when it ends without a document.
-    QByteArray csv(Report report, const ReportCriteria& criteria) {
+    // The CSV export of a run; when it ends without a document, what it said.
+    static QByteArray result(const Chain& chain, Report report, const ReportCriteria& criteria) {
+        QByteArray said;
+        ReportEvents events;
+        events.status = events.notice = [&](const QString& message) { said += "said: " + message.toUtf8() + '\n'; };
+        const ReportContext context{*chain.connection,
+                                    dialectFor(chain.connection->provider(), chain.connection->connectionString),
+                                    siteDateFormat()};
         ReportSheet sheet;
-        if (produceReport(report, criteria, sessionContext(), sheet, events) != ReportOutcome::Finished) return "stopped";
+        try {
+            if (produceReport(report, criteria, context, sheet, events) != ReportOutcome::Finished) return "stopped\n" + said;
+        } catch (const Failure& f) {
+            return "failed: " + f.description().toUtf8();
+        }
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         writeCsv(buffer, sheet);
         return buffer.data();
     }
-};
 
-TEST_P(ReportWays, GiveTheSameExportForEveryReportAndOption) {
-    ReportCriteria base;
-    base.dateBText = QStringLiteral("2026/03/01");
-    base.dateEText = QStringLiteral("2026/03/10");
-    base.programName = QStringLiteral("VRM604");
-    base.amountPicture = QStringLiteral("#,##0.00");
-    // Every row of the grid, the zone rows among them; E01 has no orders.
-    constexpr StoreRowKind zone = StoreRowKind::Zone;
-    constexpr StoreRowKind store = StoreRowKind::Store;
-    base.stores = {{QStringLiteral("N"), zone, true},    {QStringLiteral("N01"), store, true},
-                   {QStringLiteral("N02"), store, true}, {QStringLiteral("S"), zone, false},
-                   {QStringLiteral("S01"), store, true}, {QStringLiteral("S02"), store, false},
-                   {QStringLiteral("E01"), store, true}};
-    int compared = 0;
-    int withRows = 0;
-    for (int options = 0; options < 16; ++options) {
-        for (const char* type : {"", "A", "NOSUCH"}) {
-            ReportCriteria c = base;
-            c.returnOnly = options & 1;
-            c.price2 = options & 2;
-            c.skipZero = options & 4;
-            c.shiftMatRpt = (options & 8) ? QStringLiteral("Y") : QStringLiteral("N");
-            c.matType = QString::fromUtf8(type);
-            for (Report report : {Report::A, Report::B, Report::C, Report::D, Report::E}) {
-                c.perCellStatements = true;
-                const QByteArray perCell = csv(report, c);
-                c.perCellStatements = false;
-                const QByteArray grouped = csv(report, c);
-                ASSERT_EQ(perCell, grouped) << "report " << reportLetter(report).toStdString() << ", options " << options
-                                            << ", type \"" << type << '"';
-                ++compared;
-                if (perCell.count('\n') > 8) ++withRows;
+    // Every report with every option and type over the period, compared across engines and
+    // ways; answers how many of the runs had figures.
+    int compareAll(const ReportCriteria& base) {
+        int withRows = 0;
+        for (int options = 0; options < 16; ++options) {
+            for (const char* type : {"", "A", "NOSUCH"}) {
+                ReportCriteria c = base;
+                c.returnOnly = options & 1;
+                c.price2 = options & 2;
+                c.skipZero = options & 4;
+                c.shiftMatRpt = (options & 8) ? QStringLiteral("Y") : QStringLiteral("N");
+                c.matType = QString::fromUtf8(type);
+                for (Report report : {Report::A, Report::B, Report::C, Report::D, Report::E}) {
+                    c.perCellStatements = true;
+                    const QByteArray reference = result(chains.front(), report, c);
+                    EXPECT_FALSE(reference.startsWith("failed")) << reference.toStdString();
+                    for (const Chain& chain : chains)
+                        for (bool perCell : {true, false}) {
+                            c.perCellStatements = perCell;
+                            const QByteArray got = result(chain, report, c);
+                            if (got == reference) continue;
+                            ADD_FAILURE() << engineName(chain.engine) << (perCell ? " per cell" : " grouped")
+                                          << ", report " << reportLetter(report).toStdString() << ", options " << options
+                                          << ", type \"" << type << "\":\n"
+                                          << got.toStdString() << "\nagainst SQLite per cell:\n" << reference.toStdString();
+                            return withRows;  // one difference told is enough
+                        }
+                    if (reference.count('\n') > 8) ++withRows;
+                }
             }
         }
+        return withRows;
     }
-    EXPECT_EQ(compared, 16 * 3 * 5);
-    EXPECT_GT(withRows, 100);  // the comparison is of reports with figures, not of empty ones
+
+    // Every row of the grid, the zone rows among them (N chosen, as the "all stores" gesture of
+    // a click on the first row and a shift-click on the last chooses it); E01 has no orders.
+    static ReportCriteria criteria(const char* from, const char* to) {
+        ReportCriteria c;
+        c.dateBText = QString::fromUtf8(from);
+        c.dateEText = QString::fromUtf8(to);
+        c.programName = QStringLiteral("VRM604");
+        c.amountPicture = QStringLiteral("#,##0.00");
+        constexpr StoreRowKind zone = StoreRowKind::Zone;
+        constexpr StoreRowKind store = StoreRowKind::Store;
+        c.stores = {{QStringLiteral("N"), zone, true},    {QStringLiteral("N01"), store, true},
+                    {QStringLiteral("N02"), store, true}, {QStringLiteral("S"), zone, false},
+                    {QStringLiteral("S01"), store, true}, {QStringLiteral("S02"), store, false},
+                    {QStringLiteral("E01"), store, true}};
+        return c;
+    }
+};
+
+TEST_P(ReportWays, GiveTheSameExportOnEveryEngineForEveryReportAndOption) {
+    EXPECT_GT(compareAll(criteria("2026/03/01", "2026/03/10")), 100);  // reports with figures, not empty ones
 }
 
-INSTANTIATE_TEST_SUITE_P(Chains, ReportWays,
-                         ::testing::Combine(::testing::ValuesIn(kEngines), ::testing::Values(1u, 2u)),
-                         [](const ::testing::TestParamInfo<std::tuple<Engine, unsigned>>& info) {
-                             return engineName(std::get<0>(info.param)) + "Seed" + std::to_string(std::get<1>(info.param));
-                         });
+TEST_P(ReportWays, GiveTheSameExportOverAPeriodEndingOnTheLastDayThereIs) {
+    EXPECT_GT(compareAll(criteria("9999/12/29", "9999/12/31")), 50);
+}
+
+// The zone row chosen with the stores is no section of its own, and a type without materials
+// ends every report the same way.
+TEST_P(ReportWays, ZoneRowsAreNoSectionsAndATypeWithoutMaterialsStopsEveryReport) {
+    ReportCriteria c = criteria("2026/03/01", "2026/03/10");
+    for (Report report : {Report::A, Report::B, Report::C}) {
+        const QByteArray csv = result(chains.front(), report, c);
+        EXPECT_TRUE(csv.contains("分店：N01")) << reportLetter(report).toStdString();
+        EXPECT_FALSE(csv.contains("分店：N\r\n")) << reportLetter(report).toStdString();
+    }
+    c.matType = QStringLiteral("NOSUCH");
+    for (Report report : {Report::A, Report::B, Report::C, Report::D, Report::E})
+        EXPECT_EQ(result(chains.front(), report, c), "stopped\nsaid: 沒有物料類別為「NOSUCH」的物料\n")
+            << reportLetter(report).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, ReportWays, ::testing::Values(1u, 2u),
+                         [](const ::testing::TestParamInfo<unsigned>& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace

@@ -89,9 +89,14 @@ protected:
                const char* price) const {
         QString at = QString::fromUtf8(date);
         if (at.size() == 10) at += QStringLiteral(" 00:00:00");
+        orderStoredAs(no, at, store, material, qty, price);
+    }
+    // An order line whose date is stored as given: "2026/01/03" stays without a time of day.
+    void orderStoredAs(const char* no, const QString& date, const char* store, const char* material, const char* qty,
+                       const char* price) const {
         db->exec(QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
                                 "values ('%1', '%2', '%3', '%4', %5, NULL, %6)")
-                     .arg(QString::fromUtf8(no), at, QString::fromUtf8(store),
+                     .arg(QString::fromUtf8(no), date, QString::fromUtf8(store),
                           QString::fromUtf8(material), QString::fromUtf8(qty), QString::fromUtf8(price)));
     }
     void receipt(const char* date, const char* store, const char* material, const char* qty) const {
@@ -330,8 +335,6 @@ TEST_P(Reports, ReportCPrintsTheAmountOfEachDay) {
 TEST_P(Reports, ReportCOptions) {
     criteria.matType = QStringLiteral("B");
     EXPECT_EQ(lines(Report::C).mid(3), (QStringList{QStringLiteral("2026/01/01|4"), QStringLiteral("合計|4")}));
-    criteria.matType = QStringLiteral("NOSUCH");  // a type without materials restricts nothing
-    EXPECT_EQ(lines(Report::C).last(), QStringLiteral("合計|494"));
     criteria.matType.clear();
     criteria.skipZero = true;
     EXPECT_EQ(lines(Report::C).mid(3), (QStringList{QStringLiteral("2026/01/01|354"), QStringLiteral("2026/01/03|140"),
@@ -530,6 +533,44 @@ TEST_P(Reports, EveryLineOfTheLastDayCountsWhateverItsTime) {
               (QStringList{QStringLiteral("2026/01/01|10"), QStringLiteral("2026/01/03|14"), QStringLiteral("合計|24")}));
 }
 
+// A date stored without a time of day is a line of that day: counted on the period's first
+// and last day, left out the day after, in every report and both ways.
+TEST_P(Reports, ADateStoredWithoutATimeOfDayCountsOnItsDay) {
+    orderStoredAs("VRM411", QStringLiteral("2026/01/01"), "S01", "紙杯", "1", "2");
+    orderStoredAs("VRM412", QStringLiteral("2026/01/03"), "S01", "紙杯", "2", "2");
+    orderStoredAs("VRM413", QStringLiteral("2026/01/04"), "S01", "紙杯", "100", "2");
+    orderStoredAs("VRM414", QStringLiteral("2025/12/31 23:59:59"), "S01", "紙杯", "100", "2");
+    receipt("2026/01/01", "VRM", "紙杯", "1");
+    db->exec(QStringLiteral("insert into matio (OpDate, StoreID, MatName, inQty) values ('2026/01/03', 'VRM', '紙杯', 3)"));
+    criteria.matType = QStringLiteral("B");
+
+    EXPECT_EQ(linesBothWays(Report::A).at(3), QStringLiteral("紙杯|2|3||2|5|10"));
+    EXPECT_EQ(linesBothWays(Report::B).at(3), QStringLiteral("紙杯|2|5|10"));
+    EXPECT_EQ(linesBothWays(Report::C).mid(3),
+              (QStringList{QStringLiteral("2026/01/01|6"), QStringLiteral("2026/01/03|4"), QStringLiteral("合計|10")}));
+    EXPECT_EQ(linesBothWays(Report::D).at(3), QStringLiteral("紙杯|2|3||2|5|10"));
+    EXPECT_EQ(linesBothWays(Report::E).at(2), QStringLiteral("紙杯|2|1||3|4|8"));
+}
+
+// The period may end on 9999/12/31, the last day that a four-digit year (and SQL Server's
+// datetime) can name.
+TEST_P(Reports, ThePeriodMayEndOnTheLastDayThereIs) {
+    orderStoredAs("VRM421", QStringLiteral("9999/12/30 08:00:00"), "S01", "紙杯", "1", "2");
+    orderStoredAs("VRM422", QStringLiteral("9999/12/31 00:00:00"), "S01", "紙杯", "2", "2");
+    orderStoredAs("VRM423", QStringLiteral("9999/12/31 23:59:59"), "S01", "紙杯", "4", "2");
+    db->exec(QStringLiteral("insert into matio (OpDate, StoreID, MatName, inQty) values ('9999/12/31 12:00:00', 'VRM', '紙杯', 3)"));
+    criteria.dateBText = QStringLiteral("9999/12/30");
+    criteria.dateEText = QStringLiteral("9999/12/31");
+    criteria.matType = QStringLiteral("B");
+
+    EXPECT_EQ(linesBothWays(Report::A).at(3), QStringLiteral("紙杯|2|1|6|7|14"));
+    EXPECT_EQ(linesBothWays(Report::B).at(3), QStringLiteral("紙杯|2|7|14"));
+    EXPECT_EQ(linesBothWays(Report::C).mid(3),
+              (QStringList{QStringLiteral("9999/12/30|2"), QStringLiteral("9999/12/31|12"), QStringLiteral("合計|14")}));
+    EXPECT_EQ(linesBothWays(Report::D).at(3), QStringLiteral("紙杯|2|1|6|7|14"));
+    EXPECT_EQ(linesBothWays(Report::E).at(2), QStringLiteral("紙杯|2||3|3|6"));
+}
+
 TEST_P(Reports, MaterialsAreMatchedAsTheDatabaseComparesTheirNames) {
     // A name listed twice shows the same sums on both rows; a listed name with outer blanks
     // matches its order lines as the per-cell literal (blanks trimmed) does; a null price
@@ -576,26 +617,64 @@ TEST_P(Reports, GroupedStatementsDoNotGrowWithMaterialsOrDays) {
 }
 
 TEST_P(Reports, StoreSectionsTellTheirProgress) {
-    choose({QStringLiteral("N"), QStringLiteral("S02")});
+    choose({QStringLiteral("S01"), QStringLiteral("S02")});
     for (Report report : {Report::A, Report::B, Report::C}) {
         storeProgress.clear();
         ASSERT_EQ(run(report), ReportOutcome::Finished);
-        EXPECT_EQ(storeProgress, (QStringList{QStringLiteral("N 1/2"), QStringLiteral("S02 2/2")}));
+        EXPECT_EQ(storeProgress, (QStringList{QStringLiteral("S01 1/2"), QStringLiteral("S02 2/2")}));
     }
     EXPECT_EQ(storeProgressText(QStringLiteral("S02"), 2, 203), QStringLiteral("列印中.... 分店：S02 (2/203)"));
 }
 
 // --- Shared stops and failures ----------------------------------------------------------------
 
-TEST_P(Reports, AnEmptyMaterialListStopsWithoutAMessage) {
-    criteria.matType = QStringLiteral("NOSUCH");
-    for (Report report : {Report::A, Report::B, Report::D, Report::E}) {
+// A material type that no material has, or a material list without a row, leaves nothing to
+// report: every report stops without a document and says why on the status line. (Report C
+// without a type sums every order line of its stores and reads no material list.)
+TEST_P(Reports, WithoutAMaterialToReportEveryReportStopsSayingWhy) {
+    struct Case {
+        const char* type;
+        bool emptyList;
+        const char* message;
+        std::vector<Report> reports;
+    };
+    for (const Case& c : {Case{"NOSUCH", false, "沒有物料類別為「NOSUCH」的物料", {Report::A, Report::B, Report::C, Report::D, Report::E}},
+                          Case{"", true, "沒有建立物料資料", {Report::A, Report::B, Report::D, Report::E}}}) {
+        if (c.emptyList) db->exec(QStringLiteral("delete from matlist"));
+        criteria.matType = QString::fromUtf8(c.type);
+        for (Report report : c.reports)
+            for (bool perCell : {false, true}) {
+                SCOPED_TRACE(reportLetter(report).toStdString() + (perCell ? " per cell " : " grouped ") + c.message);
+                criteria.perCellStatements = perCell;
+                statusMessages.clear();
+                EXPECT_EQ(run(report), ReportOutcome::NoMaterial);
+                EXPECT_FALSE(sheet.vsp.finished());
+                EXPECT_EQ(statusMessages, QStringList{QString::fromUtf8(c.message)});
+            }
+    }
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+// A zone row is no store: reports A, B and C leave it out as report D does, and ask for a
+// store when only zone rows are chosen.
+TEST_P(Reports, ZoneRowsAreNoStoreSections) {
+    choose({QStringLiteral("N"), QStringLiteral("S02")});
+    for (Report report : {Report::A, Report::B, Report::C}) {
         SCOPED_TRACE(reportLetter(report).toStdString());
+        storeProgress.clear();
+        const QStringList got = lines(report);
+        EXPECT_EQ(got.first(), QStringLiteral("分店：S02"));
+        EXPECT_FALSE(got.contains(QStringLiteral("分店：N")));
+        EXPECT_EQ(storeProgress, QStringList{QStringLiteral("S02 1/1")});
+    }
+    choose({QStringLiteral("N")});
+    for (Report report : {Report::A, Report::B, Report::C, Report::D}) {
+        SCOPED_TRACE(reportLetter(report).toStdString());
+        notices.clear();
         EXPECT_EQ(run(report), ReportOutcome::Stopped);
+        EXPECT_EQ(notices, QStringList{QStringLiteral("請先選擇要列印的分店")});
         EXPECT_FALSE(sheet.vsp.finished());
     }
-    EXPECT_TRUE(statusMessages.isEmpty());
-    EXPECT_TRUE(notices.isEmpty());
 }
 
 TEST_P(Reports, ThePeriodIsCheckedFirst) {
@@ -639,28 +718,43 @@ TEST_P(Reports, ALockHeldByAnotherProgramFailsTheRunInTheEnginesWords) {
     holder->execute(QStringLiteral("rollback"));
 }
 
-// A quantity or a date that is no such value (an SQLite column keeps any text) fails the run
-// naming the value, in every report and both ways, instead of being counted as the number or
-// the day it begins with. PostgreSQL's typed columns refuse such values when they are stored.
+// A value that is no number in a column the reports sum (Qty, MatPrice, inQty), or no date in
+// a date column, fails the run naming the table, the column, the value and the row, in every
+// report that shows the line and both ways, instead of being counted as the number or the day
+// it begins with. An SQLite column keeps any text; PostgreSQL's typed columns refuse such
+// values when they are stored.
 TEST_P(Reports, AValueThatIsNoNumberOrNoDateFailsTheRunNamingIt) {
     if (GetParam() != Engine::SQLite) GTEST_SKIP() << "typed columns keep no such value";
     struct BadValue {
-        const char* insert;
+        QString insert;
         const char* named;
         std::vector<Report> reports;
     };
+    const auto orderLine = [](const char* values) -> QString {
+        return QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatPrice) values ('VRM009', ") +
+               QString::fromUtf8(values) + u')';
+    };
+    const auto receipt = [](const char* values) -> QString {
+        return QStringLiteral("insert into matio (OpDate, StoreID, MatName, inQty) values (") + QString::fromUtf8(values) + u')';
+    };
+    const std::vector<Report> storeReports{Report::A, Report::B, Report::C, Report::D};
     const std::vector<BadValue> values{
-        {"insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatPrice) values ('VRM009', '2026/01/02 00:00:00', 'S01', '麵粉', '1,000', 35)",
-         "MatOrder 的 Qty 不是數字: '1,000' (StoreID=S01, MatName=麵粉, OrderNo=VRM009", {Report::A, Report::B, Report::D}},
-        {"insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatPrice) values ('VRM009', '2026/01/02 00:00:00', 'S01', '麵粉', 'abc', 35)",
-         "'abc'", {Report::A, Report::B, Report::D}},
-        {"insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatPrice) values ('VRM009', '2026/01/02 junk', 'S01', '麵粉', 1, 35)",
-         "2026/01/02 junk", {Report::A, Report::C, Report::D}},
-        {"insert into matio (OpDate, StoreID, MatName, inQty) values ('2026/01/02 00:00:00', 'VRM', '麵粉', '2 箱')",
-         "matio 的 inQty 不是數字: '2 箱' (StoreID=VRM, MatName=麵粉, OpDate=2026/01/02 00:00:00)", {Report::E}}};
+        {orderLine("'2026/01/02 00:00:00', 'S01', '麵粉', '1,000', 35"),
+         "MatOrder 的 Qty 不是數字: '1,000' (StoreID=S01, MatName=麵粉, OrderNo=VRM009", storeReports},
+        {orderLine("'2026/01/02 00:00:00', 'S01', '麵粉', 'abc', 35"), "'abc'", storeReports},
+        {orderLine("'2026/01/02 00:00:00', 'S01', '麵粉', 3, '1,585'"),
+         "MatOrder 的 MatPrice 不是數字: '1,585' (StoreID=S01, MatName=麵粉, OrderNo=VRM009", storeReports},
+        {orderLine("'2026/01/02 junk', 'S01', '麵粉', 1, 35"),
+         "MatOrder 的 OrderDate 不是日期: '2026/01/02 junk' (StoreID=S01, MatName=麵粉, OrderNo=VRM009)", storeReports},
+        {orderLine("'2026/01/99', 'S01', '麵粉', 1, 35"), "MatOrder 的 OrderDate 不是日期: '2026/01/99'", storeReports},
+        {receipt("'2026/01/02 00:00:00', 'VRM', '麵粉', '2 箱'"),
+         "matio 的 inQty 不是數字: '2 箱' (StoreID=VRM, MatName=麵粉, OpDate=2026/01/02 00:00:00)", {Report::E}},
+        {receipt("'2026/01/02 25:00', 'VRM', '麵粉', 2"),
+         "matio 的 OpDate 不是日期: '2026/01/02 25:00' (StoreID=VRM, MatName=麵粉, inQty=2)", {Report::E}}};
     choose({QStringLiteral("S01")});
+    criteria.dateEText = QStringLiteral("2026/01/31");  // so that 2026/01/99 lies between its bounds as text
     for (const BadValue& v : values) {
-        db->exec(QString::fromUtf8(v.insert));
+        db->exec(v.insert);
         for (Report report : v.reports)
             for (bool perCell : {false, true}) {
                 SCOPED_TRACE(std::string(v.named) + " report " + reportLetter(report).toStdString() + (perCell ? " per cell" : ""));
@@ -672,8 +766,40 @@ TEST_P(Reports, AValueThatIsNoNumberOrNoDateFailsTheRunNamingIt) {
                     EXPECT_TRUE(f.description().contains(QString::fromUtf8(v.named))) << f.description().toStdString();
                 }
             }
-        db->exec({QStringLiteral("delete from matorder where OrderNo = 'VRM009'"), QStringLiteral("delete from matio where inQty = '2 箱'")});
+        db->exec({QStringLiteral("delete from matorder where OrderNo = 'VRM009'"), QStringLiteral("delete from matio where StoreID = 'VRM'")});
     }
+}
+
+// A report reads only what it shows: a value that is no number on a line it leaves out (a
+// material of another type or not listed, another store, another order number, after the
+// period) changes nothing, both ways.
+TEST_P(Reports, AValueOnALineTheReportDoesNotShowIsNotRead) {
+    if (GetParam() != Engine::SQLite) GTEST_SKIP() << "typed columns keep no such value";
+    struct Unshown {
+        const char* values;  // of OrderNo, OrderDate, StoreID, MatName, Qty, MatPrice
+        std::vector<Report> reports;
+    };
+    const std::vector<Unshown> lines{
+        {"'VRM009', '2026/01/02 00:00:00', 'S01', '紙杯', 'abc', '1,5'", {Report::A, Report::B, Report::C, Report::D}},
+        {"'VRM009', '2026/01/02 00:00:00', 'S01', '不明', 'abc', '1,5'", {Report::A, Report::B, Report::C, Report::D}},
+        {"'VRM009', '2026/01/02 00:00:00', 'S02', '麵粉', 'abc', '1,5'", {Report::A, Report::B, Report::C, Report::D}},
+        {"'PO009', '2026/01/02 00:00:00', 'S01', '麵粉', 'abc', '1,5'", {Report::A, Report::B, Report::C, Report::D}},
+        {"'VRM009', '2026/01/04 10:00:00', 'S01', '麵粉', 'abc', '1,5'", {Report::A, Report::B, Report::C, Report::D}},
+    };
+    criteria.matType = QStringLiteral("A");  // 麵粉 and 砂糖; 紙杯 is of type B and 不明 is not listed
+    choose({QStringLiteral("S01")});
+    for (const Unshown& u : lines)
+        for (Report report : u.reports) {
+            SCOPED_TRACE(std::string(u.values) + " report " + reportLetter(report).toStdString());
+            const QStringList clean = linesBothWays(report);
+            db->exec(QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatPrice) values (%1)")
+                         .arg(QString::fromUtf8(u.values)));
+            EXPECT_EQ(linesBothWays(report), clean);
+            db->exec(QStringLiteral("delete from matorder where Qty = 'abc'"));
+        }
+    db->exec(QStringLiteral("insert into matio (OpDate, StoreID, MatName, inQty) values ('2026/01/02 00:00:00', 'S01', '麵粉', 'abc')"));
+    db->exec(QStringLiteral("insert into matio (OpDate, StoreID, MatName, inQty) values ('2026/01/02 00:00:00', 'VRM', '紙杯', 'abc')"));
+    linesBothWays(Report::E);
 }
 
 TEST_P(Reports, ApostrophesInNamesAreLiterals) {

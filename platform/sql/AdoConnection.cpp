@@ -35,6 +35,8 @@ void AdoConnection::open() {
     m_backend = std::move(backend);
 }
 
+void AdoConnection::open(std::unique_ptr<ConnectionBackend> openBackend) { m_backend = std::move(openBackend); }
+
 RecordSet AdoConnection::execute(const QString& sql) {
     if (!m_backend) throw notOpen();
     return m_backend->execute(sql);

@@ -26,6 +26,9 @@ public:
 
     // Opens the connection with connectionString; a failure is thrown.
     void open();
+    // Opens the connection over a backend that is already open, for connectionString: an engine
+    // reached some other way than by its provider.
+    void open(std::unique_ptr<ConnectionBackend> openBackend);
     bool isOpen() const { return m_backend != nullptr; }
 
     // The provider the string names ("MSDASQL" when it names none, as ADO has it).

@@ -1,8 +1,8 @@
 #include "platform/sql/SqliteFunctions.h"
 
-#include "platform/base/DateText.h"
 #include "platform/base/Decimal.h"
 #include "platform/base/Failure.h"
+#include "platform/base/ValueKind.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace vrm {
@@ -69,6 +70,14 @@ std::optional<Decimal> decimalOf(sqlite3_value* value) {
     return Decimal::parse(std::string_view(text));
 }
 
+// Fails the statement over a value that is no number, naming it.
+void failNotANumber(sqlite3_context* ctx, sqlite3_value* value) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const QByteArray message =
+        notOfKind(ValueKind::Number, QString::fromUtf8(text ? text : "", sqlite3_value_bytes(value)).left(60)).toUtf8();
+    sqlite3_result_error(ctx, message.constData(), int(message.size()));
+}
+
 void sqlSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
     auto* state = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, sizeof(ExactSum)));
     if (!state) {
@@ -105,7 +114,7 @@ void sqlSumFinal(sqlite3_context* ctx) {
         return;
     }
     if (state->notANumber[0]) {
-        const QByteArray message = QByteArrayLiteral("不是數字的值: '") + state->notANumber + '\'';
+        const QByteArray message = notOfKind(ValueKind::Number, QString::fromUtf8(state->notANumber)).toUtf8();
         sqlite3_result_error(ctx, message.constData(), int(message.size()));
         return;
     }
@@ -126,24 +135,37 @@ void sqlSumFinal(sqlite3_context* ctx) {
     sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
-// vrm_day(date): the day of a date as "YYYY/MM/DD", read as the program reads any date text
-// (readDateText); null in, null out. Any other text fails the statement naming the value, so a
-// damaged date is never counted under a day it only begins with.
-void sqlDay(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+// vrm_times(a, b), what a product of two columns inside sum() becomes: the exact product of
+// two numbers (a whole number when both are whole, else the exact decimal as text, which sum
+// adds exactly); null when either is null. SQLite's own * takes text as the number it begins
+// with ('1,585' as 1): here text that is no number fails the statement, naming the value.
+void sqlTimes(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QString value = QString::fromUtf8(text ? text : "", sqlite3_value_bytes(argv[0]));
-    const std::optional<DateReading> reading = readDateText(value);
-    if (!reading) {
-        const QByteArray message = QByteArrayLiteral("不是日期的值: '") + value.left(60).toUtf8() + '\'';
-        sqlite3_result_error(ctx, message.constData(), int(message.size()));
+    std::optional<Decimal> factors[2];
+    for (int i = 0; i < 2; ++i) {
+        factors[i] = decimalOf(argv[i]);
+        if (!factors[i]) {
+            failNotANumber(ctx, argv[i]);
+            return;
+        }
+    }
+    Decimal product;
+    try {
+        product = *factors[0] * *factors[1];
+    } catch (const Failure&) {
+        sqlite3_result_error(ctx, "integer overflow", -1);
         return;
     }
-    const QByteArray day = reading->date.toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
-    sqlite3_result_text(ctx, day.constData(), int(day.size()), SQLITE_TRANSIENT);
+    const QByteArray text = product.toString().toLatin1();
+    bool fits = false;
+    const qlonglong whole = text.toLongLong(&fits);
+    if (fits && sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER)
+        sqlite3_result_int64(ctx, whole);
+    else
+        sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
 }  // namespace
@@ -160,16 +182,50 @@ void registerSqliteFunctions(QSqlDatabase& db) {
             SQLITE_OK &&
         sqlite3_create_function_v2(h, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sqlSumStep,
                                    sqlSumFinal, nullptr) == SQLITE_OK &&
-        sqlite3_create_function_v2(h, "vrm_day", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlDay, nullptr,
+        sqlite3_create_function_v2(h, "vrm_times", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlTimes, nullptr,
                                    nullptr, nullptr) == SQLITE_OK;
     if (!ok) throw Failure(ErrCode::ConnectionFailed, QString::fromUtf8(sqlite3_errmsg(h)));
 }
+
+namespace {
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// The product of two column names that stands as the whole argument of a sum, "(Qty *
+// matprice)", read from the "(" at `open`: the two names and where the ")" ends; nothing for
+// any other argument.
+struct Product {
+    QStringView left, right;
+    qsizetype end;
+};
+std::optional<Product> productArgument(QStringView sql, qsizetype open) {
+    qsizetype i = open + 1;
+    const auto skipSpace = [&] {
+        while (i < sql.size() && sql[i].isSpace()) ++i;
+    };
+    const auto name = [&]() -> QStringView {
+        const qsizetype from = i;
+        while (i < sql.size() && (isWordChar(sql[i]) || sql[i] == u'.')) ++i;
+        return sql.sliced(from, i - from);
+    };
+    skipSpace();
+    const QStringView left = name();
+    skipSpace();
+    if (left.isEmpty() || left.front().isDigit() || i >= sql.size() || sql[i] != u'*') return std::nullopt;
+    ++i;
+    skipSpace();
+    const QStringView right = name();
+    skipSpace();
+    if (right.isEmpty() || right.front().isDigit() || i >= sql.size() || sql[i] != u')') return std::nullopt;
+    return Product{left, right, i + 1};
+}
+
+}  // namespace
 
 QString sqliteStatement(const QString& sql) {
     QString out;
     out.reserve(sql.size() + 8);
     const qsizetype n = sql.size();
-    auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
     for (qsizetype i = 0; i < n;) {
         const QChar c = sql[i];
         if (c == u'\'' || c == u'"' || c == u'[') {  // copy a quoted literal or name whole
@@ -180,14 +236,25 @@ QString sqliteStatement(const QString& sql) {
             i = j + 1;
             continue;
         }
-        if (isWord(c)) {
+        if (isWordChar(c)) {
             qsizetype j = i;
-            while (j < n && isWord(sql[j])) ++j;
+            while (j < n && isWordChar(sql[j])) ++j;
             const QStringView word = QStringView(sql).sliced(i, j - i);
             qsizetype k = j;
             while (k < n && sql[k].isSpace()) ++k;
             const bool call = k < n && sql[k] == u'(';
-            out += (call && word.compare(u"left", Qt::CaseInsensitive) == 0) ? QStringLiteral("vrm_left") : word.toString();
+            if (call && word.compare(u"left", Qt::CaseInsensitive) == 0) {
+                out += QStringLiteral("vrm_left");
+            } else if (call && word.compare(u"sum", Qt::CaseInsensitive) == 0) {
+                out += word;
+                if (const std::optional<Product> p = productArgument(sql, k)) {
+                    out += QStringLiteral("(vrm_times(") + p->left + QStringLiteral(" , ") + p->right + QStringLiteral("))");
+                    i = p->end;
+                    continue;
+                }
+            } else {
+                out += word;
+            }
             i = j;
             continue;
         }

@@ -61,6 +61,7 @@ ReportCriteria fmVRM604::criteria() const {
 
 void fmVRM604::runReport(Report report) {
     const ReportNames& names = reportNames(report);
+    ReportOutcome outcome = ReportOutcome::Stopped;
     Guard(names.errorLabel, [&] {
         showOnStatusLine(elaMsg, QStringLiteral("列印中...."));
         hourglass(true);
@@ -85,8 +86,8 @@ void fmVRM604::runReport(Report report) {
         };
         // The report is written to the preview's sheet, which the preview then shows.
         frmPrint& preview = printWindow();
-        if (produceReport(report, criteria(), sessionContext(), preview.sheet(), events) != ReportOutcome::Finished)
-            return;
+        outcome = produceReport(report, criteria(), sessionContext(), preview.sheet(), events);
+        if (outcome != ReportOutcome::Finished) return;
         // The run's own message again while the preview is open.
         if (storeShown) elaMsg->setCaption(QStringLiteral("列印中...."));
         hourglass(false);
@@ -96,7 +97,9 @@ void fmVRM604::runReport(Report report) {
     // The end step, whatever happened: the form back and the normal pointer.
     SkipOnFailure([&] { setEnabled(true); });
     SkipOnFailure([&] { hourglass(false); });
-    if (report == Report::C) SkipOnFailure([&] { elaMsg->setCaption(QString()); });
+    // Report C ends with an empty status line, but for the message that there was no material
+    // to report, which every report leaves standing.
+    if (report == Report::C && outcome != ReportOutcome::NoMaterial) SkipOnFailure([&] { elaMsg->setCaption(QString()); });
 }
 
 }  // namespace vrm
