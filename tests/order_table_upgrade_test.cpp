@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "platform/text/LegacyText.h"
+#include "startup/Failure.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
 #include "ui/criteria/OrderTableUpgrade.h"
@@ -44,14 +45,24 @@ protected:
     QStringList logMessages() const {
         QStringList out;
         auto c = db->connect();
-        for (RecordSet rs = c->execute(QStringLiteral("select LogMsg, ActionID, ProgID, UserID from xxAPLOG order by LogMsg"));
+        for (RecordSet rs = c->execute(QStringLiteral("select LogMsg, ActionID, ProgID, UserID from xxAPLOG"));
              !rs.isEOF(); rs.MoveNext()) {
             EXPECT_EQ(rs.text(QStringLiteral("ActionID")), QStringLiteral("更新MatOrder"));
             EXPECT_EQ(rs.text(QStringLiteral("ProgID")), QStringLiteral("VRM604"));
             EXPECT_EQ(rs.text(QStringLiteral("UserID")), QStringLiteral("U001"));
             out << rs.text(QStringLiteral("LogMsg"));
         }
+        out.sort();  // here, not by the engine: the engines collate Chinese text differently
         return out;
+    }
+
+    bool hasColumn(const char* column) const {
+        try {
+            db->connect()->execute(QStringLiteral("select %1 from matorder where 1 <> 1").arg(QString::fromLatin1(column)));
+            return true;
+        } catch (const Failure&) {
+            return false;
+        }
     }
 
     QString lineOf(const char* orderNo, const char* column) const {
@@ -134,6 +145,34 @@ TEST_P(OrderTableUpgrade, AnUpgradeStoppedHalfWayIsFinishedByTheNextStart) {
     UpdateDB();
     EXPECT_EQ(lines(), filled);
     EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+// A fill that fails takes its column back with it, so that the next start adds and fills it
+// again; meanwhile the activity log says the column was not added, which is what the database
+// holds.
+TEST_P(OrderTableUpgrade, AFillThatFailsTakesItsColumnBackForTheNextStart) {
+    db->createSchema(SchemaPart::Main, /*withUpgradeColumns=*/false);
+    fill();
+    db->exec(QStringLiteral("ALTER TABLE matlist RENAME TO matlist_away"));
+    ScopedSharedConnection shared(*db);
+
+    UpdateDB();
+
+    EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("無法新增欄位(MatNo)"), QStringLiteral("無法新增欄位(MatPrice)")}));
+    EXPECT_FALSE(hasColumn("MatNo"));
+    EXPECT_FALSE(hasColumn("MatPrice"));
+    EXPECT_EQ(script->boxes.size(), 2);
+    const QString errors = fromCp950(readAll(install.errFile()));
+    for (const char* label : {"fmVRM604_UpdateMatNo", "fmVRM604_UpdateMatPrice"})
+        EXPECT_TRUE(errors.contains(QStringLiteral("處理程序: (%1)").arg(QString::fromLatin1(label)))) << label;
+
+    db->exec(QStringLiteral("ALTER TABLE matlist_away RENAME TO matlist"));
+    UpdateDB();
+
+    EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("新增欄位:(MatNo)"), QStringLiteral("新增欄位:(MatPrice)"),
+                                          QStringLiteral("無法新增欄位(MatNo)"), QStringLiteral("無法新增欄位(MatPrice)")}));
+    EXPECT_EQ(lineOf("VRM001", "MatNo"), QStringLiteral("M01"));
+    EXPECT_DOUBLE_EQ(lineOf("VRM002", "MatPrice").toDouble(), 12.5);
 }
 
 TEST_P(OrderTableUpgrade, WithoutAnOrderTableBothColumnsAreNotedAsNotAdded) {

@@ -53,10 +53,10 @@ private:
 };
 
 // One column: probe it, add it when missing, and fill the head-office lines that have no
-// value yet. Adding and filling are one transaction, so a run stopped half-way leaves the
-// column absent; a fill that stopped half-way some other way is finished by the next start.
+// value yet. Adding and filling are one transaction, so a run stopped half-way or a fill that
+// failed leaves the column absent, and the next start adds it again.
 void upgradeColumn(const QString& column, const QString& probe, const QString& alterPg, const QString& alterOther,
-                   void (*fill)()) {
+                   bool (*fill)()) {
     const bool present = succeeds(probe);
     {
         Transaction transaction;
@@ -65,9 +65,13 @@ void upgradeColumn(const QString& column, const QString& probe, const QString& a
             WriteAPLog(gExeName, kAction, QStringLiteral("無法新增欄位(") + column + u')');
             return;
         }
-        fill();
-        // A fill that failed has said so; a transaction it spoilt is undone by the commit and
-        // the next start tries again.
+        if (!fill()) {
+            // The fill has said why under its own label. Rolled back with it, a column added
+            // here is absent again, which its note says, and the next start adds it again.
+            transaction.rollback();
+            if (!present) WriteAPLog(gExeName, kAction, QStringLiteral("無法新增欄位(") + column + u')');
+            return;
+        }
         if (!succeeds([&] { transaction.commit(); })) return;
     }
     // Noted after the commit: a failed note must not undo the upgrade.
@@ -96,8 +100,8 @@ void UpdateDB() {
                   QStringLiteral("ALTER TABLE matorder ADD MatPrice numeric(15,4) NULL "), &UpdateMatPrice);
 }
 
-void UpdateMatNo() {
-    Guard(QStringLiteral("fmVRM604_UpdateMatNo"), [] {
+bool UpdateMatNo() {
+    return Guard(QStringLiteral("fmVRM604_UpdateMatNo"), [] {
         gSQL = QStringLiteral("Select matName , MatNO from matlist ") + QStringLiteral(" Where not ( MatNO is NULL )") +
                QStringLiteral(" and") + withEmptyLines(QStringLiteral("MatNo"));
         RecordSet rs = sharedConnection().execute(gSQL);
@@ -111,8 +115,8 @@ void UpdateMatNo() {
     });
 }
 
-void UpdateMatPrice() {
-    Guard(QStringLiteral("fmVRM604_UpdateMatPrice"), [] {
+bool UpdateMatPrice() {
+    return Guard(QStringLiteral("fmVRM604_UpdateMatPrice"), [] {
         // A material without a list price fills its lines with 0, so they are filled once.
         gSQL = QStringLiteral("Select matName , MatPrice from matlist ") + QStringLiteral(" Where") +
                withEmptyLines(QStringLiteral("MatPrice"));

@@ -12,12 +12,13 @@ namespace vrm {
 // another program holds on the order table past the wait, which is thrown.
 void UpdateDB();
 
-// Fills MatNo of the head-office order lines that have none from matlist.
-void UpdateMatNo();
+// Fills MatNo of the head-office order lines that have none from matlist; answers whether it
+// ran to its end (a failure is logged and shown under its label).
+bool UpdateMatNo();
 
 // Fills MatPrice of the head-office order lines that have none from matlist (a null list
-// price gives 0).
-void UpdateMatPrice();
+// price gives 0); answers as UpdateMatNo does.
+bool UpdateMatPrice();
 
 // Inserts one row into xxAPLOG; a failure is logged quietly.
 void WriteAPLog(const QString& progID, const QString& actionID, const QString& message);
