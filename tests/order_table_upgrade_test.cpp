@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "platform/text/LegacyText.h"
+#include "startup/Failure.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
 #include "ui/criteria/OrderTableUpgrade.h"
@@ -44,14 +45,24 @@ protected:
     QStringList logMessages() const {
         QStringList out;
         auto c = db->connect();
-        for (RecordSet rs = c->execute(QStringLiteral("select LogMsg, ActionID, ProgID, UserID from xxAPLOG order by LogMsg"));
+        for (RecordSet rs = c->execute(QStringLiteral("select LogMsg, ActionID, ProgID, UserID from xxAPLOG"));
              !rs.isEOF(); rs.MoveNext()) {
             EXPECT_EQ(rs.text(QStringLiteral("ActionID")), QStringLiteral("更新MatOrder"));
             EXPECT_EQ(rs.text(QStringLiteral("ProgID")), QStringLiteral("VRM604"));
             EXPECT_EQ(rs.text(QStringLiteral("UserID")), QStringLiteral("U001"));
             out << rs.text(QStringLiteral("LogMsg"));
         }
+        out.sort();  // here, not by the engine: the engines collate Chinese text differently
         return out;
+    }
+
+    bool hasColumn(const char* column) const {
+        try {
+            db->connect()->execute(QStringLiteral("select %1 from matorder where 1 <> 1").arg(QString::fromLatin1(column)));
+            return true;
+        } catch (const Failure&) {
+            return false;
+        }
     }
 
     QString lineOf(const char* orderNo, const char* column) const {
@@ -76,8 +87,8 @@ TEST_P(OrderTableUpgrade, AnOrderTableWithoutItsPriceColumnGetsItFilledForHeadOf
     EXPECT_DOUBLE_EQ(lineOf("VRM003", "MatPrice").toDouble(), 0.0);  // a null list price gives 0
     EXPECT_EQ(lineOf("VRM003", "MatPrice").isEmpty(), false);
     EXPECT_EQ(lineOf("PO001", "MatPrice"), QString());  // other orders keep null
-    // The existing column's empty head-office lines are filled too, without a note.
-    EXPECT_EQ(lineOf("VRM001", "MatNo"), QStringLiteral("M01"));
+    // The column that was there is not written: its empty lines are the site's own.
+    EXPECT_EQ(lineOf("VRM001", "MatNo"), QString());
     EXPECT_EQ(lineOf("PO001", "MatNo"), QString());
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -85,6 +96,10 @@ TEST_P(OrderTableUpgrade, AnOrderTableWithoutItsPriceColumnGetsItFilledForHeadOf
 TEST_P(OrderTableUpgrade, AnOrderTableWithoutBothColumnsGetsBothAndTheirNumbers) {
     db->createSchema(SchemaPart::Main, /*withUpgradeColumns=*/false);
     fill();
+    // A material listed twice: each listing is applied in turn, so the last one wins.
+    db->exec({QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('D1', '雞蛋', 5, 'A')"),
+              QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('D2', '雞蛋', 6, 'A')"),
+              QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty) values ('VRM005', '2024/01/05 00:00:00', 'S1', '雞蛋', 1)")});
     ScopedSharedConnection shared(*db);
 
     UpdateDB();
@@ -94,46 +109,69 @@ TEST_P(OrderTableUpgrade, AnOrderTableWithoutBothColumnsGetsBothAndTheirNumbers)
     EXPECT_EQ(lineOf("VRM002", "MatNo"), QStringLiteral("M02"));
     EXPECT_EQ(lineOf("VRM003", "MatNo"), QString());  // a material without number
     EXPECT_EQ(lineOf("PO001", "MatNo"), QString());
+    EXPECT_EQ(lineOf("VRM005", "MatNo"), QStringLiteral("D2"));
+    EXPECT_DOUBLE_EQ(lineOf("VRM005", "MatPrice").toDouble(), 6.0);
 }
 
-TEST_P(OrderTableUpgrade, AnUpToDateTableKeepsItsValues) {
+// The empty head-office lines of an up-to-date table are lines ordered without a number or a
+// price, which the reports print without an amount: a start leaves them, and every other line,
+// as they are, and notes nothing. On PostgreSQL no row gets a new version either.
+TEST_P(OrderTableUpgrade, AnUpToDateTableIsNotWritten) {
     db->createSchema(SchemaPart::Main, /*withUpgradeColumns=*/true);
     fill();
-    db->exec(QStringLiteral("update matorder set MatNo = 'OLD', MatPrice = 30"));
-    ScopedSharedConnection shared(*db);
-    UpdateDB();
-    EXPECT_TRUE(logMessages().isEmpty());
-    EXPECT_EQ(lineOf("VRM001", "MatNo"), QStringLiteral("OLD"));
-    EXPECT_DOUBLE_EQ(lineOf("VRM001", "MatPrice").toDouble(), 30.0);
-}
-
-// A fill that stopped half-way (the program killed while it filled, as the earlier upgrade
-// could be) is finished by the next start; lines that cannot be filled (a material missing
-// from the list) stay empty, and the next start changes nothing.
-TEST_P(OrderTableUpgrade, AnUpgradeStoppedHalfWayIsFinishedByTheNextStart) {
-    db->createSchema(SchemaPart::Main, /*withUpgradeColumns=*/true);
-    fill();
-    db->exec({QStringLiteral("update matorder set MatNo = 'M01', MatPrice = 35 where OrderNo = 'VRM001'"),
-              QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty) values ('VRM004', '2024/01/05 00:00:00', 'S1', '未列物料', 1)")});
-    ScopedSharedConnection shared(*db);
-    UpdateDB();
+    db->exec(QStringLiteral("update matorder set MatNo = 'OLD', MatPrice = 30 where OrderNo in ('VRM001', 'PO001')"));
+    QStringList columns{QStringLiteral("OrderNo"), QStringLiteral("MatNo"), QStringLiteral("MatPrice")};
+    if (db->engine() == Engine::PostgreSQL) columns << QStringLiteral("xmin::text as RowVersion");
     const auto lines = [&] {
         QStringList out;
-        for (const char* no : {"VRM001", "VRM002", "VRM003", "VRM004", "PO001"})
-            out << lineOf(no, "MatNo") + u'/' + QString::number(lineOf(no, "MatPrice").toDouble());
+        auto c = db->connect();
+        for (RecordSet rs = c->execute(QStringLiteral("select ") + columns.join(u',') +
+                                       QStringLiteral(" from matorder order by OrderNo"));
+             !rs.isEOF(); rs.MoveNext()) {
+            QStringList line;
+            for (const QString& column : columns) line << rs.text(column.split(u' ').last());
+            out << line.join(u'/');
+        }
         return out;
     };
-    const QStringList filled{QStringLiteral("M01/35"), QStringLiteral("M02/12.5"), QStringLiteral("/0"), QStringLiteral("/0"),
-                             QStringLiteral("/0")};
-    EXPECT_EQ(lines(), filled);
-    EXPECT_EQ(lineOf("VRM004", "MatPrice"), QString());  // not listed: stays empty
-    EXPECT_EQ(lineOf("PO001", "MatPrice"), QString());
-    EXPECT_TRUE(logMessages().isEmpty());
+    const QStringList before = lines();
+    ScopedSharedConnection shared(*db);
 
-    db->exec(QStringLiteral("update matlist set MatPrice = 99"));
     UpdateDB();
-    EXPECT_EQ(lines(), filled);
+
+    EXPECT_EQ(lines(), before);
+    EXPECT_EQ(lineOf("VRM002", "MatPrice"), QString());  // a listed material's line keeps no price
+    EXPECT_EQ(lineOf("VRM001", "MatNo"), QStringLiteral("OLD"));
+    EXPECT_TRUE(logMessages().isEmpty());
     EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+// A fill that fails takes its column back with it, so that the next start adds and fills it
+// again; meanwhile the activity log says the column was not added, which is what the database
+// holds.
+TEST_P(OrderTableUpgrade, AFillThatFailsTakesItsColumnBackForTheNextStart) {
+    db->createSchema(SchemaPart::Main, /*withUpgradeColumns=*/false);
+    fill();
+    db->exec(QStringLiteral("ALTER TABLE matlist RENAME TO matlist_away"));
+    ScopedSharedConnection shared(*db);
+
+    UpdateDB();
+
+    EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("無法新增欄位(MatNo)"), QStringLiteral("無法新增欄位(MatPrice)")}));
+    EXPECT_FALSE(hasColumn("MatNo"));
+    EXPECT_FALSE(hasColumn("MatPrice"));
+    EXPECT_EQ(script->boxes.size(), 2);
+    const QString errors = fromCp950(readAll(install.errFile()));
+    for (const char* label : {"fmVRM604_UpdateMatNo", "fmVRM604_UpdateMatPrice"})
+        EXPECT_TRUE(errors.contains(QStringLiteral("處理程序: (%1)").arg(QString::fromLatin1(label)))) << label;
+
+    db->exec(QStringLiteral("ALTER TABLE matlist_away RENAME TO matlist"));
+    UpdateDB();
+
+    EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("新增欄位:(MatNo)"), QStringLiteral("新增欄位:(MatPrice)"),
+                                          QStringLiteral("無法新增欄位(MatNo)"), QStringLiteral("無法新增欄位(MatPrice)")}));
+    EXPECT_EQ(lineOf("VRM001", "MatNo"), QStringLiteral("M01"));
+    EXPECT_DOUBLE_EQ(lineOf("VRM002", "MatPrice").toDouble(), 12.5);
 }
 
 TEST_P(OrderTableUpgrade, WithoutAnOrderTableBothColumnsAreNotedAsNotAdded) {

@@ -455,6 +455,29 @@ TEST_F(ReportCommandTest, AnUpgradeKilledAtAnyMomentLeavesItCompleteOrAbsent) {
     }
 }
 
+// An up-to-date database is only read. A head-office line ordered without a price (3 units of
+// a material listed at 4.25) keeps no price, so its store's report shows it without an amount,
+// and the database file is byte for byte what it was.
+TEST_F(ReportCommandTest, AnUpToDateDatabaseIsNotWrittenAndALineWithoutAPriceHasNoAmount) {
+    {
+        ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+        sharedConnection().execute(
+            QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M03', '砂糖', 4.25, 'A')"));
+        sharedConnection().execute(QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty) "
+                                                  "values ('VRM003', '2026/01/02 00:00:00', 'S01', '砂糖', 3)"));
+    }
+    const QByteArray before = readAll(site.mainDatabase());
+    const QString csv = out.filePath(QStringLiteral("b.csv"));
+    const CommandRun r = run({QStringLiteral("--report=B"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+                              QStringLiteral("--stores=S01"), QStringLiteral("--csv"), csv});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(readAll(site.mainDatabase()) == before) << "the database was written";
+    const QString report = QString::fromUtf8(readAll(csv));
+    // At today's list price the line would add 12.75 (13 as printed) to the store's 350.
+    EXPECT_TRUE(report.contains(QStringLiteral("\r\n砂糖,4,3,0,"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("\r\n總金額：350,"))) << report.toStdString();
+}
+
 // A file name whose bytes are no UTF-8 text would be written under another name: refused.
 TEST_F(ReportCommandTest, AFileNameThatIsNoTextIsRefused) {
     site.handOver();

@@ -6,6 +6,8 @@
 #include "startup/Failure.h"
 #include "startup/Globals.h"
 
+#include <QScopeGuard>
+
 #include <functional>
 
 namespace vrm {
@@ -30,59 +32,39 @@ bool succeeds(const QString& sql) {
     return succeeds([] { sharedConnection().execute(gSQL); });
 }
 
-// The statements of one transaction: committed by commit(), rolled back otherwise.
-class Transaction {
-public:
-    Transaction() { sharedConnection().BeginTrans(); }
-    ~Transaction() {
-        if (!m_ended) SkipOnFailure([] { sharedConnection().RollbackTrans(); });
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void commit() {
-        sharedConnection().CommitTrans();
-        m_ended = true;
-    }
-    void rollback() {
-        m_ended = true;
-        sharedConnection().RollbackTrans();
-    }
+// Adds a column and fills it as one transaction, and answers whether both were committed. A
+// failure rolls both back, the column too, as the engine does for a run killed half-way: the
+// column is absent, and the next start adds and fills it again.
+bool addAndFill(const QString& alter, bool (*fill)()) {
+    AdoConnection& connection = sharedConnection();
+    if (!succeeds([&] { connection.BeginTrans(); })) return false;
+    bool committed = false;
+    // On every way out, a lock's time-out thrown through here included.
+    const auto rollBackUnlessCommitted = qScopeGuard([&] {
+        if (!committed) SkipOnFailure([&] { connection.RollbackTrans(); });
+    });
+    committed = succeeds(alter) && fill() && succeeds([&] { connection.CommitTrans(); });
+    return committed;
+}
 
-private:
-    bool m_ended = false;
-};
-
-// One column: probe it, add it when missing, and fill the head-office lines that have no
-// value yet. Adding and filling are one transaction, so a run stopped half-way leaves the
-// column absent; a fill that stopped half-way some other way is finished by the next start.
+// One column: probe it and, when it is missing, add and fill it. A column that is there is
+// left alone: its empty head-office lines were ordered without a value (a line without a price
+// prints no amount), and filling them from today's list would rewrite history. So an
+// up-to-date database costs the probe and is not written to.
 void upgradeColumn(const QString& column, const QString& probe, const QString& alterPg, const QString& alterOther,
-                   void (*fill)()) {
-    const bool present = succeeds(probe);
-    {
-        Transaction transaction;
-        if (!present && !succeeds(gDBType == u"PG_SQL" ? alterPg : alterOther)) {
-            transaction.rollback();
-            WriteAPLog(gExeName, kAction, QStringLiteral("無法新增欄位(") + column + u')');
-            return;
-        }
-        fill();
-        // A fill that failed has said so; a transaction it spoilt is undone by the commit and
-        // the next start tries again.
-        if (!succeeds([&] { transaction.commit(); })) return;
-    }
-    // Noted after the commit: a failed note must not undo the upgrade.
-    if (!present) WriteAPLog(gExeName, kAction, QStringLiteral("新增欄位:(") + column + u')');
+                   bool (*fill)()) {
+    if (succeeds(probe)) return;
+    const bool added = addAndFill(gDBType == u"PG_SQL" ? alterPg : alterOther, fill);
+    // Noted outside the transaction, so that a failed note cannot undo the upgrade. A fill that
+    // failed has said why under its own label and took its column back with it: like a failed
+    // ALTER, it is noted as a column not added, which is what the database holds.
+    WriteAPLog(gExeName, kAction,
+               added ? QStringLiteral("新增欄位:(") + column + u')' : QStringLiteral("無法新增欄位(") + column + u')');
 }
 
 // A price as a plain decimal number of at most the column's 4 decimals: no thousands
 // separator, "." as the decimal point; 0 for a price that is no number.
 QString plainNumber(const QString& text) { return Decimal::parse(text).value_or(Decimal()).rounded(4).toString(); }
-
-// The materials that still have head-office lines without a value in the column.
-QString withEmptyLines(const QString& column) {
-    return QStringLiteral(" MatName in ( Select MatName from matorder Where ") + column +
-           QStringLiteral(" is NULL and left(orderno,3) = 'VRM' ) ");
-}
 
 }  // namespace
 
@@ -96,32 +78,31 @@ void UpdateDB() {
                   QStringLiteral("ALTER TABLE matorder ADD MatPrice numeric(15,4) NULL "), &UpdateMatPrice);
 }
 
-void UpdateMatNo() {
-    Guard(QStringLiteral("fmVRM604_UpdateMatNo"), [] {
-        gSQL = QStringLiteral("Select matName , MatNO from matlist ") + QStringLiteral(" Where not ( MatNO is NULL )") +
-               QStringLiteral(" and") + withEmptyLines(QStringLiteral("MatNo"));
+// The column is new, so every head-office line is empty: each listing of the material list is
+// applied in turn, and of a material listed twice the last listing wins.
+bool UpdateMatNo() {
+    return Guard(QStringLiteral("fmVRM604_UpdateMatNo"), [] {
+        gSQL = QStringLiteral("Select matName , MatNO from matlist ") + QStringLiteral(" Where not ( MatNO is NULL )");
         RecordSet rs = sharedConnection().execute(gSQL);
         for (; !rs.isEOF(); rs.MoveNext()) {
             const QString n = rs.text(QStringLiteral("MatName"));
             const QString m = rs.text(QStringLiteral("MatNo"));
             gSQL = QStringLiteral("update matorder set MatNO = ") + QuotStr(m) + QStringLiteral(" Where matname =  ") +
-                   QuotStr(n) + QStringLiteral("   and left(orderno,3) = 'VRM' ") + QStringLiteral(" and MatNO is NULL ");
+                   QuotStr(n) + QStringLiteral("   and left(orderno,3) = 'VRM' ");
             sharedConnection().execute(gSQL);
         }
     });
 }
 
-void UpdateMatPrice() {
-    Guard(QStringLiteral("fmVRM604_UpdateMatPrice"), [] {
-        // A material without a list price fills its lines with 0, so they are filled once.
-        gSQL = QStringLiteral("Select matName , MatPrice from matlist ") + QStringLiteral(" Where") +
-               withEmptyLines(QStringLiteral("MatPrice"));
+bool UpdateMatPrice() {
+    return Guard(QStringLiteral("fmVRM604_UpdateMatPrice"), [] {
+        gSQL = QStringLiteral("Select matName , MatPrice from matlist ");
         RecordSet rs = sharedConnection().execute(gSQL);
         for (; !rs.isEOF(); rs.MoveNext()) {
             const QString n = rs.text(QStringLiteral("MatName"));
             const QString p = plainNumber(rs.text(QStringLiteral("MatPrice")));
             gSQL = QStringLiteral("update matorder set matprice = ") + p + QStringLiteral(" Where matname =  ") +
-                   QuotStr(n) + QStringLiteral("   and left(orderno,3) = 'VRM' ") + QStringLiteral(" and matprice is NULL ");
+                   QuotStr(n) + QStringLiteral("   and left(orderno,3) = 'VRM' ");
             sharedConnection().execute(gSQL);
         }
     });
