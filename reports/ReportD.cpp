@@ -48,7 +48,7 @@ QString groupedStatement(const ReportStatements& sql, const QString& storeList) 
 bool writeReportD(ReportWriter& w) {
     const QString format = w.dayFormat(QStringLiteral("<1300|>550|"), QStringLiteral(">420|"), QStringLiteral(">600|>750;"));
     const QString titles = w.dayTitles();
-    w.beginDocument(w.dayExportColumns(), w.days > 16, QStringLiteral("新細明體"), 1);
+    w.beginDocument(w.days > 16, QStringLiteral("新細明體"), 1);
 
     // Zone rows are left out: only stores are summed.
     QStringList literals;
