@@ -7,6 +7,7 @@
 #include "preview/PreviewKeys.h"
 #include "preview/PreviewView.h"
 #include "preview/XlsExport.h"
+#include "preview/XlsWidth.h"
 #include "preview/ZoomSteps.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
@@ -371,6 +372,12 @@ void frmPrint::cmdSaveDoc_Click() {
 
 void frmPrint::cmdSaveXLS_Click() {
     Guard(QStringLiteral("frmPrint_cmdSaveXLS_Click"), [&] {
+        // An export wider than a sheet is told before a name is asked for, as no workbook could
+        // hold it; the button stays enabled so that a click always says why.
+        if (const QString tooWide = xlsWidthProblem(m_sheet.exportColumns()); !tooWide.isEmpty()) {
+            showNotice({tooWide, MsgIcon::None, true});
+            return;
+        }
         const std::optional<QString> chosen =
             dialogs().saveFileName(proposedFileName(), QStringLiteral("xls檔案(*.xls)|*.xls|所有檔案|*.*|"));
         if (!chosen) return;

@@ -36,7 +36,7 @@ QString groupedStatement(const ReportStatements& sql, const QString& store) {
 ReportOutcome writeReportA(ReportWriter& w) {
     const QString format = w.dayFormat(QStringLiteral("<1300|>550|"), QStringLiteral(">420|"), QStringLiteral(">600|>750;"));
     const QString titles = w.dayTitles();
-    w.beginDocument(w.dayExportColumns(), w.days > 16, QStringLiteral("新細明體"), 1);
+    w.beginDocument(w.days > 16, QStringLiteral("新細明體"), 1);
 
     const QList<StoreRow> stores = w.chosenStores();
     if (stores.isEmpty()) return ReportOutcome::Stopped;

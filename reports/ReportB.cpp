@@ -38,7 +38,7 @@ QString groupedStatement(const ReportStatements& sql, const QString& store) {
 ReportOutcome writeReportB(ReportWriter& w) {
     const QString format = QStringLiteral("<1800|>850|>700|>1100;");
     const QString titles = QStringLiteral("物料名|單價|數量|金額;");
-    w.beginDocument(35, false, QStringLiteral("新細明體"), 2);
+    w.beginDocument(false, QStringLiteral("新細明體"), 2);
 
     const QList<StoreRow> stores = w.chosenStores();
     if (stores.isEmpty()) return ReportOutcome::Stopped;

@@ -40,7 +40,7 @@ ReportOutcome writeReportC(ReportWriter& w) {
     const QString nameList = names.join(u',');
     const QString format = QStringLiteral("<1300|>1200;");
     const QString titles = QStringLiteral("日期|總金額;");
-    w.beginDocument(10, false, QString(), 2);
+    w.beginDocument(false, QString(), 2);
 
     const QList<StoreRow> stores = w.chosenStores();
     if (stores.isEmpty()) return ReportOutcome::Stopped;

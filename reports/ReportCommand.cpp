@@ -6,6 +6,7 @@
 #include "preview/CsvExport.h"
 #include "preview/ReportSheet.h"
 #include "preview/XlsExport.h"
+#include "preview/XlsWidth.h"
 #include "reports/OutputFiles.h"
 #include "reports/ReportRun.h"
 #include "reports/StoreRows.h"
@@ -204,7 +205,8 @@ QString reportCommandHelp() {
         "輸出 (至少一個; 檔案先寫到暫存檔, 完整後才取代舊檔):\n"
         "  --pdf 檔名            PDF 檔\n"
         "  --csv 檔名            CSV 檔 (UTF-8, 與預覽畫面的 存檔CSV 相同)\n"
-        "  --xls 檔名            Excel 97-2003 活頁簿 (有 Report.xls 範本時附加在其 REPORT 工作表後)\n"
+        "  --xls 檔名            Excel 97-2003 活頁簿 (有 Report.xls 範本時附加在其 REPORT 工作表後);\n"
+        "                        一張工作表最多 256 欄, 報表 A、D、E 最多 252 天, 期間更長時不執行\n"
         "  --print [印表機]      列印 (不指定印表機: 預設印表機)\n"
         "\n"
         "其他:\n"
@@ -278,6 +280,14 @@ QString commandSummary(const ReportCommand& c) {
     return QStringLiteral("vrm604-report 失敗: ") + parts.join(QStringLiteral(", "));
 }
 
+// "" when the report over the criteria's period fits a workbook sheet, otherwise why not. A
+// period the run refuses anyway is left for the run to tell.
+QString workbookWidthProblem(Report report, const ReportCriteria& criteria) {
+    QDate begin, end;
+    if (!periodProblem(criteria, siteDateFormat(), begin, end).isEmpty()) return {};
+    return xlsWidthProblem(exportColumns(report, int(begin.daysTo(end)) + 1));
+}
+
 int runCommand(const ReportCommand& command, const PrintHook& print);
 
 }  // namespace
@@ -316,6 +326,17 @@ int runCommand(const ReportCommand& command, const PrintHook& print) {
     if (!listed) return ExitCode::Failed;
     ReportCriteria criteria;
     if (!usable([&] { criteria = commandCriteria(command, storeList); })) return ExitCode::BadUsage;
+    // A workbook that cannot hold the report refuses the run before it reads a figure, so that
+    // no output of it is written or replaced.
+    if (!command.xls.isEmpty()) {
+        QString tooWide;
+        if (!Guard(names.errorLabel, [&] { tooWide = workbookWidthProblem(command.report, criteria); }))
+            return ExitCode::Failed;
+        if (!tooWide.isEmpty()) {
+            printLine(tooWide);
+            return ExitCode::NothingWritten;
+        }
+    }
 
     bool said = false;
     TerminalProgress progress;

@@ -19,7 +19,7 @@ class PrintDocument;
 // Exit codes of the command.
 namespace ExitCode {
 inline constexpr int Written = 0;
-inline constexpr int NothingWritten = 1;  // nothing to write, or refused (rights, criteria)
+inline constexpr int NothingWritten = 1;  // nothing to write, or refused (rights, criteria, a period too long for --xls)
 inline constexpr int BadUsage = 2;
 inline constexpr int Failed = 3;
 }  // namespace ExitCode

@@ -1,6 +1,7 @@
 #include "reports/ReportCriteria.h"
 
 #include "db/Dates.h"
+#include "preview/XlsWidth.h"
 #include "startup/Failure.h"
 
 #include <algorithm>
@@ -17,6 +18,17 @@ const ReportNames& reportNames(Report report) {
         {QStringLiteral("總倉進貨統計表"), QStringLiteral("(E)"), QStringLiteral("fmVRM604_cmdPrint5_Click")},
     }};
     return names.at(size_t(report));
+}
+
+int exportColumns(Report report, int days) {
+    switch (report) {
+    case Report::B: return 35;
+    case Report::C: return 10;
+    case Report::A:
+    case Report::D:
+    case Report::E: break;
+    }
+    return dayExportColumns(days);
 }
 
 QString reportLetter(Report report) { return QString(QChar(u'A' + int(report))); }

@@ -45,6 +45,10 @@ struct ReportNames {
 // The fixed names of a report.
 const ReportNames& reportNames(Report report);
 
+// The export columns of a report over a period of `days` days: reports A, D and E have a cell
+// a day, B always 35 and C 10.
+int exportColumns(Report report, int days);
+
 // The letter of a report ("A" to "E"), and the report of a letter (any case).
 QString reportLetter(Report report);
 bool reportOfLetter(const QString& letter, Report& report);

@@ -45,7 +45,7 @@ QString groupedStatement(const ReportStatements& sql, const QString& storeList) 
 ReportOutcome writeReportD(ReportWriter& w) {
     const QString format = w.dayFormat(QStringLiteral("<1300|>550|"), QStringLiteral(">420|"), QStringLiteral(">600|>750;"));
     const QString titles = w.dayTitles();
-    w.beginDocument(w.dayExportColumns(), w.days > 16, QStringLiteral("新細明體"), 1);
+    w.beginDocument(w.days > 16, QStringLiteral("新細明體"), 1);
 
     QStringList literals;
     for (const StoreRow& store : w.chosenStores()) literals.append(QuotStr(store.id));

@@ -34,7 +34,7 @@ QString groupedStatement(const ReportStatements& sql) {
 ReportOutcome writeReportE(ReportWriter& w) {
     const QString format = w.dayFormat(QStringLiteral("<1300|>500|"), QStringLiteral(">400|"), QStringLiteral(">550|>750;"));
     const QString titles = w.dayTitles();
-    w.beginDocument(w.dayExportColumns(), w.days > 16, QStringLiteral("新細明體"), 1);
+    w.beginDocument(w.days > 16, QStringLiteral("新細明體"), 1);
 
     Decimal total;
     w.heading(std::nullopt, QStringLiteral("  -至- "), 7, format, titles);

@@ -27,9 +27,9 @@ bool ReportWriter::readPeriod() {
     return true;
 }
 
-void ReportWriter::beginDocument(int exportColumns, bool landscape, const QString& bodyFont, int pageColumns) {
+void ReportWriter::beginDocument(bool landscape, const QString& bodyFont, int pageColumns) {
     const ReportNames& names = reportNames(m_report);
-    sheet.ResetPage(exportColumns);
+    sheet.ResetPage(exportColumns(m_report, days));
     sheet.fvHeader = names.title;
     sheet.fvProgID = criteria.programName + names.tagSuffix;
     PrintDocument& vsp = sheet.vsp;

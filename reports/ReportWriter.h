@@ -12,7 +12,6 @@
 #include <QList>
 #include <QString>
 
-#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -31,9 +30,10 @@ public:
 
     // Steps before the document: the date boxes' check. False after a status-line message.
     bool readPeriod();
-    // The preview's reset with the export column count, the title and the program tag; then
-    // the document's orientation, begin, body font (when given), bold off and separators.
-    void beginDocument(int exportColumns, bool landscape, const QString& bodyFont, int pageColumns);
+    // The preview's reset with the report's export column count for the period, the title and
+    // the program tag; then the document's orientation, begin, body font (when given), bold off
+    // and separators.
+    void beginDocument(bool landscape, const QString& bodyFont, int pageColumns);
     void endDocument();
 
     // A paragraph, mirrored; a blank export line.
@@ -54,9 +54,6 @@ public:
     // Day columns: the table format with one day column per day, and the titles.
     QString dayFormat(const QString& first, const QString& day, const QString& last) const;
     QString dayTitles() const;
-    // The export width of a report with a cell per day: name, price, the days, quantity and
-    // amount, and never fewer than 35 columns, so a month exports as it always has.
-    int dayExportColumns() const { return std::max(35, days + 4); }
 
     QString priceText(const Decimal& price) const;
     QString amountText(const Decimal& amount) const;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 namespace vrm::test {
 
@@ -50,6 +51,32 @@ QByteArray readAll(const QString& path) {
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+QList<int> csvFieldCounts(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import csv,sys\n"
+                            "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                            "    print(' '.join(str(len(r)) for r in csv.reader(f)))"),
+             path});
+    p.waitForFinished();
+    QList<int> counts;
+    for (const QString& n : QString::fromUtf8(p.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts)) counts << n.toInt();
+    return counts;
+}
+
+QStringList dayReportLines(int days) {
+    QStringList titles{QStringLiteral("物料名"), QStringLiteral("單價")};
+    QStringList material{QStringLiteral("麵粉"), QStringLiteral("35")};
+    for (int d = 1; d <= days; ++d) {
+        titles << QString::number(d);
+        material << QString::number(d % 7);
+    }
+    titles << QStringLiteral("總數") << QStringLiteral("合計");
+    material << QStringLiteral("99") << QStringLiteral("3,465");
+    return {QStringLiteral("分店：S01"), titles.join(u'|') + u';', material.join(u'|') + u';'};
 }
 
 void installCatalogue(const TempInstall& install, const QList<QPair<QString, QString>>& messages) {

@@ -3,7 +3,9 @@
 // variables, and reading files back as bytes.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -54,6 +56,13 @@ QByteArray readAll(const QString& path);
 
 // Writes bytes to a file, creating or replacing it.
 void writeFile(const QString& path, const QByteArray& bytes);
+
+// The field count of every record of a CSV file as Python's csv module reads it.
+QList<int> csvFieldCounts(const QString& path);
+
+// The export lines of a day report over `days` days: a store heading, the titles, then one
+// material with a cell each day, its quantity and its amount ("3,465").
+QStringList dayReportLines(int days);
 
 // A whole site for a start of the program: the main database (an SQLite file with the
 // program's tables), the menu database with user U001 of group G01 allowed to run VRM604 in

@@ -26,21 +26,6 @@ void fill(ReportSheet& sheet, int columns, const QStringList& lines) {
     for (const QString& line : lines) sheet.AddFGLine(line);
 }
 
-// The field count of every record of a CSV file as Python's csv module reads it.
-QList<int> fieldCounts(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import csv,sys\n"
-                            "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
-                            "    print(' '.join(str(len(r)) for r in csv.reader(f)))"),
-             path});
-    p.waitForFinished();
-    QList<int> counts;
-    for (const QString& n : QString::fromUtf8(p.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts)) counts << n.toInt();
-    return counts;
-}
-
 class FailingDevice : public QIODevice {
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -75,7 +60,7 @@ TEST(CsvExport, EveryRecordHasTheExportsColumnCount) {
               QStringLiteral("麵粉|35|10||4|14|1,490;"), QString(), QStringLiteral("總金額：1,234,567")});
         const QString path = dir.filePath(QStringLiteral("report.csv"));
         saveCsv(sheet, path);
-        EXPECT_EQ(fieldCounts(path), QList<int>(5, columns));
+        EXPECT_EQ(csvFieldCounts(path), QList<int>(5, columns));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/document/PrintDocument.h"
 #include "platform/base/Twips.h"
 #include "preview/PreviewView.h"
+#include "preview/XlsWidth.h"
 #include "preview/frmPrint.h"
 #include "startup/Clock.h"
 #include "startup/Globals.h"
@@ -727,6 +728,74 @@ TEST_F(FrmPrintExport, AFailedCsvWriteIsReportedUnderItsLabel) {
     EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("frmPrint_cmdSaveDoc_Click")))
         << script->boxes.at(0).text.toStdString();
 }
+
+struct XlsWidthCase {
+    int days;
+    bool withTemplate;
+};
+
+class FrmPrintXlsWidth : public FrmPrintExport, public ::testing::WithParamInterface<XlsWidthCase> {
+protected:
+    // A day report over `days` days on the window's sheet, shown in the preview.
+    void previewDayReport(int days) {
+        sheet.ResetPage(dayExportColumns(days));
+        sheet.fvHeader = QStringLiteral("總部應收帳款月報(A)");
+        sheet.vsp.DocBegin();
+        sheet.vsp.setDocTableSep(QStringLiteral("|;"));
+        for (const QString& line : test::dayReportLines(days)) {
+            sheet.vsp.DocParagraph(line);
+            sheet.AddFGLine(line);
+        }
+        sheet.vsp.DocEnd();
+        preview();
+    }
+};
+
+// 252 days fill the 256 columns of a sheet. A longer period is told at once, before a file
+// name is asked for; the earlier workbook stays, and the CSV still takes every column.
+TEST_P(FrmPrintXlsWidth, SaveXlsTellsAPeriodTooLongBeforeAskingForAName) {
+    const auto [days, withTemplate] = GetParam();
+    if (withTemplate) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VRM_FIXTURES_DIR "/Report-xlwt.xls"), install.prog() + QStringLiteral("/Report.xls")));
+    }
+    previewDayReport(days);
+    const QString path = out.filePath(QStringLiteral("月報.xls"));
+    test::writeFile(path, "earlier");
+    const bool fits = days <= 252;
+    // A refused export asks for no name: a dialog it showed would be cancelled, unscripted.
+    if (fits) script->saveAs(path);
+    QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
+    EXPECT_TRUE(script->boxes.isEmpty());
+    if (fits) {
+        EXPECT_TRUE(script->sures.isEmpty());
+        const std::optional<QList<test::XlsSheet>> book = test::readWithXlrd(path);
+        ASSERT_TRUE(book && !book->isEmpty());
+        const QStringList material = book->at(0).rows.value(book->at(0).rows.size() - 1);
+        ASSERT_EQ(material.size(), 256);
+        EXPECT_EQ(material.last(), QStringLiteral("3,465"));
+        return;
+    }
+    ASSERT_EQ(script->sures.size(), 1);
+    EXPECT_EQ(script->sures.at(0).msg, QStringLiteral("Excel 97-2003 工作表最多 256 欄: 日報表最多 252 天, 本報表 %1 天, "
+                                                      "無法存成 XLS. 請縮短統計期間, 或存成 CSV.").arg(days));
+    EXPECT_EQ(script->sures.at(0).pvReturn, QStringLiteral("N"));
+    EXPECT_TRUE(script->saveRequests.isEmpty());
+    EXPECT_EQ(test::readAll(path), QByteArray("earlier"));
+    EXPECT_FALSE(QFile::exists(install.errFile()));
+
+    const QString csv = out.filePath(QStringLiteral("月報.csv"));
+    script->saveAs(csv);
+    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    EXPECT_EQ(test::csvFieldCounts(csv), QList<int>(3, days + 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(Edge, FrmPrintXlsWidth,
+                         ::testing::Values(XlsWidthCase{252, false}, XlsWidthCase{252, true}, XlsWidthCase{253, false},
+                                           XlsWidthCase{253, true}),
+                         [](const ::testing::TestParamInfo<XlsWidthCase>& info) {
+                             return "Days" + std::to_string(info.param.days) +
+                                    (info.param.withTemplate ? "FromTheTemplate" : "NewWorkbook");
+                         });
 
 // Shows the window modally and, from its running loop, does what `press` says; the loop ends
 // whatever happens (the window is hidden and the test fails if the action left it open).

@@ -6,6 +6,7 @@
 #include "PdfReading.h"
 #include "ReadOnlyFolder.h"
 #include "TestSupport.h"
+#include "XlsReader.h"
 
 #include "db/Connection.h"
 #include "platform/text/LegacyText.h"
@@ -32,6 +33,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -153,6 +155,61 @@ TEST_F(ReportCommandTest, AnXlsIsWrittenAsTheWindowWritesIt) {
                        QStringLiteral("--all-stores"), QStringLiteral("--xls"), xls});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(readAll(xls).startsWith("\xD0\xCF\x11\xE0"));  // a compound file
+}
+
+struct PeriodCase {
+    const char* letter;
+    int days;
+    bool withXls;
+    bool refused;
+    int csvFields;  // of every CSV line, when written
+};
+
+// An Excel 97-2003 sheet has 256 columns: with --xls, a day report (A, D, E) of more than 252
+// days is refused before the report runs, and the outputs of an earlier run stay as they were.
+// Without --xls, and in the reports of a fixed width, the CSV keeps every column.
+TEST_F(ReportCommandTest, APeriodLongerThanAWorkbookHoldsIsRefusedBeforeAnyOutput) {
+    const std::vector<PeriodCase> cases{{"A", 253, true, true, 0},   {"D", 253, true, true, 0},
+                                        {"E", 366, true, true, 0},   {"A", 252, true, false, 256},
+                                        {"B", 300, true, false, 35}, {"A", 300, false, false, 304}};
+    const QDate to(2026, 1, 3);
+    for (const PeriodCase& c : cases) {
+        const QString name = QStringLiteral("%1-%2").arg(QString::fromLatin1(c.letter)).arg(c.days);
+        SCOPED_TRACE(name.toStdString() + (c.withXls ? " with --xls" : ""));
+        const QString pdf = out.filePath(name + QStringLiteral(".pdf"));
+        const QString csv = out.filePath(name + QStringLiteral(".csv"));
+        const QString xls = out.filePath(name + QStringLiteral(".xls"));
+        const auto earlier = [](const QString& file) -> QByteArray { return QByteArray("earlier ") + file.toUtf8(); };
+        for (const QString& file : {pdf, csv, xls}) writeFile(file, earlier(file));
+        QStringList args{QStringLiteral("--report"), QString::fromLatin1(c.letter),
+                         QStringLiteral("--from"), to.addDays(1 - c.days).toString(QStringLiteral("yyyy/MM/dd")),
+                         QStringLiteral("--to"), to.toString(QStringLiteral("yyyy/MM/dd")),
+                         QStringLiteral("--all-stores"), QStringLiteral("--pdf"), pdf, QStringLiteral("--csv"), csv};
+        if (c.withXls) args << QStringLiteral("--xls") << xls;
+        const CommandRun r = run(args);
+        if (c.refused) {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.err, QStringLiteral("Excel 97-2003 工作表最多 256 欄: 日報表最多 252 天, 本報表 %1 天, "
+                                            "無法存成 XLS. 請縮短統計期間, 或存成 CSV.\n").arg(c.days));
+            EXPECT_EQ(r.out, QString());
+            for (const QString& file : {pdf, csv, xls}) EXPECT_EQ(readAll(file), earlier(file));
+            continue;
+        }
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(readAll(pdf).startsWith("%PDF"));
+        const QList<int> fields = csvFieldCounts(csv);
+        ASSERT_FALSE(fields.isEmpty());
+        EXPECT_EQ(fields, QList<int>(fields.size(), c.csvFields));
+        if (!c.withXls) {
+            EXPECT_EQ(readAll(xls), earlier(xls));
+            continue;
+        }
+        const std::optional<QList<XlsSheet>> book = readWithXlrd(xls);
+        ASSERT_TRUE(book && !book->isEmpty());
+        qsizetype widest = 0;
+        for (const QStringList& row : book->at(0).rows) widest = std::max(widest, row.size());
+        EXPECT_EQ(widest, c.csvFields);
+    }
 }
 
 struct UsageCase {

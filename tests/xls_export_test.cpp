@@ -9,6 +9,7 @@
 #include "db/Dialect.h"
 #include "preview/ReportSheet.h"
 #include "preview/XlsExport.h"
+#include "preview/XlsWidth.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
 #include "ScriptedDialogs.h"
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <vector>
 
 using namespace vrm;
 using namespace vrm::test;
@@ -182,6 +184,68 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, XlsTemplates,
                              return std::string(info.param.fixture).find("xlwt") != std::string::npos ? "Xlwt"
                                                                                                      : "LibreOffice";
                          });
+
+struct WidthCase {
+    int days;
+    bool withTemplate;
+};
+
+class XlsWidths : public XlsExport, public ::testing::WithParamInterface<WidthCase> {};
+
+// The width check says exactly what the driver can write: 252 days (256 columns) are written
+// whole, in a new workbook and in a copy of the template alike, and the driver fails on 253.
+TEST_P(XlsWidths, TheWidthCheckAgreesWithTheDriver) {
+    const auto [days, withTemplate] = GetParam();
+    if (withTemplate) installTemplate("Report-xlwt.xls");
+    fill(dayExportColumns(days), dayReportLines(days));
+    const bool fits = xlsWidthProblem(sheet.exportColumns()).isEmpty();
+    EXPECT_EQ(fits, days <= 252);
+    EXPECT_EQ(exportXls(sheet, target()), fits);
+    if (!fits) {
+        EXPECT_FALSE(QFile::exists(target()));
+        return;
+    }
+    const QList<XlsSheet> book = read(target());
+    ASSERT_FALSE(book.isEmpty());
+    const QStringList material = book.at(0).rows.value(book.at(0).rows.size() - 1);
+    ASSERT_EQ(material.size(), 256);
+    EXPECT_EQ(material.last(), QStringLiteral("3,465"));
+    if (!withTemplate) {
+        EXPECT_EQ(book.at(0).rows.at(0), fNames(256, 0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edge, XlsWidths,
+                         ::testing::Values(WidthCase{252, false}, WidthCase{252, true}, WidthCase{253, false},
+                                           WidthCase{253, true}),
+                         [](const ::testing::TestParamInfo<WidthCase>& info) {
+                             return "Days" + std::to_string(info.param.days) +
+                                    (info.param.withTemplate ? "FromTheTemplate" : "NewWorkbook");
+                         });
+
+TEST(XlsWidth, TellsTheLimitInDays) {
+    struct Case {
+        int days;
+        int columns;
+        QString problem;
+    };
+    const std::vector<Case> cases{
+        {1, 35, QString()},
+        {31, 35, QString()},
+        {32, 36, QString()},
+        {252, 256, QString()},
+        {253, 257,
+         QStringLiteral("Excel 97-2003 工作表最多 256 欄: 日報表最多 252 天, 本報表 253 天, 無法存成 XLS. 請縮短統計期間, 或存成 CSV.")},
+        {366, 370,
+         QStringLiteral("Excel 97-2003 工作表最多 256 欄: 日報表最多 252 天, 本報表 366 天, 無法存成 XLS. 請縮短統計期間, 或存成 CSV.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.days);
+        EXPECT_EQ(dayExportColumns(c.days), c.columns);
+        EXPECT_EQ(xlsWidthProblem(c.columns), c.problem);
+    }
+    EXPECT_EQ(maxXlsDays(), 252);
+}
 
 TEST_F(XlsExport, ADamagedTemplateShowsTheFailureAndLeavesTheEarlierFile) {
     const QByteArray good = readAll(QStringLiteral(VRM_FIXTURES_DIR "/Report-libreoffice.xls"));
