@@ -29,8 +29,8 @@ struct ReportCriteria {
     QString shiftMatRpt = QStringLiteral("N");  // the site's order-number filter
     QString amountPicture = QStringLiteral("#,##0");
     QString programName;  // the executable's name, for the program tag of the footer
-    // The figures from a statement per store and material, as the suite's reports always read
-    // them, instead of a few grouped statements (the site's ReportStatements=PerCell).
+    // The figures from a statement per store and material instead of one grouped statement per
+    // store section (the site's ReportStatements=PerCell); the same figures either way.
     bool perCellStatements = false;
 };
 
