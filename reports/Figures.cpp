@@ -6,7 +6,8 @@
 #include "reports/Numbers.h"
 #include "startup/Failure.h"
 
-#include <QSet>
+#include <QMap>
+
 
 namespace vrm {
 
@@ -31,15 +32,21 @@ MaterialFigures::MaterialFigures(ReportStatements& sql, QDate begin, int days, F
     : m_sql(sql), m_begin(begin), m_days(days), m_fields(std::move(fields)), m_perMaterial(std::move(perMaterial)) {}
 
 MaterialFigures::MaterialFigures(ReportStatements& sql, QDate begin, int days, FigureFields fields,
-                                 const QString& grouped)
+                                 const QString& grouped, const QList<Material>& listed)
     : m_sql(sql), m_begin(begin), m_days(days), m_fields(std::move(fields)) {
-    // A material listed twice gives its rows twice: each stored date of a name counts once.
-    QSet<std::pair<QString, QString>> seen;
+    // A name listed k times gets each of its rows k times over from the join: of each row as
+    // read, one in k is kept. Two rows may read alike (two stored times in one second with the
+    // same sums, as a date is read to the second): they come 2k times, and two are kept.
+    QHash<QString, int> listings;
+    for (const Material& m : listed) ++listings[m.name];
+    QHash<std::pair<QString, QString>, int> seen;
     m_sql.eachRow(grouped, [&](const RecordSet& rs) {
         const QString name = rs.text(QStringLiteral("MatName"));
-        const std::pair<QString, QString> key{name, rs.text(m_fields.dateField)};
-        if (seen.contains(key)) return;
-        seen.insert(key);
+        if (const int k = listings.value(name, 1); k > 1) {
+            QString row = rs.text(m_fields.dateField) + u'|' + rs.text(QStringLiteral("TQty"));
+            if (!m_fields.atListPrice) row += u'|' + rs.text(QStringLiteral("TAmt"));
+            if (seen[{name, row}]++ % k != 0) return;
+        }
         m_grouped[name].append(read(rs));
     });
 }
@@ -77,22 +84,25 @@ QDate dateOf(const QVariant& storedDate) {
 }  // namespace
 
 int dayIndex(const QVariant& storedDate, const QDate& begin, int days) {
-    const QDate date = dateOf(storedDate);
-    const qint64 index = begin.daysTo(date);
+    // A text date such as "2026/2/5" sorts between "2026/11/01" and "2026/12/01" but names
+    // another day: the engine's bounds let it in, the period does not.
+    const qint64 index = begin.daysTo(dateOf(storedDate));
     if (index < 0 || index >= days)
-        throw Failure(ErrCode::InvalidCall, QStringLiteral("%1 lies outside the period").arg(date.toString(Qt::ISODate)));
+        throw Failure(ErrCode::InvalidCall, notOfKind(ValueKind::DateOutsidePeriod, fieldText(storedDate)));
     return int(index);
 }
 
-QList<std::pair<QDate, Decimal>> amountsByDay(ReportStatements& sql, const QString& statement, const QString& dateField) {
-    QList<std::pair<QDate, Decimal>> days;
+QList<std::pair<QDate, Decimal>> amountsByDay(ReportStatements& sql, const QDate& begin, int days,
+                                              const QString& statement, const QString& dateField) {
+    // By day, whatever order the engine sorts its stored dates in (text, on SQLite).
+    QMap<int, Decimal> byDay;
     sql.eachRow(statement, [&](const RecordSet& rs) {
-        const QDate date = dateOf(rs.value(dateField));
-        const Decimal amount = numberOf(rs.text(QStringLiteral("TAmt")));
-        if (!days.isEmpty() && days.last().first == date) days.last().second += amount;
-        else days.append({date, amount});
+        const int day = dayIndex(rs.value(dateField), begin, days);
+        byDay[day] += numberOf(rs.text(QStringLiteral("TAmt")));
     });
-    return days;
+    QList<std::pair<QDate, Decimal>> amounts;
+    for (auto it = byDay.cbegin(); it != byDay.cend(); ++it) amounts.append({begin.addDays(it.key()), it.value()});
+    return amounts;
 }
 
 }  // namespace vrm

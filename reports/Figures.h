@@ -50,8 +50,10 @@ public:
 
     // Per cell: each material's figures from its own statement, run when they are asked for.
     MaterialFigures(ReportStatements& sql, QDate begin, int days, FigureFields fields, Statement perMaterial);
-    // Grouped: one statement, run now, whose rows carry MatName beside the fields.
-    MaterialFigures(ReportStatements& sql, QDate begin, int days, FigureFields fields, const QString& grouped);
+    // Grouped: one statement, run now, whose rows carry MatName beside the fields, for the
+    // materials `listed` (each row comes once for each listing of its name).
+    MaterialFigures(ReportStatements& sql, QDate begin, int days, FigureFields fields, const QString& grouped,
+                    const QList<Material>& listed);
 
     DayRow of(const Material& material);
 
@@ -73,12 +75,13 @@ private:
     QHash<QString, QList<Reading>> m_grouped;  // by material name
 };
 
-// The day index of a stored date (0 for the first day of the period); a value that is no date
-// is a Failure naming it, a date outside the period a Failure.
+// The day index of a stored date (0 for the first day of the period); a value that is no date,
+// or a date outside the period, is a Failure naming it.
 int dayIndex(const QVariant& storedDate, const QDate& begin, int days);
 
-// A store's amounts by day (report C): the statement's rows, one for each stored date, by
-// `dateField` and TAmt, added up into days, in date order.
-QList<std::pair<QDate, Decimal>> amountsByDay(ReportStatements& sql, const QString& statement, const QString& dateField);
+// A store's amounts by day of the period (report C): the statement's rows, one for each stored
+// date, by `dateField` and TAmt, added up into days, in date order.
+QList<std::pair<QDate, Decimal>> amountsByDay(ReportStatements& sql, const QDate& begin, int days,
+                                              const QString& statement, const QString& dateField);
 
 }  // namespace vrm

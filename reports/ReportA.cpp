@@ -52,9 +52,10 @@ ReportOutcome writeReportA(ReportWriter& w) {
         if (materials.isEmpty()) return w.noMaterial();
 
         w.storeProgress(store, i + 1, int(stores.size()));
-        MaterialFigures figures = w.figures(
-            {QStringLiteral("OrderDate")}, [&](const Material& m) { return perMaterialStatement(w.sql, store, m); },
-            [&] { return groupedStatement(w.sql, store); });
+        MaterialFigures figures =
+            w.figures({QStringLiteral("OrderDate")}, materials,
+                      [&](const Material& m) { return perMaterialStatement(w.sql, store, m); },
+                      [&] { return groupedStatement(w.sql, store); });
         Decimal total;
         for (const Material& m : materials) {
             const DayRow row = figures.of(m);

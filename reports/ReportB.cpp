@@ -55,9 +55,10 @@ ReportOutcome writeReportB(ReportWriter& w) {
 
         w.storeProgress(store, i + 1, int(stores.size()));
         // No day columns: the dates are read, and summed over the period.
-        MaterialFigures figures = w.figures(
-            {QStringLiteral("OrderDate"), false}, [&](const Material& m) { return perMaterialStatement(w.sql, store, m); },
-            [&] { return groupedStatement(w.sql, store); });
+        MaterialFigures figures =
+            w.figures({QStringLiteral("OrderDate"), false}, materials,
+                      [&](const Material& m) { return perMaterialStatement(w.sql, store, m); },
+                      [&] { return groupedStatement(w.sql, store); });
         Decimal total;
         for (const Material& m : materials) {
             const DayRow row = figures.of(m);

@@ -29,15 +29,14 @@ QString amountsStatement(const ReportStatements& sql, const QString& store, cons
 }  // namespace
 
 ReportOutcome writeReportC(ReportWriter& w) {
-    // The names of the type's materials restrict the order lines that are summed; a type that
-    // no material has leaves nothing to sum.
+    // The names of the type's materials restrict the order lines that are summed; without a
+    // type every line of the store is, and the list only tells whether there is a material at
+    // all. A type that no material has, or no material, ends the run as the other reports end.
     QStringList names;
-    if (!w.sql.matType.isEmpty()) {
-        w.sql.eachRow(QStringLiteral("select matname from matlist ") + w.sql.typeClause(),
-                      [&](const RecordSet& rs) { names.append(QuotStr(rs.text(QStringLiteral("MatName")))); });
-        if (names.isEmpty()) return w.noMaterial();
-    }
-    const QString nameList = names.join(u',');
+    w.sql.eachRow(QStringLiteral("select matname from matlist ") + w.sql.typeClause(),
+                  [&](const RecordSet& rs) { names.append(QuotStr(rs.text(QStringLiteral("MatName")))); });
+    if (names.isEmpty()) return w.noMaterial();
+    const QString nameList = w.sql.matType.isEmpty() ? QString() : names.join(u',');
     const QString format = QStringLiteral("<1300|>1200;");
     const QString titles = QStringLiteral("日期|總金額;");
     w.beginDocument(false, QString(), 2);
@@ -60,7 +59,7 @@ ReportOutcome writeReportC(ReportWriter& w) {
 
         w.storeProgress(store, i + 1, int(stores.size()));
         const QList<std::pair<QDate, Decimal>> days =
-            amountsByDay(w.sql, amountsStatement(w.sql, store, nameList), QStringLiteral("orderdate"));
+            amountsByDay(w.sql, w.begin, w.days, amountsStatement(w.sql, store, nameList), QStringLiteral("orderdate"));
         Decimal total;
         for (const auto& [date, amount] : days) {
             if (w.dropped(amount)) continue;

@@ -30,7 +30,8 @@ struct ReportCriteria {
     QString amountPicture = QStringLiteral("#,##0");
     QString programName;  // the executable's name, for the program tag of the footer
     // The figures from a statement per store and material instead of one grouped statement per
-    // store section (the site's ReportStatements=PerCell); the same figures either way.
+    // store section, or per report for D and E (the site's ReportStatements=PerCell); the same
+    // figures either way.
     bool perCellStatements = false;
 };
 

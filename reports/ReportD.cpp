@@ -57,9 +57,10 @@ ReportOutcome writeReportD(ReportWriter& w) {
         w.sql.materials(QStringLiteral("select matname ,MatPrice from matlist "), QStringLiteral(" order by matno "));
     if (materials.isEmpty()) return w.noMaterial();
 
-    MaterialFigures figures = w.figures(
-        {QStringLiteral("OrderDate")}, [&](const Material& m) { return perMaterialStatement(w.sql, storeList, m); },
-        [&] { return groupedStatement(w.sql, storeList); });
+    MaterialFigures figures =
+        w.figures({QStringLiteral("OrderDate")}, materials,
+                  [&](const Material& m) { return perMaterialStatement(w.sql, storeList, m); },
+                  [&] { return groupedStatement(w.sql, storeList); });
     Decimal total;
     for (const Material& m : materials) {
         const DayRow row = figures.of(m);

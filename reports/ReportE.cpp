@@ -44,7 +44,8 @@ ReportOutcome writeReportE(ReportWriter& w) {
 
     // The value of a receipt is its quantity at the material's list price.
     MaterialFigures figures =
-        w.figures({QStringLiteral("OpDate"), true, true}, [&](const Material& m) { return perMaterialStatement(w.sql, m); },
+        w.figures({QStringLiteral("OpDate"), true, true}, materials,
+                  [&](const Material& m) { return perMaterialStatement(w.sql, m); },
                   [&] { return groupedStatement(w.sql); });
     for (const Material& m : materials) {
         if (w.events.progress) w.events.progress(m.name);

@@ -41,7 +41,9 @@ namespace {
 
 // "MatOrder 的 Qty 不是數字: '1,000' (StoreID=S01, MatName=麵粉, …)".
 QString misfitText(const char* table, const char* column, const NamedValue& value, const QString& row) {
-    const QString what = value.kind == ValueKind::Number ? QStringLiteral("不是數字") : QStringLiteral("不是日期");
+    const QString what = value.kind == ValueKind::Number ? QStringLiteral("不是數字")
+                         : value.kind == ValueKind::Date ? QStringLiteral("不是日期")
+                                                          : QStringLiteral("不在統計期間內");
     return QStringLiteral("%1 的 %2 %3: '%4' (%5)")
         .arg(QString::fromLatin1(table), QString::fromLatin1(column), what, value.value, row);
 }
@@ -52,20 +54,20 @@ Failure ReportStatements::withTheRow(const Failure& failure) {
     const std::optional<NamedValue> named = namedValue(failure.description());
     if (!named) return failure;
     struct Place {
-        ValueKind kind;
+        bool date;  // a date column, else a number column
         const char* table;
         const char* column;
         const char* key;  // what else tells the row
     };
     static const Place places[] = {
-        {ValueKind::Number, "MatOrder", "Qty", "OrderNo , OrderDate"},
-        {ValueKind::Number, "MatOrder", "MatPrice", "OrderNo , OrderDate"},
-        {ValueKind::Number, "matio", "inQty", "OpDate"},
-        {ValueKind::Date, "MatOrder", "OrderDate", "OrderNo"},
-        {ValueKind::Date, "matio", "OpDate", "inQty"},
+        {false, "MatOrder", "Qty", "OrderNo , OrderDate"},
+        {false, "MatOrder", "MatPrice", "OrderNo , OrderDate"},
+        {false, "matio", "inQty", "OpDate"},
+        {true, "MatOrder", "OrderDate", "OrderNo"},
+        {true, "matio", "OpDate", "inQty"},
     };
     for (const Place& p : places) {
-        if (p.kind != named->kind) continue;
+        if (p.date != (named->kind != ValueKind::Number)) continue;
         QString row;
         SkipOnFailure([&] {
             RecordSet rs = m_context.connection.execute(QStringLiteral("Select StoreID , MatName , %1 from %2 Where %3 = %4")

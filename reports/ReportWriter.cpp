@@ -100,10 +100,10 @@ QString ReportWriter::amountText(const Decimal& amount) const { return formatAmo
 
 bool ReportWriter::dropped(const Decimal& value) const { return criteria.skipZero && value.isZero(); }
 
-MaterialFigures ReportWriter::figures(const FigureFields& fields, const MaterialFigures::Statement& perMaterial,
-                                      const std::function<QString()>& grouped) {
+MaterialFigures ReportWriter::figures(const FigureFields& fields, const QList<Material>& materials,
+                                      const MaterialFigures::Statement& perMaterial, const std::function<QString()>& grouped) {
     if (sql.perCell()) return MaterialFigures(sql, begin, days, fields, perMaterial);
-    return MaterialFigures(sql, begin, days, fields, grouped());
+    return MaterialFigures(sql, begin, days, fields, grouped(), materials);
 }
 
 ReportOutcome ReportWriter::noMaterial() {

@@ -63,8 +63,8 @@ public:
     // A section's figures, fetched the way the site chose: per cell, each material's with
     // `perMaterial`; grouped, all at once with the statement `grouped` makes. Both ways' rows
     // read alike (`fields`).
-    MaterialFigures figures(const FigureFields& fields, const MaterialFigures::Statement& perMaterial,
-                            const std::function<QString()>& grouped);
+    MaterialFigures figures(const FigureFields& fields, const QList<Material>& materials,
+                            const MaterialFigures::Statement& perMaterial, const std::function<QString()>& grouped);
 
     // Says on the status line that no material has the chosen type, or that there is no
     // material at all.

@@ -62,6 +62,7 @@ int ScriptedDialogs::next(int fallback) {
 
 int ScriptedDialogs::messageBox(const MessageBoxRequest& request) {
     boxes.append(request);
+    if (whileBoxIsOpen) whileBoxIsOpen(request);
     return next(request.buttons == MsgButtons::YesNo ? vbNo : vbOK);
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <deque>
+#include <functional>
 
 namespace vrm {
 
@@ -33,6 +34,8 @@ public:
     void restoreNormalPointer() override { ++pointerRestores; }
 
     QList<MessageBoxRequest> boxes;  // every box shown, in order
+    // Run as each box is shown, before it is answered: what the program holds while a user reads.
+    std::function<void(const MessageBoxRequest&)> whileBoxIsOpen;
     QList<SureMessage> sures;        // every message dialog shown, in order
     QList<QStringList> itemLists;    // every list offered by the list picker
     int calendars = 0;               // how often the calendar was opened

@@ -154,8 +154,23 @@ TEST_P(OrderTableUpgrade, AFillThatFailsTakesItsColumnBackForTheNextStart) {
     fill();
     db->exec(QStringLiteral("ALTER TABLE matlist RENAME TO matlist_away"));
     ScopedSharedConnection shared(*db);
+    // While the failure's box is open the upgrade holds nothing: another workstation's
+    // statement on the order table goes through at once.
+    int heldWrites = 0;
+    script->whileBoxIsOpen = [&](const MessageBoxRequest&) {
+        AdoConnection other;
+        other.connectionString = db->connectionString();
+        other.commandTimeout = 2;
+        try {
+            other.open();
+            other.execute(QStringLiteral("update matorder set Qty = Qty where OrderNo = 'VRM001'"));
+        } catch (const Failure&) {
+            ++heldWrites;
+        }
+    };
 
     UpdateDB();
+    EXPECT_EQ(heldWrites, 0);
 
     EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("無法新增欄位(MatNo)"), QStringLiteral("無法新增欄位(MatPrice)")}));
     EXPECT_FALSE(hasColumn("MatNo"));

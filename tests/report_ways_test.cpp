@@ -1,10 +1,11 @@
 // The two ways of fetching the reports' figures, the statements of one store and material at a
 // time and the few grouped ones, on the two engines give byte-identical CSV exports: on
-// generated databases with decimal and negative quantities, times of day and dates stored
-// without one, several zones (their rows chosen too), stores without orders, both order-number
+// generated databases with decimal and negative quantities, times of day (a fraction of a
+// second apart too) and dates stored without one, several zones (their rows chosen too), stores without orders, both order-number
 // rules, duplicate and blank-edged material names, null prices and apostrophes, for all five
 // reports and every option, over a period in 2026 and one that ends on the last day there is.
-// PostgreSQL's timestamps and numbers are the reference that SQLite's text dates must match.
+// Every run is compared with SQLite's per-cell run: SQLite's text dates must give what
+// PostgreSQL's timestamps give.
 
 #include "DbTestSupport.h"
 #include "TestSupport.h"
@@ -65,6 +66,18 @@ public:
                                   "values ('%1', '%2', '%3', %4, %5, NULL, %6)")
                        .arg(orderNo, dateTime(), stores.at(int(m_random() % stores.size())),
                             QuotLiteral(ordered.at(int(m_random() % ordered.size()))), decimal(50, 4, true), price);
+        }
+        // Lines a fraction of a second apart, as a server's clock stamps them: of a material
+        // listed twice, with the same and with other quantities.
+        for (int i = 0; i < 12; ++i) {
+            const QString at = QDate(2026, 3, 1 + i % 10).toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" 10:00:00");
+            const QString qty = decimal(50, 2, true);
+            for (const char* fraction : {".250", ".750"})
+                sql << QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
+                                      "values ('VRM9%1', '%2%3', '%4', '麵粉', %5, NULL, 12.5)")
+                           .arg(i)
+                           .arg(at, QString::fromLatin1(fraction), stores.at(i % stores.size()),
+                                i % 3 == 0 ? decimal(50, 2, true) : qty);
         }
         for (int i = 0; i < 80; ++i) {
             sql << QStringLiteral("insert into matio (OpDate, StoreID, MatName, inQty) values ('%1', '%2', %3, %4)")

@@ -552,6 +552,39 @@ TEST_P(Reports, ADateStoredWithoutATimeOfDayCountsOnItsDay) {
     EXPECT_EQ(linesBothWays(Report::E).at(2), QStringLiteral("紙杯|2|1||3|4|8"));
 }
 
+// A date stored in another form than "YYYY/MM/DD" (an SQLite column keeps any text): counted
+// on the day it names when that day lies in the period, whatever its text sorts beside;
+// refused, with its row, when the engine's bounds let it in but it names another day.
+TEST_P(Reports, ADateStoredInAnotherFormCountsOnItsDayOrIsRefused) {
+    if (GetParam() != Engine::SQLite) GTEST_SKIP() << "a timestamp column keeps no text";
+    // "2026/01/1 09:00:00" sorts between the 9th and the 10th.
+    orderStoredAs("VRM431", QStringLiteral("2026/01/1 09:00:00"), "S01", "紙杯", "1", "2");
+    orderStoredAs("VRM432", QStringLiteral("2026/01/09 09:00:00"), "S01", "紙杯", "5", "2");
+    criteria.dateEText = QStringLiteral("2026/01/31");
+    criteria.matType = QStringLiteral("B");
+    EXPECT_EQ(linesBothWays(Report::C).mid(3),
+              (QStringList{QStringLiteral("2026/01/01|6"), QStringLiteral("2026/01/09|10"), QStringLiteral("合計|16")}));
+    EXPECT_EQ(linesBothWays(Report::A).at(3).section(u'|', 2, 2), QStringLiteral("3"));
+
+    // "2026/2/5" sorts between "2026/11/01" and "2027/01/01".
+    orderStoredAs("VRM433", QStringLiteral("2026/2/5"), "S01", "紙杯", "1", "2");
+    criteria.dateBText = QStringLiteral("2026/11/01");
+    criteria.dateEText = QStringLiteral("2026/12/31");
+    for (Report report : {Report::A, Report::B, Report::C, Report::D})
+        for (bool perCell : {false, true}) {
+            SCOPED_TRACE(reportLetter(report).toStdString() + (perCell ? " per cell" : " grouped"));
+            criteria.perCellStatements = perCell;
+            try {
+                run(report);
+                ADD_FAILURE() << "the run counted the line";
+            } catch (const Failure& f) {
+                EXPECT_TRUE(f.description().contains(
+                    QStringLiteral("MatOrder 的 OrderDate 不在統計期間內: '2026/2/5' (StoreID=S01, MatName=紙杯, OrderNo=VRM433)")))
+                    << f.description().toStdString();
+            }
+        }
+}
+
 // The period may end on 9999/12/31, the last day that a four-digit year (and SQL Server's
 // datetime) can name.
 TEST_P(Reports, ThePeriodMayEndOnTheLastDayThereIs) {
@@ -602,9 +635,9 @@ TEST_P(Reports, GroupedStatementsDoNotGrowWithMaterialsOrDays) {
         int perCell;
     };
     // Three materials, three stores: per cell, report A and B read the list and each material
-    // in every store; D and E each material once; C one statement a store.
+    // in every store; D and E each material once; C the material names and one statement a store.
     for (const Count& c : {Count{Report::A, 1 + 3, 3 * (1 + 3)}, Count{Report::B, 1 + 3, 3 * (1 + 3)},
-                           Count{Report::C, 3, 3}, Count{Report::D, 2, 1 + 3}, Count{Report::E, 2, 1 + 3}}) {
+                           Count{Report::C, 1 + 3, 1 + 3}, Count{Report::D, 2, 1 + 3}, Count{Report::E, 2, 1 + 3}}) {
         SCOPED_TRACE(reportLetter(c.report).toStdString());
         for (const bool perCell : {false, true}) {
             criteria.perCellStatements = perCell;
@@ -629,8 +662,7 @@ TEST_P(Reports, StoreSectionsTellTheirProgress) {
 // --- Shared stops and failures ----------------------------------------------------------------
 
 // A material type that no material has, or a material list without a row, leaves nothing to
-// report: every report stops without a document and says why on the status line. (Report C
-// without a type sums every order line of its stores and reads no material list.)
+// report: every report stops without a document and says why on the status line.
 TEST_P(Reports, WithoutAMaterialToReportEveryReportStopsSayingWhy) {
     struct Case {
         const char* type;
@@ -639,7 +671,7 @@ TEST_P(Reports, WithoutAMaterialToReportEveryReportStopsSayingWhy) {
         std::vector<Report> reports;
     };
     for (const Case& c : {Case{"NOSUCH", false, "沒有物料類別為「NOSUCH」的物料", {Report::A, Report::B, Report::C, Report::D, Report::E}},
-                          Case{"", true, "沒有建立物料資料", {Report::A, Report::B, Report::D, Report::E}}}) {
+                          Case{"", true, "沒有建立物料資料", {Report::A, Report::B, Report::C, Report::D, Report::E}}}) {
         if (c.emptyList) db->exec(QStringLiteral("delete from matlist"));
         criteria.matType = QString::fromUtf8(c.type);
         for (Report report : c.reports)
@@ -744,6 +776,9 @@ TEST_P(Reports, AValueThatIsNoNumberOrNoDateFailsTheRunNamingIt) {
         {orderLine("'2026/01/02 00:00:00', 'S01', '麵粉', 'abc', 35"), "'abc'", storeReports},
         {orderLine("'2026/01/02 00:00:00', 'S01', '麵粉', 3, '1,585'"),
          "MatOrder 的 MatPrice 不是數字: '1,585' (StoreID=S01, MatName=麵粉, OrderNo=VRM009", storeReports},
+        // Beside a null: no amount, but the value that is no number is still refused.
+        {orderLine("'2026/01/02 00:00:00', 'S01', '麵粉', '1,000', NULL"), "MatOrder 的 Qty 不是數字: '1,000'", storeReports},
+        {orderLine("'2026/01/02 00:00:00', 'S01', '麵粉', NULL, '1,585'"), "MatOrder 的 MatPrice 不是數字: '1,585'", storeReports},
         {orderLine("'2026/01/02 junk', 'S01', '麵粉', 1, 35"),
          "MatOrder 的 OrderDate 不是日期: '2026/01/02 junk' (StoreID=S01, MatName=麵粉, OrderNo=VRM009)", storeReports},
         {orderLine("'2026/01/99', 'S01', '麵粉', 1, 35"), "MatOrder 的 OrderDate 不是日期: '2026/01/99'", storeReports},

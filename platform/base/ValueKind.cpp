@@ -4,7 +4,12 @@ namespace vrm {
 namespace {
 
 QString prefix(ValueKind kind) {
-    return kind == ValueKind::Number ? QStringLiteral("不是數字的值: '") : QStringLiteral("不是日期的值: '");
+    switch (kind) {
+    case ValueKind::Number: return QStringLiteral("不是數字的值: '");
+    case ValueKind::Date: break;
+    case ValueKind::DateOutsidePeriod: return QStringLiteral("不在統計期間內的日期: '");
+    }
+    return QStringLiteral("不是日期的值: '");
 }
 
 }  // namespace
@@ -12,7 +17,7 @@ QString prefix(ValueKind kind) {
 QString notOfKind(ValueKind kind, QStringView value) { return prefix(kind) + value + u'\''; }
 
 std::optional<NamedValue> namedValue(const QString& description) {
-    for (ValueKind kind : {ValueKind::Number, ValueKind::Date}) {
+    for (ValueKind kind : {ValueKind::Number, ValueKind::Date, ValueKind::DateOutsidePeriod}) {
         const QString p = prefix(kind);
         const qsizetype at = description.indexOf(p);
         if (at < 0) continue;

@@ -11,9 +11,13 @@
 
 namespace vrm {
 
-enum class ValueKind { Number, Date };
+enum class ValueKind {
+    Number,            // text that is no number
+    Date,              // text that is no date
+    DateOutsidePeriod, // a date whose text sorts inside the period's bounds but names another day
+};
 
-// "不是數字的值: '1,000'" or "不是日期的值: '2026/11/99'".
+// "不是數字的值: '1,000'", "不是日期的值: '2026/11/99'" or "不在統計期間內的日期: '2026/2/5'".
 QString notOfKind(ValueKind kind, QStringView value);
 
 struct NamedValue {

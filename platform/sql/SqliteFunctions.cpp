@@ -70,6 +70,21 @@ std::optional<Decimal> decimalOf(sqlite3_value* value) {
     return Decimal::parse(std::string_view(text));
 }
 
+// A text that snprintf cut to fill `buffer` ends with a whole character: a UTF-8 sequence cut
+// short is dropped, so that the message names the value in valid text.
+template <size_t N>
+void cutAtCharacter(char (&buffer)[N]) {
+    const size_t end = std::strlen(buffer);
+    if (end < N - 1) return;  // not cut
+    size_t lead = end;
+    while (lead > 0 && (static_cast<unsigned char>(buffer[lead - 1]) & 0xC0) == 0x80) --lead;
+    if (lead == 0) return;
+    --lead;  // the sequence's first byte
+    const unsigned char first = static_cast<unsigned char>(buffer[lead]);
+    const size_t length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+    if (end - lead < length) buffer[lead] = 0;
+}
+
 // Fails the statement over a value that is no number, naming it.
 void failNotANumber(sqlite3_context* ctx, sqlite3_value* value) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
@@ -93,6 +108,7 @@ void sqlSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (!value) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
         std::snprintf(state->notANumber, sizeof state->notANumber, "%s", text && *text ? text : " ");
+        cutAtCharacter(state->notANumber);
         return;
     }
     try {
@@ -140,17 +156,19 @@ void sqlSumFinal(sqlite3_context* ctx) {
 // adds exactly); null when either is null. SQLite's own * takes text as the number it begins
 // with ('1,585' as 1): here text that is no number fails the statement, naming the value.
 void sqlTimes(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
+    // Each factor is checked, also beside a null: text that is no number never passes.
     std::optional<Decimal> factors[2];
     for (int i = 0; i < 2; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) continue;
         factors[i] = decimalOf(argv[i]);
         if (!factors[i]) {
             failNotANumber(ctx, argv[i]);
             return;
         }
+    }
+    if (!factors[0] || !factors[1]) {
+        sqlite3_result_null(ctx);
+        return;
     }
     Decimal product;
     try {

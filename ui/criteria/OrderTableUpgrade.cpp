@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 
 #include <functional>
+#include <optional>
 
 namespace vrm {
 namespace {
@@ -32,18 +33,39 @@ bool succeeds(const QString& sql) {
     return succeeds([] { sharedConnection().execute(gSQL); });
 }
 
+// A column's back-fill: the statements, their failure thrown, and the label it is told under.
+struct Fill {
+    void (*statements)();
+    const char* label;
+};
+
 // Adds a column and fills it as one transaction, and answers whether both were committed. A
 // failure rolls both back, the column too, as the engine does for a run killed half-way: the
-// column is absent, and the next start adds and fills it again.
-bool addAndFill(const QString& alter, bool (*fill)()) {
+// column is absent, and the next start adds and fills it again. A failed fill is shown once the
+// transaction has ended, so that no other workstation waits on the order table meanwhile.
+bool addAndFill(const QString& alter, const Fill& fill) {
     AdoConnection& connection = sharedConnection();
     if (!succeeds([&] { connection.BeginTrans(); })) return false;
     bool committed = false;
-    // On every way out, a lock's time-out thrown through here included.
-    const auto rollBackUnlessCommitted = qScopeGuard([&] {
-        if (!committed) SkipOnFailure([&] { connection.RollbackTrans(); });
-    });
-    committed = succeeds(alter) && fill() && succeeds([&] { connection.CommitTrans(); });
+    std::optional<Failure> fillFailure;
+    {
+        // On every way out, a lock's time-out thrown through here included.
+        const auto rollBackUnlessCommitted = qScopeGuard([&] {
+            if (!committed) SkipOnFailure([&] { connection.RollbackTrans(); });
+        });
+        const auto filled = [&] {
+            try {
+                fill.statements();
+                return true;
+            } catch (const Failure& f) {
+                if (f.code() == ErrCode::Timeout) throw;
+                fillFailure = f;
+                return false;
+            }
+        };
+        committed = succeeds(alter) && filled() && succeeds([&] { connection.CommitTrans(); });
+    }
+    if (fillFailure) Guard(QString::fromLatin1(fill.label), [&] { throw *fillFailure; });
     return committed;
 }
 
@@ -52,7 +74,7 @@ bool addAndFill(const QString& alter, bool (*fill)()) {
 // prints no amount), and filling them from today's list would rewrite history. So an
 // up-to-date database costs the probe and is not written to.
 void upgradeColumn(const QString& column, const QString& probe, const QString& alterPg, const QString& alterOther,
-                   bool (*fill)()) {
+                   const Fill& fill) {
     if (succeeds(probe)) return;
     const bool added = addAndFill(gDBType == u"PG_SQL" ? alterPg : alterOther, fill);
     // Noted outside the transaction, so that a failed note cannot undo the upgrade. A fill that
@@ -66,46 +88,44 @@ void upgradeColumn(const QString& column, const QString& probe, const QString& a
 // separator, "." as the decimal point; 0 for a price that is no number.
 QString plainNumber(const QString& text) { return Decimal::parse(text).value_or(Decimal()).rounded(4).toString(); }
 
+// The column is new, so every head-office line is empty: each listing of the material list is
+// applied in turn, and of a material listed twice the last listing wins.
+void fillMatNo() {
+    gSQL = QStringLiteral("Select matName , MatNO from matlist ") + QStringLiteral(" Where not ( MatNO is NULL )");
+    RecordSet rs = sharedConnection().execute(gSQL);
+    for (; !rs.isEOF(); rs.MoveNext()) {
+        const QString n = rs.text(QStringLiteral("MatName"));
+        const QString m = rs.text(QStringLiteral("MatNo"));
+        gSQL = QStringLiteral("update matorder set MatNO = ") + QuotStr(m) + QStringLiteral(" Where matname =  ") +
+               QuotStr(n) + QStringLiteral("   and left(orderno,3) = 'VRM' ");
+        sharedConnection().execute(gSQL);
+    }
+}
+
+void fillMatPrice() {
+    gSQL = QStringLiteral("Select matName , MatPrice from matlist ");
+    RecordSet rs = sharedConnection().execute(gSQL);
+    for (; !rs.isEOF(); rs.MoveNext()) {
+        const QString n = rs.text(QStringLiteral("MatName"));
+        const QString p = plainNumber(rs.text(QStringLiteral("MatPrice")));
+        gSQL = QStringLiteral("update matorder set matprice = ") + p + QStringLiteral(" Where matname =  ") +
+               QuotStr(n) + QStringLiteral("   and left(orderno,3) = 'VRM' ");
+        sharedConnection().execute(gSQL);
+    }
+}
+
 }  // namespace
 
 void UpdateDB() {
     upgradeColumn(QStringLiteral("MatNo"), QStringLiteral("Select matno from matorder ") + QStringLiteral(" Where 1 <> 1 "),
                   QStringLiteral("ALTER TABLE matorder ADD COLUMN MatNo varchar(10) NULL"),
-                  QStringLiteral("ALTER TABLE matorder ADD MatNo nvarChar(10) NULL "), &UpdateMatNo);
+                  QStringLiteral("ALTER TABLE matorder ADD MatNo nvarChar(10) NULL "),
+                  {&fillMatNo, "fmVRM604_UpdateMatNo"});
     upgradeColumn(QStringLiteral("MatPrice"),
                   QStringLiteral("Select MatPrice from matorder ") + QStringLiteral(" Where 1 <> 1 "),
                   QStringLiteral("ALTER TABLE matorder ADD COLUMN MatPrice numeric(15,4) NULL"),
-                  QStringLiteral("ALTER TABLE matorder ADD MatPrice numeric(15,4) NULL "), &UpdateMatPrice);
-}
-
-// The column is new, so every head-office line is empty: each listing of the material list is
-// applied in turn, and of a material listed twice the last listing wins.
-bool UpdateMatNo() {
-    return Guard(QStringLiteral("fmVRM604_UpdateMatNo"), [] {
-        gSQL = QStringLiteral("Select matName , MatNO from matlist ") + QStringLiteral(" Where not ( MatNO is NULL )");
-        RecordSet rs = sharedConnection().execute(gSQL);
-        for (; !rs.isEOF(); rs.MoveNext()) {
-            const QString n = rs.text(QStringLiteral("MatName"));
-            const QString m = rs.text(QStringLiteral("MatNo"));
-            gSQL = QStringLiteral("update matorder set MatNO = ") + QuotStr(m) + QStringLiteral(" Where matname =  ") +
-                   QuotStr(n) + QStringLiteral("   and left(orderno,3) = 'VRM' ");
-            sharedConnection().execute(gSQL);
-        }
-    });
-}
-
-bool UpdateMatPrice() {
-    return Guard(QStringLiteral("fmVRM604_UpdateMatPrice"), [] {
-        gSQL = QStringLiteral("Select matName , MatPrice from matlist ");
-        RecordSet rs = sharedConnection().execute(gSQL);
-        for (; !rs.isEOF(); rs.MoveNext()) {
-            const QString n = rs.text(QStringLiteral("MatName"));
-            const QString p = plainNumber(rs.text(QStringLiteral("MatPrice")));
-            gSQL = QStringLiteral("update matorder set matprice = ") + p + QStringLiteral(" Where matname =  ") +
-                   QuotStr(n) + QStringLiteral("   and left(orderno,3) = 'VRM' ");
-            sharedConnection().execute(gSQL);
-        }
-    });
+                  QStringLiteral("ALTER TABLE matorder ADD MatPrice numeric(15,4) NULL "),
+                  {&fillMatPrice, "fmVRM604_UpdateMatPrice"});
 }
 
 void WriteAPLog(const QString& progID, const QString& actionID, const QString& message) {

@@ -14,13 +14,9 @@ namespace vrm {
 // thrown.
 void UpdateDB();
 
-// Sets MatNo of every head-office order line from matlist; answers whether it ran to its end
-// (a failure is logged and shown under its label).
-bool UpdateMatNo();
-
-// Sets MatPrice of every head-office order line from matlist (a null list price gives 0);
-// answers as UpdateMatNo does.
-bool UpdateMatPrice();
+// A column it adds is filled from matlist for every head-office order line: MatNo, and MatPrice
+// (a null list price gives 0). A failed fill is logged and shown under "fmVRM604_UpdateMatNo" or
+// "fmVRM604_UpdateMatPrice" once its column has been taken back.
 
 // Inserts one row into xxAPLOG; a failure is logged quietly.
 void WriteAPLog(const QString& progID, const QString& actionID, const QString& message);
