@@ -1,11 +1,12 @@
 // The two ways of fetching the reports' figures, the statements of one store and material at a
 // time and the few grouped ones, on the two engines give byte-identical CSV exports: on
 // generated databases with decimal and negative quantities, times of day (a fraction of a
-// second apart too) and dates stored without one, several zones (their rows chosen too), stores without orders, both order-number
-// rules, duplicate and blank-edged material names, null prices and apostrophes, for all five
-// reports and every option, over a period in 2026 and one that ends on the last day there is.
-// Every run is compared with SQLite's per-cell run: SQLite's text dates must give what
-// PostgreSQL's timestamps give.
+// second apart too) and dates stored without one, several zones (their rows chosen too),
+// stores without orders, both order-number rules, duplicate and blank-edged material names,
+// null prices and apostrophes, and values that are no number or no date on lines no report
+// shows (SQLite only), for all five reports and every option, over a period in 2026 and one
+// that ends on the last day there is. Every run is compared with SQLite's per-cell run:
+// SQLite's text dates must give what PostgreSQL's timestamps give.
 
 #include "DbTestSupport.h"
 #include "TestSupport.h"
@@ -136,6 +137,19 @@ protected:
             Chain chain{engine, std::make_unique<TestDatabase>(engine), nullptr};
             chain.db->createSchema();
             chain.db->exec(statements);
+            // Values no typed column keeps, on lines that no report shows: another store's, an
+            // order number of another prefix, a receipt of a store. Never read, they change
+            // nothing, so SQLite still gives what PostgreSQL gives.
+            if (engine == Engine::SQLite)
+                chain.db->exec(
+                    {QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
+                                    "values ('VRM9999', '2026/03/05 10:00:00', 'S02', '麵粉', 'abc', NULL, '1,5')"),
+                     QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
+                                    "values ('VRM9998', '2026/03/99', 'S02', '麵粉', 1, NULL, 2)"),
+                     QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
+                                    "values ('PO9999', '2026/03/05 10:00:00', 'N01', '麵粉', '1,000', NULL, 2)"),
+                     QStringLiteral("insert into matio (OpDate, StoreID, MatName, inQty) "
+                                    "values ('2026/03/05 10:00:00', 'N01', '麵粉', '2 箱')")});
             chain.connection = chain.db->connect();
             chains.push_back(std::move(chain));
         }
