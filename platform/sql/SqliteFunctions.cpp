@@ -86,11 +86,13 @@ void cutAtCharacter(char (&buffer)[N]) {
 }
 
 // Fails the statement over a value that is no number, naming it.
+void failNotANumber(sqlite3_context* ctx, const QString& value) {
+    const QByteArray message = notOfKind(ValueKind::Number, value).toUtf8();
+    sqlite3_result_error(ctx, message.constData(), int(message.size()));
+}
 void failNotANumber(sqlite3_context* ctx, sqlite3_value* value) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-    const QByteArray message =
-        notOfKind(ValueKind::Number, QString::fromUtf8(text ? text : "", sqlite3_value_bytes(value)).left(60)).toUtf8();
-    sqlite3_result_error(ctx, message.constData(), int(message.size()));
+    failNotANumber(ctx, QString::fromUtf8(text ? text : "", sqlite3_value_bytes(value)).left(60));
 }
 
 void sqlSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -130,8 +132,7 @@ void sqlSumFinal(sqlite3_context* ctx) {
         return;
     }
     if (state->notANumber[0]) {
-        const QByteArray message = notOfKind(ValueKind::Number, QString::fromUtf8(state->notANumber)).toUtf8();
-        sqlite3_result_error(ctx, message.constData(), int(message.size()));
+        failNotANumber(ctx, QString::fromUtf8(state->notANumber));
         return;
     }
     Decimal total;

@@ -17,13 +17,15 @@ namespace {
 const QString kAction = QStringLiteral("更新MatOrder");
 
 // Runs a step and answers whether it ran: a failure is the answer (a probe of a missing
-// column), unless the step waited out a lock, which no answer can come from.
-bool succeeds(const std::function<void()>& step) {
+// column), kept in `failure` when one is given, unless the step waited out a lock, which no
+// answer can come from.
+bool succeeds(const std::function<void()>& step, std::optional<Failure>* failure = nullptr) {
     try {
         step();
         return true;
     } catch (const Failure& f) {
         if (f.code() == ErrCode::Timeout) throw;
+        if (failure) *failure = f;
         return false;
     }
 }
@@ -53,17 +55,8 @@ bool addAndFill(const QString& alter, const Fill& fill) {
         const auto rollBackUnlessCommitted = qScopeGuard([&] {
             if (!committed) SkipOnFailure([&] { connection.RollbackTrans(); });
         });
-        const auto filled = [&] {
-            try {
-                fill.statements();
-                return true;
-            } catch (const Failure& f) {
-                if (f.code() == ErrCode::Timeout) throw;
-                fillFailure = f;
-                return false;
-            }
-        };
-        committed = succeeds(alter) && filled() && succeeds([&] { connection.CommitTrans(); });
+        committed = succeeds(alter) && succeeds(fill.statements, &fillFailure) &&
+                    succeeds([&] { connection.CommitTrans(); });
     }
     if (fillFailure) Guard(QString::fromLatin1(fill.label), [&] { throw *fillFailure; });
     return committed;
