@@ -12,6 +12,7 @@
 #include "startup/Clock.h"
 #include "startup/Globals.h"
 #include "ui/dialogs/QtDialogs.h"
+#include "ui/dialogs/frmSure.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -1212,6 +1213,43 @@ protected:
         EXPECT_FALSE(w.isVisible());
     }
 };
+
+// A message of ours shown from the preview comes over it, where the user can read and close it,
+// also when the message window was made before the preview (an earlier message) and no window
+// manager raises it: a click of xdotool on its OK button closes it.
+TEST_F(RealPreview, AMessageFromThePreviewComesOverItAndAClickClosesIt) {
+    std::unique_ptr<Dialogs> scripted = installDialogs(std::make_unique<QtDialogs>());
+    frmSure& sure = sureDialog();
+    sure.show();  // an earlier message: its window is made now, below the preview's
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sure));
+    sure.hide();
+
+    sheet.ResetPage(dayExportColumns(253));
+    sheet.vsp.DocBegin();
+    sheet.vsp.DocParagraph(QStringLiteral("物料名"));
+    sheet.AddFGLine(QStringLiteral("物料名"));
+    sheet.vsp.DocEnd();
+    bool closedByTheClick = false;
+    window->setModalStep([&](frmPrint& w) {
+        QTimer::singleShot(0, &w, [&] {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+            // While the message is open: a user's click on its OK button.
+            QTimer::singleShot(500, &sure, [&] {
+                EXPECT_TRUE(sure.isVisible());
+                test::screenshot(shotFolder + QStringLiteral("/real_preview_message.png"));
+                test::clickAt(sure.cmdOK);
+                closedByTheClick = !sure.isVisible();
+                if (sure.isVisible()) sure.reject();  // the click fell on the preview: end the test
+            });
+            QTest::mouseClick(w.cmdSaveXLS, Qt::LeftButton);
+            w.hide();
+        });
+        w.exec();
+    });
+    window->showPreview();
+    installDialogs(std::move(scripted));
+    EXPECT_TRUE(closedByTheClick);
+}
 
 TEST_F(RealPreview, OpensOverTheScreenAndAnswersKeysAndTheWheel) {
     buildReport(12);
