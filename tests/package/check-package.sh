@@ -47,6 +47,10 @@ dpkg-deb --ctrl-tarfile "$deb" | tar -tf - | grep -qx './postinst' || fail "no p
 # Lint: no errors (lintian warns when run as root; that is not the package's).
 lintian --fail-on error "$deb" 2>&1 | grep -v '^running with root privileges' || true
 lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+# Built with Debian's hardening flags: lintian names a program without fortified functions,
+# relro or bind-now.
+hardening=$(lintian -I --tags hardening-no-fortify-functions,hardening-no-bindnow,hardening-no-relro "$deb" 2>/dev/null || true)
+[ -z "$hardening" ] || fail "the programs lack hardening flags: $hardening"
 
 # Unpacked, with the site's files the package's script would make.
 dpkg-deb -x "$deb" "$tmp/root"
