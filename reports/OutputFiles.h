@@ -11,12 +11,13 @@ namespace vrm {
 // called before the start-up moves to the program folder).
 QString fromStartFolder(const QString& typed);
 
-// Whether two names are one file: the same path once cleaned, or, for existing files, the
-// same file behind links.
+// Whether two names are one file: the same path once cleaned, or the same device and inode
+// (behind symbolic links, or a hard link); a file not made yet, the same name in the same folder.
 bool sameFile(const QString& a, const QString& b);
 
 // The files the program runs on: both programs, the message catalogue, the template workbook,
-// the settings file and the database file of the connection (when it is a file).
+// the settings file, the per-user settings store, the two logs, and the database files of the
+// connection and of the menu's hand-over (when they are files).
 QStringList programFiles();
 
 }  // namespace vrm

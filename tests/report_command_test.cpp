@@ -10,6 +10,7 @@
 
 #include "db/Connection.h"
 #include "platform/text/LegacyText.h"
+#include "platform/text/SettingsStore.h"
 #include "platform/widgets/Grid.h"
 #include "preview/frmPrint.h"
 #include "startup/Clock.h"
@@ -37,6 +38,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace vrm;
 using namespace vrm::test;
@@ -403,6 +406,67 @@ TEST_F(ReportCommandTest, AnOutputThatIsOneOfTheProgramsFilesIsRefused) {
         EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QFileInfo(target).fileName())) << r.err.toStdString();
         EXPECT_EQ(readAll(target), before);
+    }
+}
+
+// Nor the files a start reads or writes: the menu database of the hand-over, the per-user
+// settings store, the two logs, and the main database under another name (a hard link); and two
+// outputs may not be one file through a hard link. Each is refused as a usage error, stays what
+// it was, and the next run starts as before.
+TEST_F(ReportCommandTest, AnOutputThatIsAFileTheStartUsesIsRefusedHoweverItIsNamed) {
+    writeFile(install.logFile(), QByteArray("earlier activity\r\n"));
+    writeFile(install.errFile(), QByteArray("earlier errors\r\n"));
+    const QString mainLink = out.filePath(QStringLiteral("chain-link.db"));
+    ASSERT_EQ(::link(QFile::encodeName(site.mainDatabase()).constData(), QFile::encodeName(mainLink).constData()), 0);
+    const QString first = out.filePath(QStringLiteral("first.csv"));
+    const QString second = out.filePath(QStringLiteral("second.xls"));
+    writeFile(first, QByteArray("an earlier output"));
+    ASSERT_EQ(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+    // How the file is seen to be kept: whole, or (a log, which the start appends to, and the
+    // settings store, whose hand-over the start clears) as what it was.
+    enum class Kept { Whole, AppendedTo, AsTheSettingsStore };
+    struct Case {
+        const char* name;
+        QStringList outputs;
+        QString file;
+        Kept kept;
+        QString says;
+    };
+    const QString programFile = QStringLiteral("輸出不可以是程式使用的檔案: ");
+    const std::vector<Case> cases{
+        {"ActivityLog", {QStringLiteral("--pdf"), install.logFile()}, install.logFile(), Kept::AppendedTo,
+         programFile + install.logFile()},
+        {"ErrorLog", {QStringLiteral("--xls"), install.errFile()}, install.errFile(), Kept::AppendedTo,
+         programFile + install.errFile()},
+        {"MainDatabaseLinked", {QStringLiteral("--csv"), mainLink}, site.mainDatabase(), Kept::Whole, programFile + mainLink},
+        {"OutputsLinked", {QStringLiteral("--csv"), first, QStringLiteral("--xls"), second}, first, Kept::Whole,
+         QStringLiteral("兩個輸出是同一個檔案: ") + second},
+        {"MenuDatabase", {QStringLiteral("--csv"), site.menuDatabase()}, site.menuDatabase(), Kept::Whole,
+         programFile + site.menuDatabase()},
+        {"SettingsStore", {QStringLiteral("--csv"), settingsStorePath()}, settingsStorePath(), Kept::AsTheSettingsStore,
+         programFile + settingsStorePath()},
+    };
+    const QStringList criteria{QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+                               QStringLiteral("--all-stores")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = readAll(c.file);
+        ASSERT_FALSE(before.isEmpty());
+        const CommandRun r = run(criteria + c.outputs);
+        EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+        EXPECT_EQ(r.out, QString());
+        const QByteArray after = readAll(c.file);
+        switch (c.kept) {
+        case Kept::Whole: EXPECT_TRUE(after == before); break;
+        case Kept::AppendedTo: EXPECT_TRUE(after.startsWith(before)) << after.left(200).toStdString(); break;
+        case Kept::AsTheSettingsStore:
+            EXPECT_EQ(GetSetting(QStringLiteral("SYS"), QStringLiteral("ZK"), QStringLiteral("APID")), QStringLiteral("QX"));
+            break;
+        }
+        // The program still starts.
+        const CommandRun next = run(criteria + QStringList{QStringLiteral("--csv"), out.filePath(QStringLiteral("next.csv"))});
+        EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
     }
 }
 
