@@ -5,6 +5,7 @@
 #include "platform/engine/ConnectionString.h"
 #include "platform/text/SettingsStore.h"
 #include "preview/XlsExport.h"
+#include "reports/ReportCommand.h"
 #include "startup/Globals.h"
 #include "ui/dialogs/MessageCatalogue.h"
 
@@ -13,9 +14,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vrm {
 namespace {
@@ -45,9 +50,27 @@ std::optional<QString> databaseFile(const QString& connectionString) {
     return std::nullopt;
 }
 
+// The current folder as the system names it. Qt answers "/" for a folder that was removed,
+// which would put a relative output at the top of the file system.
+QString currentFolder(const QString& typed) {
+    char* folder = ::getcwd(nullptr, 0);
+    if (!folder) {
+        const int error = errno;
+        if (error == ENOENT) throw UsageError(QStringLiteral("目前的資料夾已被刪除, 無法決定輸出檔的位置: ") + typed);
+        throw UsageError(QStringLiteral("無法讀取目前的資料夾 (") + QString::fromLocal8Bit(std::strerror(error)) +
+                         QStringLiteral("), 無法決定輸出檔的位置: ") + typed);
+    }
+    const QString path = QFile::decodeName(folder);
+    std::free(folder);
+    return path;
+}
+
 }  // namespace
 
-QString fromStartFolder(const QString& typed) { return QDir::cleanPath(QDir::current().absoluteFilePath(typed)); }
+QString fromStartFolder(const QString& typed) {
+    if (QDir::isAbsolutePath(typed)) return QDir::cleanPath(typed);
+    return QDir::cleanPath(currentFolder(typed) + u'/' + typed);
+}
 
 bool sameFile(const QString& a, const QString& b) {
     if (QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath())) return true;

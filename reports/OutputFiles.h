@@ -8,7 +8,8 @@
 namespace vrm {
 
 // The typed name as a whole path, taken from the current folder (the start folder, when it is
-// called before the start-up moves to the program folder).
+// called before the start-up moves to the program folder). A UsageError when the name is
+// relative and the current folder cannot be named (it was removed).
 QString fromStartFolder(const QString& typed);
 
 // Whether two names are one file: the same path once cleaned, or the same device and inode

@@ -641,4 +641,49 @@ TEST_F(ReportCommandTest, AFailedOutputGivesExitCodeThreeAndIsLogged) {
     EXPECT_TRUE(readAll(install.errFile()).contains("frmPrint_cmdSaveDoc_Click"));
 }
 
+// Started in a folder that has since been removed, the command cannot tell where a relative
+// output would go (the system names no current folder then): refused with the reason. An
+// absolute output is written as anywhere else.
+TEST_F(ReportCommandTest, ARelativeOutputIsRefusedWhenTheStartFolderIsGone) {
+    const QString absolute = out.filePath(QStringLiteral("absolute.csv"));
+    struct Case {
+        const char* name;
+        QString output;
+        int exitCode;
+        QString says;
+    };
+    const std::vector<Case> cases{
+        {"Relative", QStringLiteral("month-end/A.csv"), 2,
+         QStringLiteral("目前的資料夾已被刪除, 無法決定輸出檔的位置: month-end/A.csv")},
+        {"Absolute", absolute, 0, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString gone = out.filePath(QStringLiteral("gone"));
+        ASSERT_TRUE(QDir().mkpath(gone));
+        site.handOver();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(gone);
+        p.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"), QStringLiteral("rmdir \"$PWD\" && exec \"$0\" \"$@\""), command, QStringLiteral("--report=A"),
+                 QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"), QStringLiteral("--all-stores"),
+                 QStringLiteral("--csv"), c.output});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), c.exitCode) << err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(gone));
+        if (c.says.isEmpty()) {
+            EXPECT_EQ(err, QString());
+            EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), QString(absolute + u'\n'));
+            EXPECT_TRUE(readAll(absolute).startsWith(QByteArray("\xEF\xBB\xBF")));
+        } else {
+            EXPECT_EQ(err, QString(QStringLiteral("vrm604-report: ") + c.says + u'\n'));
+            EXPECT_EQ(p.readAllStandardOutput(), QByteArray());
+        }
+    }
+}
+
 }  // namespace
