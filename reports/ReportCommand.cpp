@@ -20,6 +20,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <vector>
 
 #include <unistd.h>
 
@@ -288,6 +289,52 @@ QString workbookWidthProblem(Report report, const ReportCriteria& criteria) {
     return xlsWidthProblem(exportColumns(report, int(begin.daysTo(end)) + 1));
 }
 
+// One output file: its error-log label, its path and what writes it (false: not written, said).
+struct OutputFile {
+    QString label;
+    QString path;
+    std::function<bool()> write;
+};
+
+// A stop requested while the outputs were written, on standard error and in the error log:
+// which files it replaced and which it did not, before the stop takes effect.
+void noteStop(const QStringList& replaced, const QStringList& notWritten, bool printAsked) {
+    QStringList parts;
+    if (!replaced.isEmpty()) parts << QStringLiteral("已取代 ") + replaced.join(QStringLiteral(", "));
+    if (!notWritten.isEmpty()) parts << QStringLiteral("沒有寫入 ") + notWritten.join(QStringLiteral(", "));
+    if (printAsked) parts << QStringLiteral("沒有列印");
+    const QString text = QStringLiteral("vrm604-report 被要求停止: ") + parts.join(QStringLiteral("; "));
+    printLine(text);
+    WriteErrNote(QStringLiteral("vrm604-report"), Failure(ErrCode::ObjectDefined, text));
+}
+
+// Writes the files in turn, each named on standard output once written. Stops are held from
+// the first file to the last, so that a request waits for the file being written and is noted
+// before the next; it then ends the program as it would have. False when a file failed (its
+// failure said) or a stop did not end the program.
+bool writeOutputs(const std::vector<OutputFile>& files, bool printAsked) {
+    if (files.empty()) return true;
+    const DeferredStop stops;
+    QStringList replaced;
+    for (size_t i = 0; i < files.size(); ++i) {
+        bool written = false;
+        const bool ok = Guard(files[i].label, [&] { written = files[i].write(); }) && written;
+        if (ok) {
+            replaced << QFileInfo(files[i].path).absoluteFilePath();
+            std::printf("%s\n", replaced.last().toLocal8Bit().constData());
+            std::fflush(stdout);
+        }
+        if (stops.requested()) {
+            QStringList notWritten;
+            for (size_t j = ok ? i + 1 : i; j < files.size(); ++j) notWritten << QFileInfo(files[j].path).absoluteFilePath();
+            noteStop(replaced, notWritten, printAsked);
+            return false;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
 int runCommand(const ReportCommand& command, const PrintHook& print);
 
 }  // namespace
@@ -372,37 +419,24 @@ int runCommand(const ReportCommand& command, const PrintHook& print) {
         return ExitCode::NothingWritten;
     }
 
-    bool failed = false;
-    const auto output = [&](const QString& label, const QString& path, const std::function<bool()>& write) {
-        if (failed) return;
-        // Stopped now, the run would leave a temporary file beside the output.
-        const DeferredStop wait;
-        bool written = false;
-        if (!Guard(label, [&] { written = write(); }) || !written) {
-            failed = true;
-            return;
-        }
-        if (!path.isEmpty()) std::printf("%s\n", QFileInfo(path).absoluteFilePath().toLocal8Bit().constData());
-    };
+    std::vector<OutputFile> files;
     if (!command.pdf.isEmpty())
-        output(QStringLiteral("vrm604-report_pdf"), command.pdf, [&] {
-            writePdf(sheet.vsp, command.pdf, 1, 0);
-            return true;
-        });
+        files.push_back({QStringLiteral("vrm604-report_pdf"), command.pdf, [&] {
+                             writePdf(sheet.vsp, command.pdf, 1, 0);
+                             return true;
+                         }});
     if (!command.csv.isEmpty())
-        output(QStringLiteral("frmPrint_cmdSaveDoc_Click"), command.csv, [&] {
-            saveCsv(sheet, command.csv);
-            return true;
-        });
+        files.push_back({QStringLiteral("frmPrint_cmdSaveDoc_Click"), command.csv, [&] {
+                             saveCsv(sheet, command.csv);
+                             return true;
+                         }});
     if (!command.xls.isEmpty())
-        output(QStringLiteral("frmPrint_cmdSaveXLS_Click"), command.xls, [&] { return exportXls(sheet, command.xls); });
-    if (command.print)
-        output(QStringLiteral("cmdPrint_Click"), QString(), [&] {
-            print(sheet.vsp, command.printer);
-            return true;
-        });
-    std::fflush(stdout);
-    return failed ? ExitCode::Failed : ExitCode::Written;
+        files.push_back({QStringLiteral("frmPrint_cmdSaveXLS_Click"), command.xls, [&] { return exportXls(sheet, command.xls); }});
+    if (!writeOutputs(files, command.print)) return ExitCode::Failed;
+    // Printing, which may wait on a print server, runs with stops let through.
+    if (command.print && !Guard(QStringLiteral("cmdPrint_Click"), [&] { print(sheet.vsp, command.printer); }))
+        return ExitCode::Failed;
+    return ExitCode::Written;
 }
 
 }  // namespace

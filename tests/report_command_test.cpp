@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +40,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vrm;
@@ -684,6 +688,86 @@ TEST_F(ReportCommandTest, ARelativeOutputIsRefusedWhenTheStartFolderIsGone) {
             EXPECT_EQ(p.readAllStandardOutput(), QByteArray());
         }
     }
+}
+
+// Whether the main thread of a running process holds the stop signals, and only those (a
+// thread being made blocks every signal for a moment).
+bool holdsStops(pid_t pid) {
+    const quint64 stops = (1ULL << (SIGINT - 1)) | (1ULL << (SIGTERM - 1)) | (1ULL << (SIGHUP - 1));
+    for (const QByteArray& line : readAll(QStringLiteral("/proc/%1/status").arg(pid)).split('\n'))
+        if (line.startsWith("SigBlk:")) return line.mid(7).trimmed().toULongLong(nullptr, 16) == stops;
+    return false;
+}
+
+// A stop request that comes while the outputs are written waits for the file being written;
+// then, before the next file, the run says on standard error and in the error log which files
+// it replaced and which it did not, and ends by the signal. Its standard output is a full FIFO,
+// so the run, once it has written the PDF, waits to name it until the test reads: the request is
+// sent as soon as the run holds stops, which is while it writes the PDF or names it.
+TEST_F(ReportCommandTest, AStopWhileTheOutputsAreWrittenSaysWhatWasReplacedAndWhatNot) {
+    const QString pdf = out.filePath(QStringLiteral("A.pdf"));
+    const QString csv = out.filePath(QStringLiteral("A.csv"));
+    const QString xls = out.filePath(QStringLiteral("A.xls"));
+    const auto earlier = [](const QString& file) -> QByteArray { return QByteArray("last run's ") + file.toUtf8(); };
+    for (const QString& file : {pdf, csv, xls}) writeFile(file, earlier(file));
+    QFile::remove(install.errFile());
+
+    const QString fifo = out.filePath(QStringLiteral("stdout"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int filler = open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(filler, 0);
+    qint64 filled = 0;
+    const QByteArray page(4096, 'f');
+    for (qsizetype chunk : {page.size(), qsizetype(1)})
+        for (ssize_t n; (n = write(filler, page.constData(), size_t(chunk))) > 0;) filled += n;
+    close(filler);
+
+    site.handOver();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    // The run takes SIGTERM as a stop and blocks nothing, whatever the test was started with.
+    p.setChildProcessModifier([] {
+        signal(SIGTERM, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+    });
+    p.setStandardOutputFile(fifo);
+    p.setStandardErrorFile(out.filePath(QStringLiteral("stderr")));
+    p.start(command, {QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+                      QStringLiteral("--all-stores"), QStringLiteral("--pdf"), pdf, QStringLiteral("--csv"), csv,
+                      QStringLiteral("--xls"), xls});
+    ASSERT_TRUE(p.waitForStarted());
+    const pid_t pid = pid_t(p.processId());
+    // Bounded only so that a run that never holds stops ends the test.
+    const QDeadlineTimer bound(std::chrono::minutes(2));
+    while (!holdsStops(pid)) {
+        ASSERT_FALSE(p.waitForFinished(1)) << "the run ended without holding stops";
+        ASSERT_FALSE(bound.hasExpired()) << "the run never held stops";
+    }
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+
+    QByteArray written;
+    char buffer[4096];
+    for (bool ended = false; !ended;) {
+        ended = p.waitForFinished(1);
+        for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) written.append(buffer, n);
+    }
+    close(reader);
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(p.exitCode(), SIGTERM);
+    EXPECT_EQ(written.mid(filled), QByteArray(QFile::encodeName(pdf) + '\n'));
+
+    const QString note = QStringLiteral("vrm604-report 被要求停止: 已取代 %1; 沒有寫入 %2, %3").arg(pdf, csv, xls);
+    EXPECT_EQ(QString::fromUtf8(readAll(out.filePath(QStringLiteral("stderr")))), QString(note + u'\n'));
+    EXPECT_TRUE(fromCp950(readAll(install.errFile())).contains(note)) << fromCp950(readAll(install.errFile())).toStdString();
+    EXPECT_TRUE(readAll(pdf).startsWith("%PDF"));
+    EXPECT_EQ(readAll(csv), earlier(csv));
+    EXPECT_EQ(readAll(xls), earlier(xls));
 }
 
 }  // namespace
