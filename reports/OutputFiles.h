@@ -15,6 +15,10 @@ QString fromStartFolder(const QString& typed);
 // same file behind links.
 bool sameFile(const QString& a, const QString& b);
 
+// Whether the name leads to the command's own standard output (/dev/stdout, or the file or
+// pipe that standard output is).
+bool isStandardOutput(const QString& path);
+
 // The files the program runs on: both programs, the message catalogue, the template workbook,
 // the settings file and the database file of the connection (when it is a file).
 QStringList programFiles();

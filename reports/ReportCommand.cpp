@@ -202,7 +202,8 @@ QString reportCommandHelp() {
         "  --price2, --no-price2     單價小數點2位 (預設: 視窗上次的選擇)\n"
         "  --skip-zero, --keep-zero  進貨數量為0時不列印 (預設: 視窗上次的選擇)\n"
         "\n"
-        "輸出 (至少一個; 檔案先寫到暫存檔, 完整後才取代舊檔):\n"
+        "輸出 (至少一個; 檔案先寫到同一資料夾的暫存檔, 完整後才取代舊檔, 保留權限、擁有者與群組;\n"
+        "      字元裝置與 FIFO 直接寫入, /dev/stdout 寫到標準輸出):\n"
         "  --pdf 檔名            PDF 檔\n"
         "  --csv 檔名            CSV 檔 (UTF-8, 與預覽畫面的 存檔CSV 相同)\n"
         "  --xls 檔名            Excel 97-2003 活頁簿 (有 Report.xls 範本時附加在其 REPORT 工作表後);\n"
@@ -377,12 +378,18 @@ int runCommand(const ReportCommand& command, const PrintHook& print) {
         if (failed) return;
         // Stopped now, the run would leave a temporary file beside the output.
         const DeferredStop wait;
+        // An output sent down standard output is not followed there by its name.
+        const bool named = !path.isEmpty() && !isStandardOutput(path);
         bool written = false;
         if (!Guard(label, [&] { written = write(); }) || !written) {
             failed = true;
             return;
         }
-        if (!path.isEmpty()) std::printf("%s\n", QFileInfo(path).absoluteFilePath().toLocal8Bit().constData());
+        if (named) {
+            std::printf("%s\n", QFileInfo(path).absoluteFilePath().toLocal8Bit().constData());
+            // Before a later output that writes to standard output itself.
+            std::fflush(stdout);
+        }
     };
     if (!command.pdf.isEmpty())
         output(QStringLiteral("vrm604-report_pdf"), command.pdf, [&] {

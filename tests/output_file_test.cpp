@@ -59,7 +59,9 @@ public:
     // A link named `name` holding `target` as written, owned by `owner` when given.
     QString link(const QString& name, const QString& target, std::optional<Owner> owner = {}) const {
         EXPECT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path(name)).constData()), 0);
-        if (owner) EXPECT_EQ(::lchown(QFile::encodeName(path(name)).constData(), owner->uid, owner->gid), 0);
+        if (owner) {
+            EXPECT_EQ(::lchown(QFile::encodeName(path(name)).constData(), owner->uid, owner->gid), 0);
+        }
         return path(name);
     }
     void own(const QString& name, Owner owner) const {
@@ -100,16 +102,16 @@ struct WrittenCase {
     unsigned mode;            // of the holder afterwards
 };
 
-// Links the kernel would let open() follow are followed: their target is written and they
-// stay links; a new file gets 0666 less the umask, an existing one keeps its mode.
-TEST(OutputFile, WritesTheFileALinkNamesAndKeepsTheLink) {
-    const auto chain = [](const Scene& s, int links) {
-        s.file(QStringLiteral("end.csv"), kEarlier);
-        for (int i = links; i >= 1; --i)
-            s.link(QStringLiteral("l%1").arg(i), i == links ? QStringLiteral("end.csv") : QStringLiteral("l%1").arg(i + 1));
-        return s.path(QStringLiteral("l1"));
-    };
-    const std::vector<WrittenCase> cases{
+// A chain of links l1 -> l2 -> ... -> end.csv.
+QString chainOfLinks(const Scene& s, int links) {
+    s.file(QStringLiteral("end.csv"), kEarlier);
+    for (int i = links; i >= 1; --i)
+        s.link(QStringLiteral("l%1").arg(i), i == links ? QStringLiteral("end.csv") : QStringLiteral("l%1").arg(i + 1));
+    return s.path(QStringLiteral("l1"));
+}
+
+std::vector<WrittenCase> writtenCases() {
+    return {
         {"NewFile", false, [](const Scene& s) { return s.path(QStringLiteral("new.csv")); }, QStringLiteral("new.csv"), {}, 0644},
         {"ExistingFileKeepsItsMode", false,
          [](const Scene& s) { return s.file(QStringLiteral("shared.csv"), kEarlier, 0664); }, QStringLiteral("shared.csv"), {}, 0664},
@@ -137,7 +139,7 @@ TEST(OutputFile, WritesTheFileALinkNamesAndKeepsTheLink) {
              return s.path(QStringLiteral("folder/new.csv"));
          },
          QStringLiteral("real/new.csv"), {QStringLiteral("folder")}, 0644},
-        {"FortyLinks", false, [&](const Scene& s) { return chain(s, 40); }, QStringLiteral("end.csv"),
+        {"FortyLinks", false, [](const Scene& s) { return chainOfLinks(s, 40); }, QStringLiteral("end.csv"),
          {QStringLiteral("l1"), QStringLiteral("l40")}, 0644},
         {"TheRunnersLinkInAStickyFolderAnyoneMayWrite", false,
          [](const Scene& s) {
@@ -146,6 +148,12 @@ TEST(OutputFile, WritesTheFileALinkNamesAndKeepsTheLink) {
              return s.link(QStringLiteral("public/link.csv"), s.path(QStringLiteral("target.csv")));
          },
          QStringLiteral("target.csv"), {QStringLiteral("public/link.csv")}, 0644},
+        {"TheRunnersFileInAStickyFolderAnyoneMayWrite", false,
+         [](const Scene& s) {
+             s.folder(QStringLiteral("public"), 01777);
+             return s.file(QStringLiteral("public/report.csv"), kEarlier, 0640);
+         },
+         QStringLiteral("public/report.csv"), {}, 0640},
         {"TheFolderOwnersLinkInAStickyFolder", true,
          [](const Scene& s) {
              s.file(QStringLiteral("target.csv"), kEarlier);
@@ -162,10 +170,14 @@ TEST(OutputFile, WritesTheFileALinkNamesAndKeepsTheLink) {
          },
          QStringLiteral("target.csv"), {QStringLiteral("shared/link.csv")}, 0644},
     };
+}
+
+// The cases that need root, or those that do not.
+void expectWritten(bool asRoot) {
     const mode_t previousMask = ::umask(022);
-    for (const WrittenCase& c : cases) {
+    for (const WrittenCase& c : writtenCases()) {
+        if (c.needsRoot != asRoot) continue;
         SCOPED_TRACE(c.name);
-        if (c.needsRoot && !isRoot()) continue;
         const Scene scene;
         const QString name = c.make(scene);
         const QStringList before = scene.names();
@@ -182,7 +194,15 @@ TEST(OutputFile, WritesTheFileALinkNamesAndKeepsTheLink) {
         EXPECT_EQ(after, expected);
     }
     ::umask(previousMask);
-    if (!isRoot()) GTEST_SKIP() << "the cases of links owned by other users need root (lchown)";
+}
+
+// Links the kernel would let open() follow are followed: their target is written and they
+// stay links; a new file gets 0666 less the umask, an existing one keeps its mode.
+TEST(OutputFile, WritesTheFileALinkNamesAndKeepsTheLink) { expectWritten(false); }
+
+TEST(OutputFile, FollowsALinkOfAnotherUserWhereTheKernelWould) {
+    if (!isRoot()) GTEST_SKIP() << "only root may give a link to another user";
+    expectWritten(true);
 }
 
 struct RefusedCase {
@@ -192,12 +212,10 @@ struct RefusedCase {
     QStringList says;                          // in the failure's description
 };
 
-// What the kernel would not follow for open() (or would follow to make a file the link's
-// owner chose) is refused, and nothing is written, made or replaced.
-TEST(OutputFile, RefusesWhatCannotBeWrittenSafelyAndTouchesNothing) {
+std::vector<RefusedCase> refusedCases() {
     // root's private file, which a link planted by another user aims at.
     const auto secret = [](const Scene& s) { return s.file(QStringLiteral("secret"), kEarlier, 0600); };
-    const std::vector<RefusedCase> cases{
+    return {
         {"ALinkToNothing", false,
          [](const Scene& s) { return s.link(QStringLiteral("dangling.csv"), QStringLiteral("nowhere.csv")); },
          {QStringLiteral("dangling.csv"), QStringLiteral("nowhere.csv")}},
@@ -210,14 +228,7 @@ TEST(OutputFile, RefusesWhatCannotBeWrittenSafelyAndTouchesNothing) {
              return s.link(QStringLiteral("first.csv"), QStringLiteral("second"));
          },
          {QStringLiteral("second")}},
-        {"FortyOneLinks", false,
-         [](const Scene& s) {
-             s.file(QStringLiteral("end.csv"), kEarlier);
-             for (int i = 41; i >= 1; --i)
-                 s.link(QStringLiteral("l%1").arg(i), i == 41 ? QStringLiteral("end.csv") : QStringLiteral("l%1").arg(i + 1));
-             return s.path(QStringLiteral("l1"));
-         },
-         {systemReason(ELOOP)}},
+        {"FortyOneLinks", false, [](const Scene& s) { return chainOfLinks(s, 41); }, {systemReason(ELOOP)}},
         {"ALinkToItself", false, [](const Scene& s) { return s.link(QStringLiteral("loop.csv"), QStringLiteral("loop.csv")); },
          {systemReason(ELOOP)}},
         {"AFolder", false, [](const Scene& s) { return s.folder(QStringLiteral("folder")); }, {systemReason(EISDIR)}},
@@ -228,37 +239,57 @@ TEST(OutputFile, RefusesWhatCannotBeWrittenSafelyAndTouchesNothing) {
          },
          {QStringLiteral("沒有程式在讀取")}},
         {"ALinkAnotherUserPlantedInAStickyFolder", true,
-         [&](const Scene& s) {
+         [=](const Scene& s) {
              s.folder(QStringLiteral("tmp"), 01777);
              return s.link(QStringLiteral("tmp/report.csv"), secret(s), kNobody);
          },
          {QStringLiteral("tmp/report.csv"), QStringLiteral("nobody")}},
         {"APlantedLinkFurtherDownTheChain", true,
-         [&](const Scene& s) {
+         [=](const Scene& s) {
              s.folder(QStringLiteral("tmp"), 01777);
              s.link(QStringLiteral("tmp/planted"), secret(s), kNobody);
              return s.link(QStringLiteral("mine.csv"), QStringLiteral("tmp/planted"));
          },
          {QStringLiteral("tmp/planted")}},
         {"APlantedFolderLink", true,
-         [&](const Scene& s) {
+         [=](const Scene& s) {
              secret(s);
              s.folder(QStringLiteral("tmp"), 01777);
              s.link(QStringLiteral("tmp/folder"), s.path(), kNobody);
              return s.path(QStringLiteral("tmp/folder/secret"));
          },
          {QStringLiteral("tmp/folder")}},
+        {"AFileAnotherUserMadeAheadInAStickyFolder", true,
+         [](const Scene& s) {
+             s.folder(QStringLiteral("tmp"), 01777);
+             s.file(QStringLiteral("tmp/report.csv"), kEarlier, 0666);
+             s.own(QStringLiteral("tmp/report.csv"), kNobody);
+             return s.path(QStringLiteral("tmp/report.csv"));
+         },
+         {QStringLiteral("tmp/report.csv"), QStringLiteral("nobody")}},
+        {"AFifoAnotherUserMadeAheadInAStickyFolder", true,
+         [](const Scene& s) {
+             s.folder(QStringLiteral("tmp"), 01777);
+             makeFifo(s.path(QStringLiteral("tmp/report.csv")));
+             s.own(QStringLiteral("tmp/report.csv"), kNobody);
+             return s.path(QStringLiteral("tmp/report.csv"));
+         },
+         {QStringLiteral("tmp/report.csv"), QStringLiteral("nobody")}},
         {"ALinkOfNeitherTheFoldersOwnerNorTheRunner", true,
-         [&](const Scene& s) {
+         [=](const Scene& s) {
              s.folder(QStringLiteral("tmp"), 01777);
              s.own(QStringLiteral("tmp"), kNobody);
              return s.link(QStringLiteral("tmp/report.csv"), secret(s), kDaemon);
          },
          {QStringLiteral("tmp/report.csv")}},
     };
-    for (const RefusedCase& c : cases) {
+}
+
+// The cases that need root, or those that do not.
+void expectRefused(bool asRoot) {
+    for (const RefusedCase& c : refusedCases()) {
+        if (c.needsRoot != asRoot) continue;
         SCOPED_TRACE(c.name);
-        if (c.needsRoot && !isRoot()) continue;
         const Scene scene;
         const QString name = c.make(scene);
         const QStringList before = scene.names();
@@ -274,9 +305,21 @@ TEST(OutputFile, RefusesWhatCannotBeWrittenSafelyAndTouchesNothing) {
         }
         EXPECT_EQ(scene.names(), before);
         EXPECT_EQ(readAll(scene.path(QStringLiteral("secret"))), secretBefore);
-        if (!isFifo(name) && !QFileInfo(name).isDir() && QFileInfo(name).exists()) EXPECT_EQ(readAll(name), kEarlier);
+        if (!isFifo(name) && !QFileInfo(name).isDir() && QFileInfo(name).exists()) {
+            EXPECT_EQ(readAll(name), kEarlier);
+        }
     }
-    if (!isRoot()) GTEST_SKIP() << "the cases of links planted by other users need root (lchown)";
+}
+
+// What the kernel would not follow for open(), or would follow to make a file the link's
+// owner chose, is refused, and nothing is written, made or replaced.
+TEST(OutputFile, RefusesWhatCannotBeWrittenSafelyAndTouchesNothing) { expectRefused(false); }
+
+// A link that another user planted in a sticky folder anyone may write is not followed, as
+// the kernel's fs.protected_symlinks would not, whatever the system's setting.
+TEST(OutputFile, RefusesALinkAnotherUserPlantedInAStickyFolder) {
+    if (!isRoot()) GTEST_SKIP() << "only root may give a link to another user";
+    expectRefused(true);
 }
 
 // An existing file keeps its owner and group: a file of nobody:nogroup that root's run (cron)

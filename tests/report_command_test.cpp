@@ -598,7 +598,9 @@ TEST_F(ReportCommandTest, ADeviceAFifoOrStandardOutputIsWrittenInPlace) {
     const QString null = out.filePath(QStringLiteral("null"));
     const QString full = out.filePath(QStringLiteral("full"));
     const QString noNodes = makeCharDevice(null, kNullDevice);
-    if (noNodes.isEmpty()) ASSERT_EQ(makeCharDevice(full, kFullDevice), QString());
+    if (noNodes.isEmpty()) {
+        ASSERT_EQ(makeCharDevice(full, kFullDevice), QString());
+    }
     const QString noSpace = QStringLiteral("無法寫入 %1: %2").arg(full, QString::fromLocal8Bit(std::strerror(ENOSPC)));
     const std::vector<InPlaceCase> devices{
         {"CsvToANullDevice", {QStringLiteral("--csv"), null}, 0, {}},
@@ -628,7 +630,24 @@ TEST_F(ReportCommandTest, ADeviceAFifoOrStandardOutputIsWrittenInPlace) {
     const CommandRun r = run(report + QStringList{QStringLiteral("--csv"), QStringLiteral("/dev/stdout")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out == QString::fromUtf8(csv)) << r.out.toStdString();
-    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("reference.csv")});
+
+    // Standard output appended to a file (">> log"): the CSV comes after what the file held,
+    // as any program's output would, and the file is not replaced.
+    const QString log = out.filePath(QStringLiteral("run.log"));
+    writeFile(log, "earlier line\n");
+    site.handOver();
+    QProcess appended;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    appended.setProcessEnvironment(env);
+    appended.setStandardOutputFile(log, QIODevice::Append);
+    appended.start(command, report + QStringList{QStringLiteral("--csv"), QStringLiteral("/dev/stdout")});
+    ASSERT_TRUE(appended.waitForFinished(120000));
+    EXPECT_EQ(appended.exitCode(), 0) << appended.readAllStandardError().toStdString();
+    EXPECT_TRUE(readAll(log) == "earlier line\n" + csv) << readAll(log).toStdString();
+
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("reference.csv"), QStringLiteral("run.log")}));
     if (!noNodes.isEmpty()) GTEST_SKIP() << noNodes.toStdString();
 }
 

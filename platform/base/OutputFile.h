@@ -7,15 +7,19 @@
 //   failure, or an output never committed, leaves the earlier file as it was. An existing
 //   file keeps its mode, and its owner and group where the runner may set them; other hard
 //   links to it keep the earlier content.
-// - Anything else that exists and takes bytes (a character device such as a null device, a
-//   FIFO, a pipe behind /dev/stdout) is written in place, as there is nothing to replace. A
-//   FIFO that nobody reads is a failure at once, not a wait without end.
+// - A character device (a null device) or a FIFO is written in place, as there is nothing to
+//   replace. A FIFO that nobody reads is a failure at once, not a wait without end. Block
+//   devices and sockets are refused.
+// - /dev/stdout, /dev/stderr and /proc/self/fd/N are the process's own descriptors, written
+//   through as they stand (a pipe, a socket, a file appended to), as the program's own output.
 // - A link is followed to the file it names, which is written, and stays a link. Links are
 //   walked here one by one, as the kernel walks them for open(): a link in a sticky folder
 //   that anyone may write (/tmp) is followed only when it belongs to the folder's owner or to
 //   the runner, whatever the system's fs.protected_symlinks says, so that nobody can plant a
 //   link there that makes root write over a file of its choice; a link to nothing is refused
-//   rather than creating the file it names; at most 40 links.
+//   rather than creating the file it names; at most 40 links. For the same reason a file or
+//   FIFO in such a folder that belongs to neither is not written (it would keep its owner, or
+//   hand the bytes to its reader).
 //
 // Every failure is Failure(ErrCode::PathFileAccess, "無法寫入 <path>: <reason>"), the
 // reason in the system's words where the system gave one ("No space left on device").
