@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -353,6 +354,36 @@ TEST(OutputFile, AFifosReaderGetsTheBytes) {
     EXPECT_TRUE(reader.finish() == bytes);
     EXPECT_TRUE(isFifo(fifo));
     EXPECT_EQ(scene.names(), QStringList{QStringLiteral("fifo")});
+}
+
+// A FIFO whose reader goes away while it is written is a failure in the system's words, not
+// the end of the program by SIGPIPE (whose default action is set here, whatever the test
+// inherited).
+TEST(OutputFile, AFifoWhoseReaderLeavesIsAFailure) {
+    struct DefaultPipeSignal {
+        struct sigaction previous {};
+        DefaultPipeSignal() {
+            struct sigaction byDefault {};
+            byDefault.sa_handler = SIG_DFL;
+            ::sigaction(SIGPIPE, &byDefault, &previous);
+        }
+        ~DefaultPipeSignal() { ::sigaction(SIGPIPE, &previous, nullptr); }
+    } byDefault;
+    const Scene scene;
+    const QString fifo = scene.path(QStringLiteral("fifo"));
+    makeFifo(fifo);
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    OutputFile file(fifo);
+    ::close(reader);
+    file.device().write(QByteArray(1 << 20, 'x'));
+    try {
+        file.commit();
+        ADD_FAILURE() << "written with nobody reading";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.description(), QStringLiteral("無法寫入 %1: %2").arg(fifo, systemReason(EPIPE)));
+    }
+    EXPECT_TRUE(isFifo(fifo));
 }
 
 // A character device is written in place and stays a device: a null device takes the bytes,
