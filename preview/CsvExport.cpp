@@ -1,10 +1,10 @@
 #include "preview/CsvExport.h"
 
+#include "platform/base/OutputFile.h"
 #include "preview/ReportSheet.h"
 #include "startup/Failure.h"
 
 #include <QIODevice>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -81,19 +81,13 @@ void writeLines(QIODevice& out, const ReportSheet& sheet) {
 
 void saveCsv(const ReportSheet& sheet, const QString& path) {
     // Every failure names the file and the system's reason ("No space left on device").
-    const auto failure = [&](const QString& reason) {
-        return Failure(ErrCode::PathFileAccess, QStringLiteral("無法寫入 %1: %2").arg(path, reason));
-    };
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) throw failure(writeFailureReason(file, errno));
+    OutputFile file(path);
     try {
-        writeLines(file, sheet);
+        writeLines(file.device(), sheet);
     } catch (const WriteFailed& f) {
-        throw failure(f.reason);
+        throw file.failure(f.reason);
     }
-    errno = 0;
-    if (!file.commit()) throw failure(writeFailureReason(file, errno));
+    file.commit();
 }
 
 }  // namespace vrm

@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
+#include "platform/base/OutputFile.h"
 #include "platform/sql/AdoConnection.h"
 #include "preview/ReportSheet.h"
 #include "startup/Environment.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -109,24 +109,20 @@ bool appendRows(const ReportSheet& grid, const QString& path, const QString& ope
                         openFailure, [&](AdoConnection& workbook) { insertRows(workbook, grid, head); });
 }
 
-// Replaces the file with the bytes of `source` in one step: an existing file keeps its mode, a
-// link is written through to its target, a new file gets the usual mode. The bytes are copied
-// a piece at a time, as a month-end workbook is tens of megabytes.
-void replaceWhole(const QString& path, QFile& source) {
-    QSaveFile file(path);
-    const auto cannotWrite = [&] {
-        return Failure(ErrCode::PathFileAccess, QStringLiteral("無法寫入 %1: %2").arg(path, file.errorString()));
-    };
-    if (!file.open(QIODevice::WriteOnly)) throw cannotWrite();
+// Writes the bytes of `source` as the output file (platform/base/OutputFile: whole or not at
+// all, a device or FIFO in place). The bytes are copied a piece at a time, as a month-end
+// workbook is tens of megabytes.
+void writeOutput(const QString& path, QFile& source) {
+    OutputFile file(path);
     QByteArray piece(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 n = source.read(piece.data(), piece.size());
         if (n < 0)
             throw Failure(ErrCode::PathFileAccess, QStringLiteral("無法讀取 %1: %2").arg(source.fileName(), source.errorString()));
         if (n == 0) break;
-        if (file.write(piece.constData(), n) != n) throw cannotWrite();
+        if (file.device().write(piece.constData(), n) != n) break;  // the failure is told by commit
     }
-    if (!file.commit()) throw cannotWrite();
+    file.commit();
 }
 
 }  // namespace
@@ -160,17 +156,16 @@ bool exportXls(const ReportSheet& grid, const QString& chosen) {
         QTemporaryFile copy(QDir::temp().filePath(QStringLiteral("vrm604-XXXXXX.xls")));
         QFile source(templatePath);
         if (!copy.open()) throw Failure(ErrCode::PathFileAccess, QStringLiteral("無法寫入 %1: %2").arg(copy.fileName(), copy.errorString()));
+        copy.close();
         if (!source.open(QIODevice::ReadOnly))
             throw Failure(ErrCode::FileNotFound, QStringLiteral("無法讀取 %1: %2").arg(templatePath, source.errorString()));
-        const QByteArray bytes = source.readAll();
-        if (copy.write(bytes) != bytes.size() || !copy.flush())
-            throw Failure(ErrCode::PathFileAccess, QStringLiteral("無法寫入 %1: %2").arg(copy.fileName(), copy.errorString()));
-        copy.close();
+        // The copy keeps its name (the temporary file removes it when done).
+        writeOutput(copy.fileName(), source);
         if (appendRows(grid, copy.fileName(), QStringLiteral("範本檔無法讀取, 不是 Excel 97-2003 活頁簿:") + templatePath)) {
             QFile finished(copy.fileName());
             if (!finished.open(QIODevice::ReadOnly))
                 throw Failure(ErrCode::PathFileAccess, QStringLiteral("無法讀取 %1: %2").arg(copy.fileName(), finished.errorString()));
-            replaceWhole(chosen, finished);
+            writeOutput(chosen, finished);
             written = true;
         }
     }

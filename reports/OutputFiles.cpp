@@ -78,6 +78,12 @@ bool sameFile(const QString& a, const QString& b) {
     return ia && ia == identityOf(b);
 }
 
+bool isStandardOutput(const QString& path) {
+    struct stat standard {}, named {};
+    return ::fstat(STDOUT_FILENO, &standard) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+           standard.st_dev == named.st_dev && standard.st_ino == named.st_ino;
+}
+
 QStringList programFiles() {
     QStringList files{QCoreApplication::applicationFilePath(), gAppPath + u'/' + gExeName, catalogueFile(),
                       templateFile(), gINIFile, settingsStorePath(), gLogFile, gErrFile};

@@ -16,6 +16,10 @@ QString fromStartFolder(const QString& typed);
 // (behind symbolic links, or a hard link); a file not made yet, the same name in the same folder.
 bool sameFile(const QString& a, const QString& b);
 
+// Whether the name leads to the command's own standard output (/dev/stdout, or the file or
+// pipe that standard output is).
+bool isStandardOutput(const QString& path);
+
 // The files the program runs on: both programs, the message catalogue, the template workbook,
 // the settings file, the per-user settings store, the two logs, and the database files of the
 // connection and of the menu's hand-over (when they are files).

@@ -203,7 +203,8 @@ QString reportCommandHelp() {
         "  --price2, --no-price2     單價小數點2位 (預設: 視窗上次的選擇)\n"
         "  --skip-zero, --keep-zero  進貨數量為0時不列印 (預設: 視窗上次的選擇)\n"
         "\n"
-        "輸出 (至少一個; 檔案先寫到暫存檔, 完整後才取代舊檔):\n"
+        "輸出 (至少一個; 檔案先寫到同一資料夾的暫存檔, 完整後才取代舊檔, 保留權限、擁有者與群組;\n"
+        "      字元裝置與 FIFO 直接寫入, /dev/stdout 寫到標準輸出):\n"
         "  --pdf 檔名            PDF 檔\n"
         "  --csv 檔名            CSV 檔 (UTF-8, 與預覽畫面的 存檔CSV 相同)\n"
         "  --xls 檔名            Excel 97-2003 活頁簿 (有 Report.xls 範本時附加在其 REPORT 工作表後);\n"
@@ -321,8 +322,11 @@ bool writeOutputs(const std::vector<OutputFile>& files, bool printAsked) {
         const bool ok = Guard(files[i].label, [&] { written = files[i].write(); }) && written;
         if (ok) {
             replaced << QFileInfo(files[i].path).absoluteFilePath();
-            std::printf("%s\n", replaced.last().toLocal8Bit().constData());
-            std::fflush(stdout);
+            // An output sent down standard output is not followed there by its name.
+            if (!isStandardOutput(files[i].path)) {
+                std::printf("%s\n", replaced.last().toLocal8Bit().constData());
+                std::fflush(stdout);
+            }
         }
         if (stops.requested()) {
             QStringList notWritten;

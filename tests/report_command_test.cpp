@@ -5,6 +5,7 @@
 #include "DbTestSupport.h"
 #include "PdfReading.h"
 #include "ReadOnlyFolder.h"
+#include "SpecialFiles.h"
 #include "TestSupport.h"
 #include "XlsReader.h"
 
@@ -36,6 +37,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -636,6 +639,106 @@ TEST_F(ReportCommandTest, WhatTheInstallationLacksIsSaidOnStandardError) {
     r = run(args);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("記錄資料夾 ") + QDir::cleanPath(install.log()))) << r.err.toStdString();
+}
+
+struct InPlaceCase {
+    std::string name;
+    QStringList output;  // the option and the name
+    int exitCode;
+    QString says;        // on standard error
+};
+
+// Outputs that are no plain files, as cron or an administrator names them: a device is
+// written in place and stays a device (a full one fails in the system's words), a FIFO's
+// reader gets the CSV, and /dev/stdout sends it down the command's own pipe, without the
+// file's name after it. The devices are nodes the test makes in its own folder.
+TEST_F(ReportCommandTest, ADeviceAFifoOrStandardOutputIsWrittenInPlace) {
+    const QStringList report{QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"),
+                             QStringLiteral("--to=2026/01/03"), QStringLiteral("--all-stores")};
+    const QString reference = out.filePath(QStringLiteral("reference.csv"));
+    ASSERT_EQ(run(report + QStringList{QStringLiteral("--csv"), reference}).exitCode, 0);
+    const QByteArray csv = readAll(reference);
+    ASSERT_FALSE(csv.isEmpty());
+
+    const QString null = out.filePath(QStringLiteral("null"));
+    const QString full = out.filePath(QStringLiteral("full"));
+    const QString noNodes = makeCharDevice(null, kNullDevice);
+    if (noNodes.isEmpty()) {
+        ASSERT_EQ(makeCharDevice(full, kFullDevice), QString());
+    }
+    const QString noSpace = QStringLiteral("無法寫入 %1: %2").arg(full, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    const std::vector<InPlaceCase> devices{
+        {"CsvToANullDevice", {QStringLiteral("--csv"), null}, 0, {}},
+        {"PdfToAFullDevice", {QStringLiteral("--pdf"), full}, 3, noSpace},
+        {"XlsToAFullDevice", {QStringLiteral("--xls"), full}, 3, noSpace},
+    };
+    for (const InPlaceCase& c : noNodes.isEmpty() ? devices : std::vector<InPlaceCase>()) {
+        SCOPED_TRACE(c.name);
+        const CommandRun r = run(report + c.output);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+        EXPECT_TRUE(isCharDevice(null));
+        EXPECT_TRUE(isCharDevice(full));
+    }
+
+    const QString fifo = out.filePath(QStringLiteral("fifo"));
+    makeFifo(fifo);
+    {
+        FifoReader reader(fifo);
+        const CommandRun r = run(report + QStringList{QStringLiteral("--csv"), fifo});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(reader.finish() == csv);
+        EXPECT_EQ(r.out, fifo + u'\n');
+    }
+    EXPECT_TRUE(isFifo(fifo));
+
+    const CommandRun r = run(report + QStringList{QStringLiteral("--csv"), QStringLiteral("/dev/stdout")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out == QString::fromUtf8(csv)) << r.out.toStdString();
+
+    // Standard output appended to a file (">> log"): the CSV comes after what the file held,
+    // as any program's output would, and the file is not replaced.
+    const QString log = out.filePath(QStringLiteral("run.log"));
+    writeFile(log, "earlier line\n");
+    site.handOver();
+    QProcess appended;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    appended.setProcessEnvironment(env);
+    appended.setStandardOutputFile(log, QIODevice::Append);
+    appended.start(command, report + QStringList{QStringLiteral("--csv"), QStringLiteral("/dev/stdout")});
+    ASSERT_TRUE(appended.waitForFinished(120000));
+    EXPECT_EQ(appended.exitCode(), 0) << appended.readAllStandardError().toStdString();
+    EXPECT_TRUE(readAll(log) == "earlier line\n" + csv) << readAll(log).toStdString();
+
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("reference.csv"), QStringLiteral("run.log")}));
+    if (!noNodes.isEmpty()) GTEST_SKIP() << noNodes.toStdString();
+}
+
+// A link that another user planted in a sticky folder anyone may write (/tmp) is not followed
+// by root's run: root's private file behind it stays as it was.
+TEST_F(ReportCommandTest, ALinkAnotherUserPlantedInAStickyFolderIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root may give a link to another user";
+    const QString tmp = out.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp).constData(), 01777), 0);
+    const QString secret = out.filePath(QStringLiteral("secret"));
+    writeFile(secret, "root's own");
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    const QString planted = tmp + QStringLiteral("/month-end.csv");
+    ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(), QFile::encodeName(planted).constData()), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), kNobody.uid, kNobody.gid), 0);
+
+    const CommandRun r = run({QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+                              QStringLiteral("--all-stores"), QStringLiteral("--csv"), planted});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("無法寫入 %1: 不跟隨連結 %1").arg(planted))) << r.err.toStdString();
+    EXPECT_TRUE(fromCp950(readAll(install.errFile())).contains(planted));
+    EXPECT_EQ(readAll(secret), QByteArray("root's own"));
+    EXPECT_TRUE(isSymLink(planted));
+    EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("month-end.csv")});
 }
 
 TEST_F(ReportCommandTest, AFailedOutputGivesExitCodeThreeAndIsLogged) {

@@ -3,6 +3,7 @@
 // sheets that overflow, damaged templates and folders that cannot be written.
 
 #include "ReadOnlyFolder.h"
+#include "SpecialFiles.h"
 #include "TestSupport.h"
 #include "XlsReader.h"
 
@@ -10,6 +11,7 @@
 #include "preview/ReportSheet.h"
 #include "preview/XlsExport.h"
 #include "preview/XlsWidth.h"
+#include "startup/Failure.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
 #include "ScriptedDialogs.h"
@@ -22,6 +24,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -289,6 +293,37 @@ TEST_F(XlsExport, AWorkbookFromTheTemplateKeepsTheFilesModeAndLinks) {
     EXPECT_EQ(read(target()).value(0).rows.size(), 2 + kLines.size());
     umask(previousMask);
     EXPECT_EQ(filesIn(out.path()), (QStringList{QStringLiteral("link.xls"), QStringLiteral("new.xls"), QStringLiteral("report.xls")}));
+    EXPECT_TRUE(script->sures.isEmpty());
+}
+
+// A device is written in place and stays a device, a new workbook and one from the template
+// alike: a null device takes the workbook, a full one fails in the system's words ("No space
+// left on device", where the template's copy used to say "Unknown error"). The devices are
+// nodes the test makes in its own folder.
+TEST_F(XlsExport, AWorkbookOntoADeviceIsWrittenInPlaceAndAFullOneSaysTheSystemsReason) {
+    const QString null = target("null");
+    const QString full = target("full");
+    if (const QString why = makeCharDevice(null, kNullDevice); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    ASSERT_EQ(makeCharDevice(full, kFullDevice), QString());
+    const QString noSpace = QStringLiteral("無法寫入 %1: %2").arg(full, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    fill(35, kLines);
+
+    EXPECT_TRUE(exportXls(sheet, null));
+    EXPECT_FALSE(exportXls(sheet, full));
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_TRUE(script->boxes.at(0).text.contains(noSpace)) << script->boxes.at(0).text.toStdString();
+
+    installTemplate("Report-xlwt.xls");
+    EXPECT_TRUE(exportXls(sheet, null));
+    try {
+        exportXls(sheet, full);
+        ADD_FAILURE() << "a full device took the workbook";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.description(), noSpace);
+    }
+    EXPECT_TRUE(isCharDevice(null));
+    EXPECT_TRUE(isCharDevice(full));
+    EXPECT_EQ(filesIn(out.path()), QStringList());
     EXPECT_TRUE(script->sures.isEmpty());
 }
 

@@ -2,12 +2,12 @@
 
 #include "platform/document/PrintDocument.h"
 #include "platform/base/Failure.h"
+#include "platform/base/OutputFile.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace vrm {
 
@@ -37,11 +37,9 @@ void writePdf(const PrintDocument& document, QIODevice& device, int fromPage, in
 }
 
 void writePdf(const PrintDocument& document, const QString& path, int fromPage, int toPage) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Failure(ErrCode::PathFileAccess, QStringLiteral("%1: %2").arg(path, file.errorString()));
-    writePdf(document, file, fromPage, toPage);
-    if (!file.commit()) throw Failure(ErrCode::DeviceIO, QStringLiteral("%1: %2").arg(path, file.errorString()));
+    OutputFile file(path);
+    writePdf(document, file.device(), fromPage, toPage);
+    file.commit();
 }
 
 }  // namespace vrm

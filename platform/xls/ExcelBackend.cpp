@@ -6,14 +6,15 @@
 #include "platform/xls/ExcelStatements.h"
 #include "platform/xls/Ole2File.h"
 #include "platform/base/Failure.h"
+#include "platform/base/OutputFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -54,11 +55,14 @@ public:
         m_path = cs.value({u"Data Source"});
         if (m_path.isEmpty()) throw openFailure(m_path, QStringLiteral("沒有指定檔名"));
         m_headerless = cs.value({u"Extended Properties"}).remove(u' ').contains(u"HDR=NO", Qt::CaseInsensitive);
-        const QFileInfo info(m_path);
-        if (!info.absoluteDir().exists() || !QFileInfo(info.absolutePath()).isWritable())
-            throw openFailure(m_path, QStringLiteral("無法寫入這個資料夾"));
-        if (info.exists() && !info.isWritable()) throw openFailure(m_path, QStringLiteral("檔案無法寫入"));
-        if (m_headerless) readTemplate(info);
+        if (m_headerless) readTemplate(QFileInfo(m_path));
+        // The output is opened now, so that a file that cannot be written fails the connection
+        // before any statement runs; its bytes are written when the connection closes.
+        try {
+            m_output = std::make_unique<OutputFile>(m_path);
+        } catch (const Failure& f) {
+            throw Failure(ErrCode::ConnectionFailed, f.description());
+        }
     }
 
     RecordSet execute(const QString& sql) override {
@@ -85,17 +89,23 @@ public:
         if (m_failed || m_closed) return;
         m_closed = true;
         const Ole2File container = m_headerless ? templateWithRows() : newWorkbookFile();
-        QSaveFile file(m_path);
-        const auto cannotWrite = [&](const QString& why) {
-            return Failure(ErrCode::PathFileAccess, QStringLiteral("無法寫入 %1: %2").arg(m_path, why));
-        };
-        if (!file.open(QIODevice::WriteOnly)) throw cannotWrite(file.errorString());
-        try {
-            writeOle2(container, file);
-        } catch (const Failure& f) {
-            throw f.code() == ErrCode::PathFileAccess ? cannotWrite(f.description()) : f;
+        OutputFile& output = *m_output;
+        if (output.inPlace()) {
+            // A device or a FIFO cannot be sought back into to write the header last: the
+            // compound file is made in memory and written out whole.
+            output.device().write(writeOle2(container));
+        } else {
+            // Written straight into the temporary file, never held as bytes.
+            QFile file;
+            if (!file.open(output.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+                throw output.failure(file.errorString());
+            try {
+                writeOle2(container, file);
+            } catch (const Failure& f) {
+                throw f.code() == ErrCode::PathFileAccess ? output.failure(f.description()) : f;
+            }
         }
-        if (!file.commit()) throw cannotWrite(file.errorString());
+        output.commit();
     }
 
 private:
@@ -249,6 +259,7 @@ private:
     }
 
     QString m_path;
+    std::unique_ptr<OutputFile> m_output;
     bool m_headerless = false;
     bool m_failed = false;
     bool m_closed = false;

@@ -1,0 +1,105 @@
+#include "SpecialFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace vrm::test {
+namespace {
+
+bool lstatOf(const QString& path, struct stat& st) { return ::lstat(QFile::encodeName(path).constData(), &st) == 0; }
+
+}  // namespace
+
+QString makeCharDevice(const QString& path, DeviceNumber number) {
+    if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(number.major, number.minor)) == 0) return {};
+    return QStringLiteral("no device node can be made here (mknod: %1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+void makeFifo(const QString& path) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << std::strerror(errno);
+}
+
+bool isCharDevice(const QString& path) {
+    struct stat st {};
+    return lstatOf(path, st) && S_ISCHR(st.st_mode);
+}
+
+bool isFifo(const QString& path) {
+    struct stat st {};
+    return lstatOf(path, st) && S_ISFIFO(st.st_mode);
+}
+
+bool isSymLink(const QString& path) {
+    struct stat st {};
+    return lstatOf(path, st) && S_ISLNK(st.st_mode);
+}
+
+Owner ownerOf(const QString& path) {
+    struct stat st {};
+    if (!lstatOf(path, st)) return {uid_t(-1), gid_t(-1)};
+    return {st.st_uid, st.st_gid};
+}
+
+unsigned fileMode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
+
+FifoReader::FifoReader(const QString& path) {
+    // Opened without waiting for a writer; read without waiting until there is something.
+    m_fifo = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(m_fifo, 0) << std::strerror(errno);
+    EXPECT_EQ(::pipe2(m_stop, O_CLOEXEC | O_NONBLOCK), 0);
+    if (m_fifo >= 0) m_thread = std::thread([this] { read(); });
+}
+
+FifoReader::~FifoReader() {
+    finish();
+    ::close(m_stop[0]);
+    ::close(m_stop[1]);
+    if (m_fifo >= 0) ::close(m_fifo);
+}
+
+QByteArray FifoReader::finish() {
+    if (m_thread.joinable()) {
+        const char stop = 's';
+        (void)::write(m_stop[1], &stop, 1);
+        m_thread.join();
+    }
+    return m_bytes;
+}
+
+void FifoReader::read() {
+    char piece[65536];
+    bool stopping = false;
+    for (;;) {
+        // Until the writer has come and gone (the end of the pipe), or the test is done with
+        // the reader: then what the pipe still holds is read, without waiting.
+        pollfd fds[2] = {{m_fifo, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+        if (!stopping && ::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds[1].revents) stopping = true;
+        const ssize_t n = ::read(m_fifo, piece, sizeof piece);
+        if (n > 0) {
+            m_bytes.append(piece, n);
+            continue;
+        }
+        if (n == 0 && (fds[0].revents & POLLHUP)) return;  // the writer closed its end
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return;
+        if (stopping) return;
+    }
+}
+
+}  // namespace vrm::test
