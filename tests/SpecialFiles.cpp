@@ -73,7 +73,7 @@ FifoReader::~FifoReader() {
 QByteArray FifoReader::finish() {
     if (m_thread.joinable()) {
         const char stop = 's';
-        (void)::write(m_stop[1], &stop, 1);
+        [[maybe_unused]] const ssize_t sent = ::write(m_stop[1], &stop, 1);  // the pipe is empty, never full
         m_thread.join();
     }
     return m_bytes;
