@@ -83,6 +83,7 @@ QString ReadIni(const QString& path, const QString& section, const QString& key)
 }
 
 void ChkLogSize(const QString& path, double limitKB) {
+    // QFile::remove unlinks the name: a link another user put here goes, what it points to stays.
     SkipOnFailure([&] {
         const QFileInfo info(path);
         if (info.isFile() && double(info.size()) > limitKB * 1024) QFile::remove(path);

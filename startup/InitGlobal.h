@@ -12,7 +12,8 @@ void InitGlobal(const QString& settingsFileName = QStringLiteral("ZKPARAM.INI"))
 // A key of an INI file; "" when the file, section or key is missing; at most 255 characters.
 QString ReadIni(const QString& path, const QString& section, const QString& key);
 
-// Deletes the file when it is larger than limitKB × 1024 bytes; never fails.
+// Deletes the file when it is larger than limitKB × 1024 bytes; never fails. A link there is
+// measured by what it points to and removed itself, never what it points to.
 void ChkLogSize(const QString& path, double limitKB = 100);
 
 // The login name of the user running the program.

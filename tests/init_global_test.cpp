@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace vrm;
 using vrm::test::TempInstall;
@@ -100,6 +101,21 @@ TEST_P(LogTrim, DeletesALogLargerThan1000KB) {
 
 INSTANTIATE_TEST_SUITE_P(Boundary, LogTrim,
                          ::testing::Values(TrimCase{1024000, true}, TrimCase{1024001, false}));
+
+// The trim removes the name in the log folder, never what a link there points to: a link to a
+// large file goes, the file stays; a link to a small one stays (and is never written through).
+TEST(InitGlobal, TheLogTrimRemovesALinkNotItsTarget) {
+    for (const qint64 size : {qint64(1024001), qint64(10)}) {
+        SCOPED_TRACE(size);
+        TempInstall install;
+        const QString target = install.root() + QStringLiteral("/own.txt");
+        writeFile(target, QByteArray(size, 'o'));
+        ASSERT_TRUE(QFile::link(target, install.logFile()));
+        InitGlobal();
+        EXPECT_EQ(QFileInfo(install.logFile()).isSymLink(), size <= 1024000);
+        EXPECT_EQ(QFileInfo(target).size(), size);
+    }
+}
 
 TEST(InitGlobal, AMissingLogFolderDoesNotAffectStartUp) {
     TempInstall install(/*withLogFolder=*/false);
