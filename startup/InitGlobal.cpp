@@ -66,6 +66,12 @@ void InitGlobal(const QString& settingsFileName) {
             WriteSettingNote(QStringLiteral("InitGlobal"), QStringLiteral("金額格式 AmtFmt=%1 無法使用, 改用 #,##0").arg(gAmtFmt));
             gAmtFmt = QStringLiteral("#,##0");
         }
+        // A picture is read from a regular file only: a FIFO would hold the reports' start.
+        if (QFileInfo::exists(gLogoFile) && !QFileInfo(gLogoFile).isFile()) {
+            WriteSettingNote(QStringLiteral("InitGlobal"),
+                             QStringLiteral("報表標誌 LogoFile=%1 不是一般檔案, 改用內建標誌").arg(gLogoFile));
+            gLogoFile.clear();
+        }
         if (!isUsableCalendar(gCalendar)) {
             WriteSettingNote(QStringLiteral("InitGlobal"),
                              QStringLiteral("曆法 Calendar=%1 無法使用, 改用 YYYY/MM/DD").arg(gCalendar));

@@ -1,3 +1,4 @@
+#include "FifoPeer.h"
 #include "TestSupport.h"
 
 #include "db/Dialect.h"
@@ -80,6 +81,45 @@ TEST(InitGlobal, AValueOf300CharactersIsCutTo255) {
     install.writeIni("[PARAM]\nCustName=" + QByteArray(300, 'x') + "\n");
     InitGlobal();
     EXPECT_EQ(gCustName, QString(255, u'x'));
+}
+
+// A settings file that is a FIFO is not read (nor waited on): the defaults are taken and the
+// run says it has no settings file.
+TEST(InitGlobal, ASettingsFileThatIsAFifoIsNotRead) {
+    TempInstall install;
+    ScopedScriptedDialogs script;
+    vrm::test::FifoPeer fifo(install.dat() + QStringLiteral("/ZKPARAM.INI"), vrm::test::FifoPeer::Side::Writes,
+                             "[PARAM]\nCustName=FIFO\n");
+    ASSERT_TRUE(fifo.made());
+    InitGlobal();
+    fifo.finish();
+    EXPECT_EQ(gCustName, QString());
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+// A LogoFile that is no regular file (a FIFO would hold the report's start for good) is noted
+// once and not used: the reports show the built-in logo.
+TEST(InitGlobal, ALogoFileThatIsNoRegularFileIsNotedAndNotUsed) {
+    TempInstall install;
+    ScopedScriptedDialogs script;
+    const QString logo = install.root() + QStringLiteral("/logo.png");
+    vrm::test::FifoPeer fifo(logo, vrm::test::FifoPeer::Side::Writes, "not read");
+    ASSERT_TRUE(fifo.made());
+    install.writeIni("[PARAM]\nLogoFile=" + logo.toUtf8() + "\n");
+    InitGlobal();
+    EXPECT_EQ(gLogoFile, QString());
+    EXPECT_TRUE(fromCp950(test::readAll(install.errFile()))
+                    .contains(QStringLiteral("報表標誌 LogoFile=%1 不是一般檔案, 改用內建標誌").arg(logo)));
+    EXPECT_TRUE(script->boxes.isEmpty());
+
+    // A picture that is there is kept; one that is missing stays as before (the built-in logo).
+    vrm::test::writeFile(install.root() + QStringLiteral("/real.png"), "x");
+    for (const char* name : {"real.png", "missing.png"}) {
+        const QString path = install.root() + u'/' + QString::fromLatin1(name);
+        install.writeIni("[PARAM]\nLogoFile=" + path.toUtf8() + "\n");
+        InitGlobal();
+        EXPECT_EQ(gLogoFile, path);
+    }
 }
 
 struct TrimCase {
