@@ -44,8 +44,7 @@ void InitGlobal(const QString& settingsFileName) {
     Guard(QStringLiteral("InitGlobal"), [&] {
         // The log paths come first, so that every later failure, this one's included, is logged.
         gINIFile = gAppPath + QStringLiteral("/../DAT/") + name;
-        gLogFile = gAppPath + QStringLiteral("/../LOG/") + gExeName + QStringLiteral(".LOG");
-        gErrFile = gAppPath + QStringLiteral("/../LOG/") + gExeName + QStringLiteral(".ERR");
+        SetLogPaths();
         if (!QDir::setCurrent(gAppPath)) throw Failure(ErrCode::PathNotFound);
         sayWhatCannotBeUsed();
 
@@ -80,6 +79,11 @@ void InitGlobal(const QString& settingsFileName) {
         gReportStatements = readParam(QStringLiteral("ReportStatements"));
         gDateQuot = QStringLiteral("'");
     });
+}
+
+void SetLogPaths() {
+    gLogFile = gAppPath + QStringLiteral("/../LOG/") + gExeName + QStringLiteral(".LOG");
+    gErrFile = gAppPath + QStringLiteral("/../LOG/") + gExeName + QStringLiteral(".ERR");
 }
 
 QString ReadIni(const QString& path, const QString& section, const QString& key) {
