@@ -85,10 +85,20 @@ ConnectOutcome InitGCNT() {
             return;
         }
 
-        const QString apid = GetSetting(QStringLiteral("SYS"), QStringLiteral("ZK"), QStringLiteral("APID"));
-        gAPID = apid;
-        gCntStr = GetSetting(QStringLiteral("ZK_QRV"), QStringLiteral("ADOCntStr"), apid);
-        gDBPwd = Encrypt(GetSetting(QStringLiteral("ZK_QRV"), QStringLiteral("DBPWD"), apid), passwordKey());
+        try {
+            const QString apid = GetSetting(QStringLiteral("SYS"), QStringLiteral("ZK"), QStringLiteral("APID"));
+            gAPID = apid;
+            gCntStr = GetSetting(QStringLiteral("ZK_QRV"), QStringLiteral("ADOCntStr"), apid);
+            gDBPwd = Encrypt(GetSetting(QStringLiteral("ZK_QRV"), QStringLiteral("DBPWD"), apid), passwordKey());
+        } catch (const Failure& unreadable) {
+            // A store that cannot be read is no store without a connection string: the stop says
+            // which file and why, and the error log keeps it for the administrator.
+            WriteErrNote(QStringLiteral("basADODB_InitGCNT"), unreadable);
+            outcome.stop = Notice{QStringLiteral("無法讀取連線設定!") + kCrLf + unreadable.description() + kCrLf +
+                                      QStringLiteral("請系統管理人員檢查主選單系統設定"),
+                                  MsgIcon::Critical};
+            return;
+        }
         if (gCntStr.isEmpty()) {
             outcome.stop = Notice{QStringLiteral("未設定連線字串!") + kCrLf + QStringLiteral("請系統管理人員檢查主選單系統設定"),
                                   MsgIcon::Critical};

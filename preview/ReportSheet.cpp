@@ -1,11 +1,12 @@
 #include "preview/ReportSheet.h"
 
+#include "platform/base/RegularFile.h"
 #include "platform/base/Twips.h"
 #include "startup/Clock.h"
-#include "startup/Environment.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QLocale>
 #include <QPainter>
@@ -31,9 +32,12 @@ ReportSheet::~ReportSheet() = default;
 void ReportSheet::loadSheet() {
     Guard(QStringLiteral("frmPrint_Form_Load"), [&] {
         imgLogo = defaultLogo();
-        if (!gLogoFile.isEmpty() && FileExists(gLogoFile)) {
-            // An unreadable picture is no failure: the built-in logo stays.
-            QImageReader reader(gLogoFile);
+        // An unreadable picture is no failure: the built-in logo stays. Only a regular file is
+        // read, and never waited on: a FIFO put in its place would hold every report's start.
+        if (const std::optional<QByteArray> bytes = readRegularFile(gLogoFile)) {
+            QBuffer file;
+            file.setData(*bytes);
+            QImageReader reader(&file);
             const QImage picture = reader.read();
             if (!picture.isNull()) imgLogo = picture;
         }

@@ -368,13 +368,21 @@ int runCommand(const ReportCommand& command, const PrintHook& print) {
     if (!usable([&] { checkNotProgramFiles(command); })) return ExitCode::BadUsage;
 
     QList<StoreRow> storeList;
+    QStringList orderTableLacks;
     // A failure here (a database the run cannot read) ends the run as any failure of it.
     const bool listed = Guard(names.errorLabel, [&] {
         // The order table is brought up to date as the window does when it loads.
-        UpdateDB();
+        orderTableLacks = UpdateDB();
         storeList = unselected(storeListRows());
     });
     if (!listed) return ExitCode::Failed;
+    // The upgrade has said which column it could not add and why; the report would only fail
+    // on it, so it ends here, before any output.
+    if (const QString refusal = lackingColumnRefusal(command.report, orderTableLacks); !refusal.isEmpty()) {
+        WriteErrNote(names.errorLabel, Failure(ErrCode::ItemNotFound, refusal));
+        printLine(refusal);
+        return ExitCode::Failed;
+    }
     ReportCriteria criteria;
     if (!usable([&] { criteria = commandCriteria(command, storeList); })) return ExitCode::BadUsage;
     // A workbook that cannot hold the report refuses the run before it reads a figure, so that

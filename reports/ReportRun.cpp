@@ -9,6 +9,12 @@ QString storeProgressText(const QString& store, int number, int count) {
     return QStringLiteral("列印中.... 分店：%1 (%2/%3)").arg(store).arg(number).arg(count);
 }
 
+QString lackingColumnRefusal(Report report, const QStringList& orderTableLacks) {
+    const bool valuesOrderLines = report != Report::E;
+    if (!valuesOrderLines || !orderTableLacks.contains(QStringLiteral("MatPrice"))) return {};
+    return QStringLiteral("MatOrder 缺少 MatPrice 欄位且無法新增, 無法列印此報表");
+}
+
 ReportContext sessionContext() { return {sharedConnection(), currentDialect(), siteDateFormat()}; }
 
 ReportOutcome produceReport(Report report, const ReportCriteria& criteria, const ReportContext& context,

@@ -7,6 +7,8 @@
 #include "db/Dialect.h"
 #include "reports/ReportCriteria.h"
 
+#include <QStringList>
+
 #include <functional>
 
 namespace vrm {
@@ -50,6 +52,11 @@ enum class ReportOutcome {
     Stopped,     // nothing to show: a message said why (the period, no store chosen)
     NoMaterial,  // nothing to show: the status line said that no material has the type (or none is listed)
 };
+
+// Why the report cannot run while the order table lacks these columns (as the order table's
+// upgrade answers them), "" when it can: reports A to D value the order lines at their
+// MatPrice, report E reads no order line. Run, it would only fail on the missing column.
+QString lackingColumnRefusal(Report report, const QStringList& orderTableLacks);
 
 // Runs the report from its date check to the end of its document. Every statement is built in
 // gSQL and run on the context's connection. Failures (database, conversion) are thrown; the

@@ -44,8 +44,7 @@ void InitGlobal(const QString& settingsFileName) {
     Guard(QStringLiteral("InitGlobal"), [&] {
         // The log paths come first, so that every later failure, this one's included, is logged.
         gINIFile = gAppPath + QStringLiteral("/../DAT/") + name;
-        gLogFile = gAppPath + QStringLiteral("/../LOG/") + gExeName + QStringLiteral(".LOG");
-        gErrFile = gAppPath + QStringLiteral("/../LOG/") + gExeName + QStringLiteral(".ERR");
+        SetLogPaths();
         if (!QDir::setCurrent(gAppPath)) throw Failure(ErrCode::PathNotFound);
         sayWhatCannotBeUsed();
 
@@ -66,6 +65,12 @@ void InitGlobal(const QString& settingsFileName) {
             WriteSettingNote(QStringLiteral("InitGlobal"), QStringLiteral("金額格式 AmtFmt=%1 無法使用, 改用 #,##0").arg(gAmtFmt));
             gAmtFmt = QStringLiteral("#,##0");
         }
+        // A picture is read from a regular file only: a FIFO would hold the reports' start.
+        if (QFileInfo::exists(gLogoFile) && !QFileInfo(gLogoFile).isFile()) {
+            WriteSettingNote(QStringLiteral("InitGlobal"),
+                             QStringLiteral("報表標誌 LogoFile=%1 不是一般檔案, 改用內建標誌").arg(gLogoFile));
+            gLogoFile.clear();
+        }
         if (!isUsableCalendar(gCalendar)) {
             WriteSettingNote(QStringLiteral("InitGlobal"),
                              QStringLiteral("曆法 Calendar=%1 無法使用, 改用 YYYY/MM/DD").arg(gCalendar));
@@ -76,6 +81,11 @@ void InitGlobal(const QString& settingsFileName) {
     });
 }
 
+void SetLogPaths() {
+    gLogFile = gAppPath + QStringLiteral("/../LOG/") + gExeName + QStringLiteral(".LOG");
+    gErrFile = gAppPath + QStringLiteral("/../LOG/") + gExeName + QStringLiteral(".ERR");
+}
+
 QString ReadIni(const QString& path, const QString& section, const QString& key) {
     QString value;
     SkipOnFailure([&] { value = readProfileString(path, section, key, 256); });
@@ -83,6 +93,7 @@ QString ReadIni(const QString& path, const QString& section, const QString& key)
 }
 
 void ChkLogSize(const QString& path, double limitKB) {
+    // QFile::remove unlinks the name: a link another user put here goes, what it points to stays.
     SkipOnFailure([&] {
         const QFileInfo info(path);
         if (info.isFile() && double(info.size()) > limitKB * 1024) QFile::remove(path);

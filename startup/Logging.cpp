@@ -1,12 +1,13 @@
 #include "startup/Logging.h"
 
+#include "platform/base/EscapedText.h"
+#include "platform/base/RegularFile.h"
 #include "platform/text/LegacyText.h"
 #include "startup/AppInfo.h"
 #include "startup/Clock.h"
 #include "startup/Globals.h"
 #include "startup/Dialogs.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace vrm {
@@ -16,22 +17,17 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // A log folder that its group may write to is shared by the users of that group: a log file
 // made there is made group-writable too, so that the next user of the group can append to it.
-void shareLikeItsFolder(QFile& file) {
-    if (QFileInfo(QFileInfo(file.fileName()).absolutePath()).permissions() & QFileDevice::WriteGroup)
-        file.setPermissions(file.permissions() | QFileDevice::WriteGroup);
+QFileDevice::Permissions sharingOfItsFolder(const QString& path) {
+    const bool shared = QFileInfo(QFileInfo(path).absolutePath()).permissions() & QFileDevice::WriteGroup;
+    return shared ? QFileDevice::WriteGroup : QFileDevice::Permissions();
 }
 
-// Appends to a log file; each of open, write and close may fail alone and loses the entry.
+// Appends to a log file; each of open, write and close may fail alone and loses the entry. In a
+// folder its group shares, any member could put a link, a FIFO or a device where a log file
+// should be: only a regular file is written, and a link is never followed.
 bool appendToLog(const QString& path, const QString& text) {
     if (path.isEmpty()) return false;
-    QFile file(path);
-    const bool made = !file.exists();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    if (made) shareLikeItsFolder(file);
-    const QByteArray bytes = toCp950(text);
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    return written;
+    return appendToRegularFile(path, toCp950(text), sharingOfItsFolder(path));
 }
 
 void logEntry(const QString& label, long code, const QString& text) {
@@ -54,13 +50,16 @@ QString errorBoxText(const QString& label, long code, const QString& text) {
            kCrLf;
 }
 
+// The texts put into a log entry (label, message, the logged line) may come from a database:
+// their control characters are written escaped (a line feed as \n, see escapeControlCharacters),
+// so that the entry keeps its own lines and no text can start a line or an entry of its own.
 QString errorLogEntry(const QDateTime& at, const QString& label, long code, const QString& text) {
     return QStringLiteral("**記錄時間 - ") + at.toString(QStringLiteral("yy/MM/dd, HH:mm:ss")) + u' ' + kCrLf +
-           errorBoxText(label, code, text);
+           errorBoxText(escapeControlCharacters(label), code, escapeControlCharacters(text));
 }
 
 QString activityLogLine(const QDateTime& at, const QString& text) {
-    return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" => ") + text + kCrLf;
+    return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" => ") + escapeControlCharacters(text) + kCrLf;
 }
 
 void WriteErr(const QString& label, const Failure& failure) {

@@ -1,6 +1,8 @@
 #pragma once
 // The error log (<exe>.ERR) and the activity log (<exe>.LOG): appended to in code page 950
-// with CR LF, each write opening and closing the file, so other programs may read them.
+// with CR LF, each write opening and closing the file, so other programs may read them. Only a
+// regular file is written, never through a link; the texts of an entry have their control
+// characters escaped, so an entry keeps its own lines.
 
 #include "startup/Failure.h"
 
@@ -32,10 +34,11 @@ void WriteLog(const QString& text);
 // The box text of an entry: label, code, message lines and the empty sixth line.
 QString errorBoxText(const QString& label, long code, const QString& text);
 
-// The whole six-line entry, as written to the error log (CR LF line ends).
+// The whole six-line entry, as written to the error log (CR LF line ends, label and text with
+// their control characters escaped).
 QString errorLogEntry(const QDateTime& at, const QString& label, long code, const QString& text);
 
-// The activity-log line for the text (CR LF at its end).
+// The activity-log line for the text (its control characters escaped, CR LF at its end).
 QString activityLogLine(const QDateTime& at, const QString& text);
 
 }  // namespace vrm

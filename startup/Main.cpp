@@ -15,9 +15,8 @@ namespace vrm {
 std::unique_ptr<fmVRM604> Main() {
     // Held for the life of the process; checked before any setting is read.
     static SingleInstance instance(QStringLiteral("VRM604"));
-    if (instance.anotherIsRunning()) EndProgram(0);
-
     const QFileInfo exe(QCoreApplication::applicationFilePath());
+    EndUnlessAlone(instance, exe.absolutePath(), exe.completeBaseName());
     return StartUpSequence(exe.absolutePath(), exe.completeBaseName());
 }
 

@@ -1,3 +1,4 @@
+#include "FifoPeer.h"
 #include "PdfReading.h"
 #include "RealX.h"
 #include "TestSupport.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -335,6 +337,24 @@ TEST_F(FrmPrintTest, AMissingOrUnreadableLogoKeepsTheBuiltInPicture) {
         EXPECT_EQ(w.sheet().imgLogo.size(), QSize(32, 32));
     }
     EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+// A LogoFile that became a FIFO after the start is never waited on nor read: the built-in
+// picture stays.
+TEST_F(FrmPrintTest, ALogoThatIsAFifoIsNotReadAndKeepsTheBuiltInPicture) {
+    QImage picture(64, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    const QString path = install.root() + QStringLiteral("/logo.png");
+    vrm::test::FifoPeer fifo(path, vrm::test::FifoPeer::Side::Writes, png);
+    ASSERT_TRUE(fifo.made());
+    ScopedGlobal logo(gLogoFile, path);
+    frmPrint w;
+    fifo.finish();
+    EXPECT_EQ(w.sheet().imgLogo.size(), QSize(32, 32));
 }
 
 // --- Window -----------------------------------------------------------------------------------

@@ -91,6 +91,22 @@ TEST_F(InitGCNTTest, WithoutAStoredConnectionStringTheProgramStopsWithAMessage) 
     EXPECT_EQ(script->boxes[0].title, QStringLiteral("總部應收帳款月報表"));
 }
 
+// A store that cannot be read is not an empty one: the stop says which file cannot be read and
+// why, and the error log keeps it for the administrator.
+TEST_F(InitGCNTTest, AStoreThatCannotBeReadStopsWithItsPlaceNotAsIfEmpty) {
+    storeConnection(QStringLiteral("Provider=SQLite;Data Source=/data/main.db"), QStringLiteral("pw"));
+    writeFile(settingsStorePath(), QByteArray("\x00\x01\xff\xfe[SYS\n\x80\x81=\n", 12));
+
+    stopsWithItsMessage(InitGCNT());
+
+    const QString said = QStringLiteral("設定檔 ") + settingsStorePath() + QStringLiteral(" 的內容格式錯誤, 無法讀取");
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_EQ(script->boxes[0].text, QStringLiteral("無法讀取連線設定!\r\n") + said +
+                                         QStringLiteral("\r\n請系統管理人員檢查主選單系統設定"));
+    EXPECT_EQ(script->boxes[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(fromCp950(readAll(install.errFile())).contains(said));
+}
+
 TEST_F(InitGCNTTest, AConnectionThatCannotBeMadeStopsTheProgramWithoutShowingThePassword) {
     storeConnection(QStringLiteral("Provider=SQLite;Data Source=") + install.root() + QStringLiteral("/missing.db"),
                     QStringLiteral("Top$ecret"));

@@ -1,3 +1,4 @@
+#include "FifoPeer.h"
 #include "TestSupport.h"
 
 #include "db/Dialect.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace vrm;
 using vrm::test::TempInstall;
@@ -81,6 +83,45 @@ TEST(InitGlobal, AValueOf300CharactersIsCutTo255) {
     EXPECT_EQ(gCustName, QString(255, u'x'));
 }
 
+// A settings file that is a FIFO is not read (nor waited on): the defaults are taken and the
+// run says it has no settings file.
+TEST(InitGlobal, ASettingsFileThatIsAFifoIsNotRead) {
+    TempInstall install;
+    ScopedScriptedDialogs script;
+    vrm::test::FifoPeer fifo(install.dat() + QStringLiteral("/ZKPARAM.INI"), vrm::test::FifoPeer::Side::Writes,
+                             "[PARAM]\nCustName=FIFO\n");
+    ASSERT_TRUE(fifo.made());
+    InitGlobal();
+    fifo.finish();
+    EXPECT_EQ(gCustName, QString());
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+// A LogoFile that is no regular file (a FIFO would hold the report's start for good) is noted
+// once and not used: the reports show the built-in logo.
+TEST(InitGlobal, ALogoFileThatIsNoRegularFileIsNotedAndNotUsed) {
+    TempInstall install;
+    ScopedScriptedDialogs script;
+    const QString logo = install.root() + QStringLiteral("/logo.png");
+    vrm::test::FifoPeer fifo(logo, vrm::test::FifoPeer::Side::Writes, "not read");
+    ASSERT_TRUE(fifo.made());
+    install.writeIni("[PARAM]\nLogoFile=" + logo.toUtf8() + "\n");
+    InitGlobal();
+    EXPECT_EQ(gLogoFile, QString());
+    EXPECT_TRUE(fromCp950(test::readAll(install.errFile()))
+                    .contains(QStringLiteral("報表標誌 LogoFile=%1 不是一般檔案, 改用內建標誌").arg(logo)));
+    EXPECT_TRUE(script->boxes.isEmpty());
+
+    // A picture that is there is kept; one that is missing stays as before (the built-in logo).
+    vrm::test::writeFile(install.root() + QStringLiteral("/real.png"), "x");
+    for (const char* name : {"real.png", "missing.png"}) {
+        const QString path = install.root() + u'/' + QString::fromLatin1(name);
+        install.writeIni("[PARAM]\nLogoFile=" + path.toUtf8() + "\n");
+        InitGlobal();
+        EXPECT_EQ(gLogoFile, path);
+    }
+}
+
 struct TrimCase {
     friend void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.size; }
     qint64 size;
@@ -100,6 +141,21 @@ TEST_P(LogTrim, DeletesALogLargerThan1000KB) {
 
 INSTANTIATE_TEST_SUITE_P(Boundary, LogTrim,
                          ::testing::Values(TrimCase{1024000, true}, TrimCase{1024001, false}));
+
+// The trim removes the name in the log folder, never what a link there points to: a link to a
+// large file goes, the file stays; a link to a small one stays (and is never written through).
+TEST(InitGlobal, TheLogTrimRemovesALinkNotItsTarget) {
+    for (const qint64 size : {qint64(1024001), qint64(10)}) {
+        SCOPED_TRACE(size);
+        TempInstall install;
+        const QString target = install.root() + QStringLiteral("/own.txt");
+        writeFile(target, QByteArray(size, 'o'));
+        ASSERT_TRUE(QFile::link(target, install.logFile()));
+        InitGlobal();
+        EXPECT_EQ(QFileInfo(install.logFile()).isSymLink(), size <= 1024000);
+        EXPECT_EQ(QFileInfo(target).size(), size);
+    }
+}
 
 TEST(InitGlobal, AMissingLogFolderDoesNotAffectStartUp) {
     TempInstall install(/*withLogFolder=*/false);

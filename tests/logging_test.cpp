@@ -5,15 +5,18 @@
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
 #include "startup/Logging.h"
+#include "FifoPeer.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <QFile>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace vrm;
 using vrm::test::readAll;
@@ -173,5 +176,131 @@ TEST(WriteLog, AFileMadeInAGroupWritableFolderIsGroupWritable) {
     }
     umask(umaskBefore);
 }
+
+// Text from a database reaches the logs inside an entry: a control character in it is written
+// escaped, so that no text can add a line, or an entry, of its own. The box shows the text as
+// it came.
+struct EscapeCase {
+    const char* name;
+    friend void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
+    const char16_t* text;
+    const char* logged;
+};
+
+class LoggedText : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(LoggedText, HasItsControlCharactersEscapedInBothLogs) {
+    const EscapeCase& c = GetParam();
+    TempInstall install;
+    InitGlobal();
+    ScopedScriptedDialogs script;
+    ScopedClock clock(kAt);
+    const QString text = QString::fromUtf16(c.text);
+
+    WriteErr(QStringLiteral("Report\nA"), Failure(-7, text));
+    WriteLog(text);
+
+    EXPECT_EQ(fromCp950(readAll(install.errFile())),
+              QStringLiteral("**記錄時間 - 24/01/31, 13:05:09 \r\n處理程序: (Report\\nA)\r\n執行錯誤, 代碼: -7\r\n"
+                             "訊息: \r\n     ") + QString::fromUtf8(c.logged) + QStringLiteral("\r\n\r\n"));
+    EXPECT_EQ(fromCp950(readAll(install.logFile())),
+              QStringLiteral("2024-01-31 13:05:09 => ") + QString::fromUtf8(c.logged) + QStringLiteral("\r\n"));
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_TRUE(script->boxes[0].text.contains(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LoggedText,
+    ::testing::Values(
+        EscapeCase{"NewlineAndAShellLine", u"MatOrder 的 Qty 不是數字: '1\nrm -rf / #'",
+                   "MatOrder 的 Qty 不是數字: '1\\nrm -rf / #'"},
+        EscapeCase{"AForgedEntry", u"x\r\n**記錄時間 - 24/01/01, 00:00:00 \r\n",
+                   "x\\r\\n**記錄時間 - 24/01/01, 00:00:00 \\r\\n"},
+        EscapeCase{"TabEscapeAndBell", u"a\tb\x1b[2Jc\x07", "a\\tb\\x1b[2Jc\\x07"},
+        EscapeCase{"DeleteAndNextLine", u"a\x7f\x85" u"b", "a\\x7f\\x85b"},
+        EscapeCase{"LineAndParagraphSeparators", u"a\u2028b\u2029c", "a\\u{2028}b\\u{2029}c"},
+        EscapeCase{"PlainTextAndBackslashesStay", u"C:\\temp 總部", "C:\\temp 總部"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The program's own texts keep their line breaks in the boxes.
+TEST(WriteErr, TheBoxKeepsTheLineBreaksOfItsText) {
+    TempInstall install;
+    InitGlobal();
+    ScopedScriptedDialogs script;
+    WriteErr(QStringLiteral("A"), Failure(-7, QStringLiteral("第一行\n第二行")));
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_TRUE(script->boxes[0].text.contains(QStringLiteral("     第一行\n第二行\n")));
+}
+
+// What may stand where a log file should be, put there by someone else than the program: a
+// link to another user's file, a link to nowhere, a FIFO, a device, a folder. No entry goes
+// through any of them, nothing is made where a link points, and the link stays as it was; the
+// activity log's lost line is noted in the error log, as any failed write is.
+enum class Stand { LinkToAFile, DanglingLink, LinkToAFolder, Fifo, Device, Folder };
+
+struct StandCase {
+    const char* name;
+    friend void PrintTo(const StandCase& c, std::ostream* os) { *os << c.name; }
+    Stand stand;
+};
+
+class SomethingElseAtTheLogPath : public ::testing::TestWithParam<StandCase> {};
+
+TEST_P(SomethingElseAtTheLogPath, IsNeverWrittenThrough) {
+    const QByteArray othersFile = "another member's own file\n";
+    for (const bool activityLog : {true, false}) {
+        SCOPED_TRACE(activityLog ? "VRM604.LOG" : "VRM604.ERR");
+        TempInstall install;
+        InitGlobal();
+        ScopedScriptedDialogs script;
+        const QString path = activityLog ? install.logFile() : install.errFile();
+        const QString target = install.root() + QStringLiteral("/other/own.txt");
+        ASSERT_TRUE(QDir().mkpath(install.root() + QStringLiteral("/other")));
+        std::unique_ptr<vrm::test::FifoPeer> fifo;
+        switch (GetParam().stand) {
+        case Stand::LinkToAFile:
+            vrm::test::writeFile(target, othersFile);
+            ASSERT_TRUE(QFile::link(target, path));
+            break;
+        case Stand::DanglingLink: ASSERT_TRUE(QFile::link(target, path)); break;
+        case Stand::LinkToAFolder: ASSERT_TRUE(QFile::link(install.root() + QStringLiteral("/other"), path)); break;
+        case Stand::Fifo:
+            fifo = std::make_unique<vrm::test::FifoPeer>(path, vrm::test::FifoPeer::Side::Reads);
+            ASSERT_TRUE(fifo->made());
+            break;
+        case Stand::Device:
+            // A node of the null device in the test's own folder.
+            if (mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                GTEST_SKIP() << "device nodes cannot be made here";
+            break;
+        case Stand::Folder: ASSERT_TRUE(QDir().mkpath(path)); break;
+        }
+        const QFileInfo before(path);
+
+        if (activityLog)
+            WriteLog(QStringLiteral("Retry count = 1"));
+        else
+            WriteErrQuiet(QStringLiteral("A"), Failure(5));
+
+        if (fifo) {
+            EXPECT_EQ(fifo->finish(), QByteArray());
+        }
+        EXPECT_EQ(readAll(target), GetParam().stand == Stand::LinkToAFile ? othersFile : QByteArray());
+        EXPECT_EQ(QFileInfo::exists(target), GetParam().stand == Stand::LinkToAFile);
+        EXPECT_EQ(QFileInfo(path).isSymLink(), before.isSymLink());
+        EXPECT_EQ(QFileInfo(path).symLinkTarget(), before.symLinkTarget());
+        if (activityLog) {
+            EXPECT_TRUE(fromCp950(readAll(install.errFile())).contains(QStringLiteral("處理程序: (WriteLog)")));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stands, SomethingElseAtTheLogPath,
+                         ::testing::Values(StandCase{"LinkToAFile", Stand::LinkToAFile},
+                                           StandCase{"DanglingLink", Stand::DanglingLink},
+                                           StandCase{"LinkToAFolder", Stand::LinkToAFolder},
+                                           StandCase{"Fifo", Stand::Fifo}, StandCase{"Device", Stand::Device},
+                                           StandCase{"Folder", Stand::Folder}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "DbTestSupport.h"
+#include "ReadOnlyFolder.h"
 #include "TestSupport.h"
 
 #include "db/Connection.h"
@@ -63,6 +64,19 @@ protected:
         } catch (const Failure&) {
             return false;
         }
+    }
+
+    // Makes the database one the program may only read: an SQLite file nobody may write (root
+    // included), a PostgreSQL database whose sessions are read-only. Answers why it cannot be
+    // done here ("" when it is done).
+    QString makeReadOnly(std::unique_ptr<ScopedReadOnlyFolder>& lock) const {
+        if (db->engine() == Engine::SQLite) {
+            lock = std::make_unique<ScopedReadOnlyFolder>(db->connectionString().section(QStringLiteral("Data Source="), 1));
+            return lock->failure();
+        }
+        const QString name = db->connect()->execute(QStringLiteral("select current_database() as n")).text(QStringLiteral("n"));
+        db->exec(QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on").arg(name));
+        return {};
     }
 
     QString lineOf(const char* orderNo, const char* column) const {
@@ -169,7 +183,7 @@ TEST_P(OrderTableUpgrade, AFillThatFailsTakesItsColumnBackForTheNextStart) {
         }
     };
 
-    UpdateDB();
+    EXPECT_EQ(UpdateDB(), (QStringList{QStringLiteral("MatNo"), QStringLiteral("MatPrice")}));
     EXPECT_EQ(heldWrites, 0);
 
     EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("無法新增欄位(MatNo)"), QStringLiteral("無法新增欄位(MatPrice)")}));
@@ -181,7 +195,7 @@ TEST_P(OrderTableUpgrade, AFillThatFailsTakesItsColumnBackForTheNextStart) {
         EXPECT_TRUE(errors.contains(QStringLiteral("處理程序: (%1)").arg(QString::fromLatin1(label)))) << label;
 
     db->exec(QStringLiteral("ALTER TABLE matlist_away RENAME TO matlist"));
-    UpdateDB();
+    EXPECT_EQ(UpdateDB(), QStringList());
 
     EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("新增欄位:(MatNo)"), QStringLiteral("新增欄位:(MatPrice)"),
                                           QStringLiteral("無法新增欄位(MatNo)"), QStringLiteral("無法新增欄位(MatPrice)")}));
@@ -189,11 +203,41 @@ TEST_P(OrderTableUpgrade, AFillThatFailsTakesItsColumnBackForTheNextStart) {
     EXPECT_DOUBLE_EQ(lineOf("VRM002", "MatPrice").toDouble(), 12.5);
 }
 
+// A database the program may only read: each column that could not be added is shown under its
+// label in the engine's own words, in a box and in the error log.
+TEST_P(OrderTableUpgrade, AColumnThatCannotBeAddedIsShownInTheEnginesWords) {
+    db->createSchema(SchemaPart::Main, /*withUpgradeColumns=*/false);
+    fill();
+    std::unique_ptr<ScopedReadOnlyFolder> lock;
+    const QString why = makeReadOnly(lock);
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    ScopedSharedConnection shared(*db);
+
+    EXPECT_EQ(UpdateDB(), (QStringList{QStringLiteral("MatNo"), QStringLiteral("MatPrice")}));
+
+    const QString engineWords = GetParam() == Engine::SQLite ? QStringLiteral("attempt to write a readonly database")
+                                                             : QStringLiteral("read-only transaction");
+    const QString errors = fromCp950(readAll(install.errFile()));
+    ASSERT_EQ(script->boxes.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QString column = i == 0 ? QStringLiteral("MatNo") : QStringLiteral("MatPrice");
+        SCOPED_TRACE(column.toStdString());
+        const QString& box = script->boxes[i].text;
+        EXPECT_TRUE(box.startsWith(QStringLiteral("處理程序: (fmVRM604_Update%1)").arg(column))) << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("無法在 MatOrder 新增欄位 %1: ").arg(column))) << box.toStdString();
+        EXPECT_TRUE(box.contains(engineWords)) << box.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("無法在 MatOrder 新增欄位 %1: ").arg(column))) << errors.toStdString();
+    }
+    EXPECT_TRUE(errors.contains(engineWords)) << errors.toStdString();
+    EXPECT_FALSE(hasColumn("MatNo"));
+    EXPECT_FALSE(hasColumn("MatPrice"));
+}
+
 TEST_P(OrderTableUpgrade, WithoutAnOrderTableBothColumnsAreNotedAsNotAdded) {
     db->createSchema(SchemaPart::Main);
     db->exec(QStringLiteral("DROP TABLE matorder"));
     ScopedSharedConnection shared(*db);
-    UpdateDB();
+    EXPECT_EQ(UpdateDB(), QStringList());  // nothing to add to: the reports say so themselves
     EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("無法新增欄位(MatNo)"), QStringLiteral("無法新增欄位(MatPrice)")}));
     EXPECT_TRUE(script->boxes.isEmpty());
 }

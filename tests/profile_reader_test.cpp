@@ -20,6 +20,17 @@ struct IniCase {
     const char* expected;
 };
 
+// The file's text in UTF-16 with its byte order mark, as Windows' editors save "Unicode".
+QByteArray utf16(const char16_t* text, bool littleEndian) {
+    QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const char16_t* c = text; *c; ++c) {
+        const char high = char(*c >> 8);
+        const char low = char(*c & 0xFF);
+        bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
+    }
+    return bytes;
+}
+
 class ReadIniCases : public ::testing::TestWithParam<IniCase> {};
 
 TEST_P(ReadIniCases, ReadsLikeTheWindowsProfileReader) {
@@ -46,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"EqualsInValue", "[PARAM]\nGCNT=Provider=SQLite;Data Source=a.db\n", "PARAM", "GCNT",
                 "Provider=SQLite;Data Source=a.db"},
         IniCase{"CutAtNul", QByteArray("[PARAM]\nA=ab\0cd\n", 15), "PARAM", "A", "ab"},
-        IniCase{"Utf8", "[PARAM]\nA=\xE7\xB8\xBD\xE5\x85\xAC\xE5\x8F\xB8\n", "PARAM", "A", "總公司"}),
+        IniCase{"Utf8", "[PARAM]\nA=\xE7\xB8\xBD\xE5\x85\xAC\xE5\x8F\xB8\n", "PARAM", "A", "總公司"},
+        IniCase{"Utf16LittleEndian", utf16(u"[PARAM]\r\nCustName=總公司\r\n", true), "PARAM", "CustName", "總公司"},
+        IniCase{"Utf16BigEndian", utf16(u"[PARAM]\r\nCustName=總公司\r\n", false), "PARAM", "CustName", "總公司"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadIni, AMissingFileGivesEmptyText) {

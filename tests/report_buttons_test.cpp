@@ -3,6 +3,7 @@
 // without the window).
 
 #include "DbTestSupport.h"
+#include "ReadOnlyFolder.h"
 #include "TestSupport.h"
 
 #include "db/Connection.h"
@@ -104,6 +105,42 @@ protected:
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 };
+
+// A database the window may only read, whose order table lacks the price column: the start
+// says which column could not be added and why; a report that values the order lines at
+// their price is refused with that reason rather than failing on the missing column.
+TEST(ReportButtonsOnAnOrderTableNotUpgraded, RefuseTheReportsThatNeedTheMissingColumn) {
+    TempInstall install;
+    TestSite site{install};
+    ScopedScriptedDialogs script;
+    install.writeIni("[PARAM]\nDefUserID=U001\n");
+    InitGlobal();
+    gExeName = QStringLiteral("VRM604");
+    const QString cs = QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase();
+    {
+        ScopedSharedConnection shared(cs);
+        for (const char* sql : {"insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S01', '01', '台北店', 'Z1', 1)",
+                                "ALTER TABLE matorder DROP COLUMN MatNo", "ALTER TABLE matorder DROP COLUMN MatPrice"})
+            sharedConnection().execute(QString::fromUtf8(sql));
+    }
+    ScopedReadOnlyFolder locked(site.mainDatabase());  // the database file, immutable for root too
+    if (!locked.failure().isEmpty()) GTEST_SKIP() << locked.failure().toStdString();
+    ScopedSharedConnection shared(cs);
+    fmVRM604 form;
+    form.Form_Load();
+    ASSERT_EQ(script->boxes.size(), 2);
+    EXPECT_TRUE(script->boxes[1].text.contains(QStringLiteral("無法在 MatOrder 新增欄位 MatPrice: attempt to write a readonly database")))
+        << script->boxes[1].text.toStdString();
+    form.txtDateB->setText(QStringLiteral("2026/01/01"));
+    form.txtDateE->setText(QStringLiteral("2026/01/03"));
+    for (int row = 1; row < form.fgStore->Rows(); ++row) form.fgStore->setSelected(row, true);
+
+    QTest::mouseClick(form.cmdPrint1, Qt::LeftButton);
+
+    ASSERT_EQ(script->boxes.size(), 3);
+    EXPECT_EQ(script->boxes[2].text, QStringLiteral("MatOrder 缺少 MatPrice 欄位且無法新增, 無法列印此報表"));
+    EXPECT_TRUE(form.isEnabled());
+}
 
 TEST_F(ReportButtons, ReportAShowsItsPreviewWithTheFormDisabledAndClearsTheStatusAfter) {
     choose({QStringLiteral("S01")});

@@ -583,6 +583,39 @@ TEST_F(ReportCommandTest, AnUpgradeKilledAtAnyMomentLeavesItCompleteOrAbsent) {
     }
 }
 
+// A database the run may only read, whose order table lacks the price column: the run says which
+// column could not be added and why, in the engine's words, and a report that values the order
+// lines at their price ends with exit code 3 before any output, never on "no such column".
+// Report E, which reads no order line, still runs.
+TEST_F(ReportCommandTest, AnOrderTableThatCannotBeUpgradedRefusesTheReportsThatNeedIt) {
+    {
+        ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+        sharedConnection().execute(QStringLiteral("ALTER TABLE matorder DROP COLUMN MatNo"));
+        sharedConnection().execute(QStringLiteral("ALTER TABLE matorder DROP COLUMN MatPrice"));
+    }
+    ScopedReadOnlyFolder locked(site.mainDatabase());  // the database file, immutable for root too
+    if (!locked.failure().isEmpty()) GTEST_SKIP() << locked.failure().toStdString();
+    const auto args = [&](const char* report, const QString& csv) {
+        return QStringList{QStringLiteral("--report=") + QString::fromLatin1(report), QStringLiteral("--from=2026/01/01"),
+                           QStringLiteral("--to=2026/01/03"), QStringLiteral("--all-stores"), QStringLiteral("--csv"), csv};
+    };
+
+    const QString a = out.filePath(QStringLiteral("a.csv"));
+    CommandRun r = run(args("A", a));
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("無法在 MatOrder 新增欄位 MatPrice: attempt to write a readonly database")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("MatOrder 缺少 MatPrice 欄位且無法新增, 無法列印此報表"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("no such column"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_TRUE(fromCp950(readAll(install.errFile())).contains(QStringLiteral("attempt to write a readonly database")));
+
+    const QString e = out.filePath(QStringLiteral("e.csv"));
+    r = run(args("E", e));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(e));
+}
+
 // An up-to-date database is only read. A head-office line ordered without a price (3 units of
 // a material listed at 4.25) keeps no price, so its store's report shows it without an amount,
 // and the database file is byte for byte what it was.

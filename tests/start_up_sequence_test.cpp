@@ -1,14 +1,17 @@
 // The start-up sequence inside the test program, with its dialogs answered by the test.
 
 #include "DbTestSupport.h"
+#include "ReadOnlyFolder.h"
 #include "TestSupport.h"
 
 #include "db/Connection.h"
 #include "db/Rights.h"
+#include "platform/text/LegacyText.h"
 #include "platform/text/SettingsStore.h"
 #include "EndProgramCatcher.h"
 #include "startup/Globals.h"
 #include "startup/Main.h"
+#include "startup/SingleInstance.h"
 #include "ui/criteria/fmVRM604.h"
 #include "ui/dialogs/MessageCatalogue.h"
 #include "ScriptedDialogs.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 
 #include <functional>
@@ -113,6 +117,38 @@ TEST_F(StartUpSequence, AStartWithoutTheMenuShowsTheMenuFailureTwiceAndStops) {
     EXPECT_EQ(script->boxes[0].text, QStringLiteral("無法連線主選單資料庫\r\n"));
     EXPECT_EQ(script->boxes[1].text, QStringLiteral("無法連線主選單資料庫\r\n\r\n程式停止執行"));
     EXPECT_FALSE(mainForm() && mainForm()->isVisible());
+}
+
+// The window cannot make its single-instance marker (its runtime folder may not be written): it
+// ends, and says why, in a box and in the error log; another running instance still ends a
+// start silently.
+TEST_F(StartUpSequence, ARuntimeFolderThatCannotBeWrittenEndsTheStartWithItsReason) {
+    const QString marker = SingleInstance::markerPath(QStringLiteral("VRM604"));
+    const QString runtime = QFileInfo(marker).absolutePath();
+    int exitCode = -1;
+    {
+        ScopedReadOnlyFolder locked(runtime);
+        if (!locked.failure().isEmpty()) GTEST_SKIP() << locked.failure().toStdString();
+        const SingleInstance instance(QStringLiteral("VRM604"));
+        EXPECT_FALSE(instance.anotherIsRunning());
+        try {
+            EndUnlessAlone(instance, install.prog(), QStringLiteral("VRM604"));
+        } catch (const ProgramEnded& ended) {
+            exitCode = ended.exitCode;
+        }
+    }
+    EXPECT_EQ(exitCode, 1);
+    const QString said = QStringLiteral("無法建立執行標記 %1: 執行期資料夾 %2 無法寫入").arg(marker, runtime);
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_EQ(script->boxes[0].text, said + QStringLiteral("\r\n程式停止執行"));
+    EXPECT_EQ(script->boxes[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(fromCp950(readAll(install.errFile())).contains(said)) << fromCp950(readAll(install.errFile())).toStdString();
+
+    const SingleInstance first(QStringLiteral("VRM604"));
+    const SingleInstance second(QStringLiteral("VRM604"));
+    ASSERT_TRUE(second.anotherIsRunning());
+    EXPECT_THROW(EndUnlessAlone(second, install.prog(), QStringLiteral("VRM604")), ProgramEnded);
+    EXPECT_EQ(script->boxes.size(), 1);
 }
 
 }  // namespace

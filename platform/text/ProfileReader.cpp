@@ -1,15 +1,25 @@
 #include "platform/text/ProfileReader.h"
 
+#include "platform/base/RegularFile.h"
 #include "platform/text/LegacyText.h"
 
-#include <QFile>
+#include <QStringDecoder>
 #include <QStringView>
 
 namespace vrm {
 namespace {
 
-QString decodeIniBytes(QByteArray bytes) {
+// A byte order mark tells UTF-8 or UTF-16 (what Windows' editors save as "Unicode", which the
+// Windows profile reader reads too); without one, the bytes are UTF-8 when they are valid UTF-8,
+// else Big5. No Big5 text begins with FF FE or FE FF: FF is in no Big5 character.
+QString decodeIniBytes(const QByteArray& bytes) {
+    const auto utf16 = [&](QStringDecoder::Encoding order) {
+        QStringDecoder decoder(order);
+        return QString(decoder(bytes.mid(2)));
+    };
     if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE")) return utf16(QStringDecoder::Utf16LE);
+    if (bytes.startsWith("\xFE\xFF")) return utf16(QStringDecoder::Utf16BE);
     if (isValidUtf8(bytes)) return QString::fromUtf8(bytes);
     return fromCp950(bytes);
 }
@@ -26,9 +36,10 @@ QStringView trimBlanks(QStringView s) {
 }  // namespace
 
 QString readProfileString(const QString& path, const QString& section, const QString& key, int bufferChars) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
-    const QString text = decodeIniBytes(file.readAll());
+    // Only a regular file is read: a FIFO put in its place would hold the start for good.
+    const std::optional<QByteArray> bytes = readRegularFile(path);
+    if (!bytes) return {};
+    const QString text = decodeIniBytes(*bytes);
 
     bool sectionSeen = false;
     bool inSection = false;

@@ -9,8 +9,9 @@ namespace vrm {
 // reads it: section and key names compared without regard to case, the first matching
 // section and key win, blanks around the value dropped, one pair of enclosing quotes
 // removed, the value cut at a NUL and to bufferChars - 1 characters. "" for a missing file,
-// section or key. The file is UTF-8 (with or without BOM) when its bytes are valid UTF-8,
-// else code page 950.
+// section or key, and for a path that is no regular file. The file is UTF-16 when it starts
+// with that byte order mark (either byte order), UTF-8 (with or without BOM) when its bytes
+// are valid UTF-8, else code page 950.
 QString readProfileString(const QString& path, const QString& section, const QString& key,
                           int bufferChars = 256);
 

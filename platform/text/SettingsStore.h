@@ -9,11 +9,12 @@ namespace vrm {
 // Path of this user's store.
 QString settingsStorePath();
 
-// The stored value, or fallback when there is none.
+// The stored value, or fallback when there is none. A store that is there but cannot be read
+// (not a regular file, not readable, its content damaged) throws a Failure that names it.
 QString GetSetting(const QString& application, const QString& section, const QString& key,
                    const QString& fallback = QString());
 
-// Stores a value; a store that cannot be written throws a Failure.
+// Stores a value; a store that cannot be written (or is not a regular file) throws a Failure.
 void SaveSetting(const QString& application, const QString& section, const QString& key, const QString& value);
 
 // Removes a value (nothing happens when there is none); throws a Failure like SaveSetting.

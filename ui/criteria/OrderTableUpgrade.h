@@ -6,17 +6,21 @@
 // without a number or price stay so.
 
 #include <QString>
+#include <QStringList>
 
 namespace vrm {
 
-// Probes both columns and adds a missing one and fills it, in one transaction each; reports no
-// failure, except a lock another program holds on the order table past the wait, which is
-// thrown.
-void UpdateDB();
+// Probes both columns and adds a missing one and fills it, in one transaction each. Answers the
+// columns the order table still lacks ("MatNo", "MatPrice"): those it could not add, each shown
+// and logged in the engine's words. Throws no failure, except a lock another program holds on
+// the order table past the wait.
+QStringList UpdateDB();
 
 // A column it adds is filled from matlist for every head-office order line: MatNo, and MatPrice
-// (a null list price gives 0). A failed fill is logged and shown under "fmVRM604_UpdateMatNo" or
-// "fmVRM604_UpdateMatPrice" once its column has been taken back.
+// (a null list price gives 0). A column that could not be added (a database the program may only
+// read) or a failed fill is logged and shown under "fmVRM604_UpdateMatNo" or
+// "fmVRM604_UpdateMatPrice", the fill once its column has been taken back. Without an order table
+// nothing is added or shown and nothing is answered as lacking.
 
 // Inserts one row into xxAPLOG; a failure is logged quietly.
 void WriteAPLog(const QString& progID, const QString& actionID, const QString& message);

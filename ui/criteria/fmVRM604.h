@@ -41,7 +41,8 @@ public:
     // The criteria as the controls and the store grid hold them now.
     ReportCriteria criteria() const;
     // A report button: the run from the status message "列印中...." and the criteria check to
-    // the preview, and the form enabled again afterwards, whatever happened.
+    // the preview, and the form enabled again afterwards, whatever happened. A report that
+    // needs a column the order table lacks is refused with a box instead.
     void runReport(Report report);
 
     // Date boxes: true when the box may be left (its text is empty or a valid date, which is
@@ -56,6 +57,8 @@ public:
 
     // The site's order-number filter: "Y" or "N".
     QString fvShiftMatRpt = QStringLiteral("N");
+    // The columns the order table lacks after its upgrade, which refuse the reports that need them.
+    QStringList orderTableLacks;
 
     // Header band.
     std::array<QLabel*, 3> lblHead{};

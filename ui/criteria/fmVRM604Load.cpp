@@ -66,7 +66,7 @@ void fmVRM604::Form_Load() {
 
 void fmVRM604::InitForm() {
     Guard(QStringLiteral("InitForm"), [&] {
-        UpdateDB();
+        orderTableLacks = UpdateDB();
 
         fvShiftMatRpt = readShiftMatRpt();
 

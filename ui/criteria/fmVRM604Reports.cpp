@@ -63,6 +63,12 @@ void fmVRM604::runReport(Report report) {
     const ReportNames& names = reportNames(report);
     ReportOutcome outcome = ReportOutcome::Stopped;
     Guard(names.errorLabel, [&] {
+        // The start has said which column could not be added and why; the report would only
+        // fail on it.
+        if (const QString refusal = lackingColumnRefusal(report, orderTableLacks); !refusal.isEmpty()) {
+            MsgBox(refusal, MsgButtons::OK, MsgIcon::Exclamation);
+            return;
+        }
         showOnStatusLine(elaMsg, QStringLiteral("列印中...."));
         hourglass(true);
         if (!DataCheck()) return;
