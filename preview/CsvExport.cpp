@@ -8,18 +8,42 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace vrm {
 namespace {
 
-void appendField(QString& line, const QString& field) {
+// Whether a spreadsheet opening the file would take the text for a formula: it begins with
+// one of the characters that OWASP's advice on CSV injection lists.
+bool readAsFormula(QStringView text) {
+    if (text.isEmpty()) return false;
+    switch (text.front().unicode()) {
+    case u'=':
+    case u'+':
+    case u'-':
+    case u'@':
+    case u'\t':
+    case u'\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
+void appendField(QString& line, QStringView field, bool text) {
+    // A text cell that a spreadsheet would run starts with a quote, which shows it as text.
+    const bool defused = text && readAsFormula(field);
     const bool quoted = field.contains(u',') || field.contains(u'"') || field.contains(u'\n') || field.contains(u'\r');
+    if (quoted) line += u'"';
+    if (defused) line += u'\'';
     if (!quoted) {
         line += field;
         return;
     }
-    line += u'"';
-    line += QString(field).replace(u'"', QStringLiteral("\"\""));
+    for (const QChar c : field) {
+        if (c == u'"') line += u'"';
+        line += c;
+    }
     line += u'"';
 }
 
@@ -60,12 +84,14 @@ void writeLines(QIODevice& out, const ReportSheet& sheet) {
     const int columns = sheet.exportColumns();
     QByteArray chunk;
     QString line;
+    std::vector<QStringView> cells;
     for (int row = 0; row < sheet.exportRowCount(); ++row) {
-        const QStringList cells = sheet.exportRow(row);
+        sheet.exportRowViews(row, cells);
+        const int texts = sheet.exportTextCells(row);
         line.clear();
         for (int c = 0; c < columns; ++c) {
             if (c > 0) line += u',';
-            if (c < cells.size()) appendField(line, cells.at(c));
+            if (size_t(c) < cells.size()) appendField(line, cells[size_t(c)], c < texts);
         }
         line += QStringLiteral("\r\n");
         chunk += line.toUtf8();

@@ -94,31 +94,90 @@ void ReportSheet::AddFGLine(const QString& pvLine) {
         m_fgRowSep = sep.at(1);
         QString line = pvLine;
         if (!line.isEmpty() && line.back() == m_fgRowSep) line.chop(1);
-        m_lines.append({std::move(line), m_fgColSep});
+        addLine(line.isEmpty() ? QStringList() : line.split(m_fgColSep), {});
     });
 }
 
+void ReportSheet::AddFGRow(const QStringList& texts, const QStringList& figures) {
+    Guard(QStringLiteral("frmPrint_AddFGLine"), [&] { addLine(texts, figures); });
+}
+
+namespace {
+
+constexpr char16_t kLongNumber = 0x8000;
+
+// The units a count or length takes in a kept line.
+qsizetype numberUnits(qsizetype n) { return n < kLongNumber ? 1 : 2; }
+
+// Appends a count or length: one unit below 0x8000, else two, the first with the high bit set.
+void appendNumber(QString& line, qsizetype n) {
+    if (n >> 31) throw Failure(ErrCode::InvalidCall, QStringLiteral("AddFGRow: %1 is more than a row can hold").arg(n));
+    if (n < kLongNumber) {
+        line += QChar(char16_t(n));
+    } else {
+        line += QChar(char16_t(kLongNumber | (n >> 16)));
+        line += QChar(char16_t(n & 0xFFFF));
+    }
+}
+
+// Reads a count or length, moving past it.
+qsizetype readNumber(const QChar*& at) {
+    qsizetype n = at->unicode();
+    ++at;
+    if (n & kLongNumber) {
+        n = ((n & ~qsizetype(kLongNumber)) << 16) | at->unicode();
+        ++at;
+    }
+    return n;
+}
+
+// Calls f(cell) for each cell of a kept line.
+template <class F>
+void forEachCell(const QString& line, F&& f) {
+    const QChar* at = line.cbegin();
+    readNumber(at);  // the count of text cells
+    while (at != line.cend()) {
+        const qsizetype length = readNumber(at);
+        f(QStringView(at, length));
+        at += length;
+    }
+}
+
+}  // namespace
+
+void ReportSheet::addLine(const QStringList& texts, const QStringList& figures) {
+    qsizetype room = numberUnits(texts.size());
+    for (const QStringList* cells : {&texts, &figures})
+        for (const QString& cell : *cells) room += numberUnits(cell.size()) + cell.size();
+    QString line;
+    line.reserve(room);
+    appendNumber(line, texts.size());
+    for (const QStringList* cells : {&texts, &figures})
+        for (const QString& cell : *cells) {
+            appendNumber(line, cell.size());
+            line += cell;
+        }
+    m_lines.append(std::move(line));
+}
+
 QStringList ReportSheet::exportRow(int row) const {
-    const Line& line = m_lines.at(row);
-    QStringList cells = line.text.isEmpty() ? QStringList() : line.text.split(line.columnSeparator);
-    if (cells.size() > m_columns) cells.resize(m_columns);
+    QStringList cells;
+    forEachCell(m_lines.at(row), [&](QStringView cell) {
+        if (cells.size() < m_columns) cells.append(cell.toString());
+    });
     return cells;
 }
 
 void ReportSheet::exportRowViews(int row, std::vector<QStringView>& cells) const {
     cells.clear();
-    const Line& line = m_lines.at(row);
-    if (line.text.isEmpty()) return;
-    const auto take = [&](const QChar* from, const QChar* to) {
-        if (cells.size() < size_t(m_columns)) cells.emplace_back(from, to);
-    };
-    const QChar* start = line.text.cbegin();
-    for (const QChar* c = start; c != line.text.cend(); ++c)
-        if (*c == line.columnSeparator) {
-            take(start, c);
-            start = c + 1;
-        }
-    take(start, line.text.cend());
+    forEachCell(m_lines.at(row), [&](QStringView cell) {
+        if (cells.size() < size_t(m_columns)) cells.push_back(cell);
+    });
+}
+
+int ReportSheet::exportTextCells(int row) const {
+    const QChar* at = m_lines.at(row).cbegin();
+    return int(std::min<qsizetype>(readNumber(at), m_columns));
 }
 
 QList<QStringList> ReportSheet::exportLines() const {

@@ -39,7 +39,11 @@ public:
     void ResetPage(std::optional<int> pvFGCols = std::nullopt);
     // Appends one line of the report to the export as one row, cut at the document's column
     // separator (cells past the column count are dropped); a trailing row separator is dropped.
+    // Its cells are text.
     void AddFGLine(const QString& pvLine);
+    // Appends one row given as its cells: the texts (names, dates, titles, headings) and then
+    // the figures the report formatted. Cells stay as given, whatever characters they hold.
+    void AddFGRow(const QStringList& texts, const QStringList& figures = {});
 
     // The export: one row per mirrored line, each with at most exportColumns() cells.
     int exportRowCount() const { return int(m_lines.size()); }
@@ -47,6 +51,8 @@ public:
     // The same cells as views into the kept line, into a list that is reused: a long export
     // reads 100,000 rows without a copy of a cell. They hold while the line is kept.
     void exportRowViews(int row, std::vector<QStringView>& cells) const;
+    // How many of a row's first cells are text; the cells after them are figures.
+    int exportTextCells(int row) const;
     QList<QStringList> exportLines() const;
     int exportColumns() const { return m_columns; }
     bool exportOffered() const { return m_exportOffered; }
@@ -85,13 +91,13 @@ private:
     void loadSheet();
     void stampPages();
 
-    // A line is kept as it came, with the column separator of its moment, and cut when read:
-    // a long report mirrors 100,000 lines that are seldom read cell by cell.
-    struct Line {
-        QString text;
-        QChar columnSeparator;
-    };
-    QList<Line> m_lines;
+    // A line is kept in one string, the count of its text cells first, then each cell as its
+    // length and its characters (a count or length below 0x8000 in one unit, a larger one in
+    // two, the first with the high bit set). A long report mirrors 100,000 lines of 35 cells
+    // that are seldom read cell by cell: this costs one unit a cell, as a separator would, and
+    // no character of a cell can be taken for a boundary, so none needs replacing.
+    QList<QString> m_lines;
+    void addLine(const QStringList& texts, const QStringList& figures);
     int m_columns = 100;
     bool m_exportOffered = false;
     QChar m_fgColSep = u'#';

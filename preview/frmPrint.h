@@ -1,8 +1,8 @@
 #pragma once
 // The print-preview window. It holds the sheet the reports write to: every report lays out its
 // pages on the sheet's document `vsp`, mirrors each printed line into the sheet's export lines
-// with AddFGLine, ends the document (which stamps the page header and footer on every page),
-// and then the window shows the sheet modally: its pages, and its export when offered.
+// as cells with AddFGRow, ends the document (which stamps the page header and footer on every
+// page), and then the window shows the sheet modally: its pages, and its export when offered.
 
 #include "preview/PreviewBar.h"
 #include "preview/ReportSheet.h"

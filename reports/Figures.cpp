@@ -18,13 +18,9 @@ void DayRow::add(int day, const Decimal& qty, const Decimal& amt) {
     amount += amt;
 }
 
-QString DayRow::text(bool blankZero) const {
-    QString text;
-    for (const std::optional<Decimal>& cell : cells) {
-        text += u'|';
-        if (cell && !(blankZero && cell->isZero())) text += plainNumber(*cell);
-    }
-    return text;
+void DayRow::appendDayCells(QStringList& figures, bool blankZero) const {
+    for (const std::optional<Decimal>& cell : cells)
+        figures += cell && !(blankZero && cell->isZero()) ? plainNumber(*cell) : QString();
 }
 
 MaterialFigures::MaterialFigures(ReportStatements& sql, QDate begin, int days, FigureFields fields,

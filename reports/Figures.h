@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -29,9 +30,9 @@ struct DayRow {
     Decimal amount;
     // Adds a result row: its quantity to its day (when the row has day cells), and to the totals.
     void add(int day, const Decimal& qty, const Decimal& amt);
-    // "|cell" for every day; an empty cell for a day without rows (and, with `blankZero`, a
-    // day whose quantity is 0).
-    QString text(bool blankZero) const;
+    // Appends a cell for every day: empty for a day without rows (and, with `blankZero`, a day
+    // whose quantity is 0).
+    void appendDayCells(QStringList& figures, bool blankZero) const;
 };
 
 // How the rows of a figures statement read: the stored date, TQty, and TAmt or the list price.

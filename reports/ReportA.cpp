@@ -35,7 +35,7 @@ QString groupedStatement(const ReportStatements& sql, const QString& store) {
 
 ReportOutcome writeReportA(ReportWriter& w) {
     const QString format = w.dayFormat(QStringLiteral("<1300|>550|"), QStringLiteral(">420|"), QStringLiteral(">600|>750;"));
-    const QString titles = w.dayTitles();
+    const QStringList titles = w.dayTitles();
     w.beginDocument(w.days > 16, QStringLiteral("新細明體"), 1);
 
     const QList<StoreRow> stores = w.chosenStores();
@@ -60,9 +60,10 @@ ReportOutcome writeReportA(ReportWriter& w) {
         for (const Material& m : materials) {
             const DayRow row = figures.of(m);
             if (w.dropped(row.quantity)) continue;
-            w.tableRow(format, titles,
-                       m.name + u'|' + w.priceText(m.price) + row.text(false) + u'|' + plainNumber(row.quantity) + u'|' +
-                           w.amountText(row.amount) + u';');
+            QStringList cells{w.priceText(m.price)};
+            row.appendDayCells(cells, false);
+            cells << plainNumber(row.quantity) << w.amountText(row.amount);
+            w.tableRow(format, titles, m.name, cells);
             total += row.amount;
         }
         w.totalLine(QStringLiteral("總金額：") + w.amountText(total));

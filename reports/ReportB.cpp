@@ -37,7 +37,7 @@ QString groupedStatement(const ReportStatements& sql, const QString& store) {
 
 ReportOutcome writeReportB(ReportWriter& w) {
     const QString format = QStringLiteral("<1800|>850|>700|>1100;");
-    const QString titles = QStringLiteral("物料名|單價|數量|金額;");
+    const QStringList titles{QStringLiteral("物料名"), QStringLiteral("單價"), QStringLiteral("數量"), QStringLiteral("金額")};
     w.beginDocument(false, QStringLiteral("新細明體"), 2);
 
     const QList<StoreRow> stores = w.chosenStores();
@@ -63,9 +63,7 @@ ReportOutcome writeReportB(ReportWriter& w) {
         for (const Material& m : materials) {
             const DayRow row = figures.of(m);
             if (w.dropped(row.quantity)) continue;
-            w.tableRow(format, titles,
-                       m.name + u'|' + w.priceText(m.price) + u'|' + plainNumber(row.quantity) + u'|' +
-                           w.amountText(row.amount) + u';');
+            w.tableRow(format, titles, m.name, {w.priceText(m.price), plainNumber(row.quantity), w.amountText(row.amount)});
             total += row.amount;
         }
         w.skip(150);

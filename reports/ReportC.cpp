@@ -38,7 +38,7 @@ ReportOutcome writeReportC(ReportWriter& w) {
     if (names.isEmpty()) return w.noMaterial();
     const QString nameList = w.sql.matType.isEmpty() ? QString() : names.join(u',');
     const QString format = QStringLiteral("<1300|>1200;");
-    const QString titles = QStringLiteral("日期|總金額;");
+    const QStringList titles{QStringLiteral("日期"), QStringLiteral("總金額")};
     w.beginDocument(false, QString(), 2);
 
     const QList<StoreRow> stores = w.chosenStores();
@@ -64,9 +64,9 @@ ReportOutcome writeReportC(ReportWriter& w) {
         for (const auto& [date, amount] : days) {
             if (w.dropped(amount)) continue;
             total += amount;
-            w.tableRow(format, titles, DBDateDisp(date, w.context.dates) + u'|' + w.amountText(amount) + u';');
+            w.tableRow(format, titles, DBDateDisp(date, w.context.dates), {w.amountText(amount)});
         }
-        w.tableRow(format, titles, QStringLiteral("合計|") + w.amountText(total) + u';');
+        w.tableRow(format, titles, QStringLiteral("合計"), {w.amountText(total)});
     }
     w.endDocument();
     return ReportOutcome::Finished;

@@ -44,7 +44,7 @@ QString groupedStatement(const ReportStatements& sql, const QString& storeList) 
 
 ReportOutcome writeReportD(ReportWriter& w) {
     const QString format = w.dayFormat(QStringLiteral("<1300|>550|"), QStringLiteral(">420|"), QStringLiteral(">600|>750;"));
-    const QString titles = w.dayTitles();
+    const QStringList titles = w.dayTitles();
     w.beginDocument(w.days > 16, QStringLiteral("新細明體"), 1);
 
     QStringList literals;
@@ -65,10 +65,10 @@ ReportOutcome writeReportD(ReportWriter& w) {
     for (const Material& m : materials) {
         const DayRow row = figures.of(m);
         if (w.dropped(row.quantity)) continue;
-        const QString quantity = row.quantity.isZero() ? QString() : plainNumber(row.quantity);
-        w.tableRow(format, titles,
-                   m.name + u'|' + w.priceText(m.price) + row.text(true) + u'|' + quantity + u'|' +
-                       w.amountText(row.amount) + u';');
+        QStringList cells{w.priceText(m.price)};
+        row.appendDayCells(cells, true);
+        cells << (row.quantity.isZero() ? QString() : plainNumber(row.quantity)) << w.amountText(row.amount);
+        w.tableRow(format, titles, m.name, cells);
         total += row.amount;
     }
 

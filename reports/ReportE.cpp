@@ -33,7 +33,7 @@ QString groupedStatement(const ReportStatements& sql) {
 
 ReportOutcome writeReportE(ReportWriter& w) {
     const QString format = w.dayFormat(QStringLiteral("<1300|>500|"), QStringLiteral(">400|"), QStringLiteral(">550|>750;"));
-    const QString titles = w.dayTitles();
+    const QStringList titles = w.dayTitles();
     w.beginDocument(w.days > 16, QStringLiteral("新細明體"), 1);
 
     Decimal total;
@@ -51,10 +51,10 @@ ReportOutcome writeReportE(ReportWriter& w) {
         if (w.events.progress) w.events.progress(m.name);
         const DayRow row = figures.of(m);
         if (w.dropped(row.quantity)) continue;
-        w.tableRow(format, titles,
-                   m.name + u'|' + w.priceText(m.price) + row.text(false) + u'|' + plainNumber(row.quantity) + u'|' +
-                       w.amountText(row.amount) + u';',
-                   std::nullopt);
+        QStringList cells{w.priceText(m.price)};
+        row.appendDayCells(cells, false);
+        cells << plainNumber(row.quantity) << w.amountText(row.amount);
+        w.tableRow(format, titles, m.name, cells, std::nullopt);
         total += row.amount;
     }
     w.totalLine(QStringLiteral("總金額：") + w.amountText(total));

@@ -48,15 +48,15 @@ void ReportWriter::endDocument() {
 
 void ReportWriter::paragraph(const QString& text) {
     sheet.vsp.DocParagraph(text);
-    sheet.AddFGLine(text);
+    sheet.AddFGRow({text});
 }
 
-void ReportWriter::blankExportLine() { sheet.AddFGLine(QString()); }
+void ReportWriter::blankExportLine() { sheet.AddFGRow({}); }
 
 void ReportWriter::skip(int twips) { sheet.vsp.setDocCurY(sheet.vsp.DocCurY() + twips); }
 
 void ReportWriter::heading(const std::optional<QString>& store, const QString& separator, double tableFontSize,
-                           const QString& format, const QString& titles) {
+                           const QString& format, const QStringList& titles) {
     PrintDocument& vsp = sheet.vsp;
     vsp.setDocAlign(6);
     vsp.setDocFontSize(12);
@@ -66,14 +66,14 @@ void ReportWriter::heading(const std::optional<QString>& store, const QString& s
     vsp.setDocFontSize(tableFontSize);
     if (m_report == Report::D) vsp.setDocFontBold(true);
     vsp.setDocAlign(7);
-    vsp.DocAddTable(format, QString(), titles, std::nullopt, kYellow);
-    sheet.AddFGLine(titles);
+    vsp.DocAddTableRow(format, titles, {}, std::nullopt, kYellow);
+    sheet.AddFGRow(titles);
 }
 
-void ReportWriter::tableRow(const QString& format, const QString& titles, const QString& row,
-                            std::optional<quint32> headerShade) {
-    sheet.vsp.DocAddTable(format, titles, row, headerShade, std::nullopt);
-    sheet.AddFGLine(row);
+void ReportWriter::tableRow(const QString& format, const QStringList& titles, const QString& label,
+                            const QStringList& figures, std::optional<quint32> headerShade) {
+    sheet.vsp.DocAddTableRow(format, QStringList{label} + figures, titles, headerShade, std::nullopt);
+    sheet.AddFGRow({label}, figures);
 }
 
 void ReportWriter::totalLine(const QString& text) {
@@ -86,10 +86,10 @@ QString ReportWriter::dayFormat(const QString& first, const QString& day, const 
     return first + day.repeated(days) + last;
 }
 
-QString ReportWriter::dayTitles() const {
-    QString titles = QStringLiteral("物料名|單價|");
-    for (QDate d = begin; d <= end; d = d.addDays(1)) titles += QString::number(d.day()) + u'|';
-    return titles + QStringLiteral("總數|合計;");
+QStringList ReportWriter::dayTitles() const {
+    QStringList titles{QStringLiteral("物料名"), QStringLiteral("單價")};
+    for (QDate d = begin; d <= end; d = d.addDays(1)) titles += QString::number(d.day());
+    return titles << QStringLiteral("總數") << QStringLiteral("合計");
 }
 
 QString ReportWriter::priceText(const Decimal& price) const {

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -36,7 +37,7 @@ public:
     void beginDocument(bool landscape, const QString& bodyFont, int pageColumns);
     void endDocument();
 
-    // A paragraph, mirrored; a blank export line.
+    // A paragraph, mirrored as one text cell; a blank export line.
     void paragraph(const QString& text);
     void blankExportLine();
     // Space below the cursor, twips.
@@ -44,16 +45,17 @@ public:
     // "分店：…" (or nothing when `store` is not given) and "統計期間：…" at size 12 on the left,
     // 200 twips of space, then the table font, centred, and the yellow title row.
     void heading(const std::optional<QString>& store, const QString& separator, double tableFontSize,
-                 const QString& format, const QString& titles);
-    // A data row under the titles, mirrored.
-    void tableRow(const QString& format, const QString& titles, const QString& row,
+                 const QString& format, const QStringList& titles);
+    // A data row under the titles, mirrored: its label (a name, a date) and its figures, each
+    // a cell of its own in the document and the export.
+    void tableRow(const QString& format, const QStringList& titles, const QString& label, const QStringList& figures,
                   std::optional<quint32> headerShade = kYellow);
     // 150 twips of space, size 12, the text, mirrored.
     void totalLine(const QString& text);
 
     // Day columns: the table format with one day column per day, and the titles.
     QString dayFormat(const QString& first, const QString& day, const QString& last) const;
-    QString dayTitles() const;
+    QStringList dayTitles() const;
 
     QString priceText(const Decimal& price) const;
     QString amountText(const Decimal& amount) const;

@@ -16,13 +16,22 @@ int pdfPages(const QString& path) {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-QString pdfPageText(const QString& path, int page) {
+namespace {
+
+QString pdftotext(const QString& path, int page, QStringList options) {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                          QString::number(page), path, QStringLiteral("-")});
+    options << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page) << path
+            << QStringLiteral("-");
+    p.start(QStringLiteral("pdftotext"), options);
     if (!p.waitForFinished() || p.exitCode() != 0) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
+
+}  // namespace
+
+QString pdfPageText(const QString& path, int page) { return pdftotext(path, page, {}); }
+
+QString pdfPageLayoutText(const QString& path, int page) { return pdftotext(path, page, {QStringLiteral("-layout")}); }
 
 CupsTestPrinter::CupsTestPrinter()
     : m_name(qEnvironmentVariable("VRM_TEST_CUPS_PRINTER")), m_spool(qEnvironmentVariable("VRM_TEST_CUPS_OUT")) {

@@ -16,6 +16,8 @@ int pdfPages(const QString& path);
 
 // The text of one page as pdftotext reads it.
 QString pdfPageText(const QString& path, int page);
+// The same with the page's layout kept (pdftotext -layout): the cells of a table row on one line.
+QString pdfPageLayoutText(const QString& path, int page);
 
 // The CUPS test printer (VRM_TEST_CUPS_PRINTER, its output folder VRM_TEST_CUPS_OUT): the PDF
 // files it held when the object was made are old, the next one is the job's. The printer is

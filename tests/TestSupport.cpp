@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 
 namespace vrm::test {
@@ -65,6 +67,24 @@ QList<int> csvFieldCounts(const QString& path) {
     QList<int> counts;
     for (const QString& n : QString::fromUtf8(p.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts)) counts << n.toInt();
     return counts;
+}
+
+QList<QStringList> csvRecords(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import csv,json,sys\n"
+                            "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                            "    print(json.dumps(list(csv.reader(f))))"),
+             path});
+    p.waitForFinished();
+    QList<QStringList> records;
+    for (const QJsonValue& record : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+        QStringList fields;
+        for (const QJsonValue& field : record.toArray()) fields << field.toString();
+        records << fields;
+    }
+    return records;
 }
 
 QStringList dayReportLines(int days) {

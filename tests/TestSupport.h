@@ -60,6 +60,9 @@ void writeFile(const QString& path, const QByteArray& bytes);
 // The field count of every record of a CSV file as Python's csv module reads it.
 QList<int> csvFieldCounts(const QString& path);
 
+// The records of a CSV file, every field as text, as Python's csv module reads them.
+QList<QStringList> csvRecords(const QString& path);
+
 // The export lines of a day report over `days` days: a store heading, the titles, then one
 // material with a cell each day, its quantity and its amount ("3,465").
 QStringList dayReportLines(int days);

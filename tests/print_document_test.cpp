@@ -442,6 +442,29 @@ TEST(PrintDocument, MissingCellsAreEmptyAndCellsBeyondTheLastColumnAreDropped) {
     EXPECT_EQ(rows[1].cells, (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
 }
 
+// A row given as cells keeps the separators of the table strings as text; its header row,
+// given as cells too, comes again where the table continues on the next page.
+TEST(PrintDocument, ARowGivenAsCellsKeepsEveryCharacterInItsCell) {
+    PrintDocument d;
+    reportSettings(d);
+    const QStringList cells{QStringLiteral("A|B"), QStringLiteral("x;y"), QStringLiteral("#"), QStringLiteral("4"),
+                            QStringLiteral("dropped")};
+    d.DocAddTableRow(kFormatB, titleCells(), {}, std::nullopt, kYellow);
+    for (int i = 0; i < 60; ++i) d.DocAddTableRow(kFormatB, cells, titleCells(), kYellow);
+    d.DocAddTableRow(kFormatB, {QStringLiteral("short")}, titleCells(), kYellow);
+    d.DocEnd();
+    ASSERT_GE(d.DocPageCount(), 2);
+    const QList<PlacedRow> first = d.pageRows(1);
+    EXPECT_EQ(first.at(0).cells, titleCells());
+    EXPECT_FALSE(first.at(0).header);
+    EXPECT_EQ(first.at(1).cells, cells.mid(0, 4));
+    const QList<PlacedRow> last = d.pageRows(d.DocPageCount());
+    EXPECT_TRUE(last.first().header);
+    EXPECT_EQ(last.first().cells, titleCells());
+    EXPECT_EQ(last.first().shade, std::optional<quint32>(kYellow));
+    EXPECT_EQ(last.last().cells, (QStringList{QStringLiteral("short"), QString(), QString(), QString()}));
+}
+
 // Report A over 31 days: 1300 + 550 + 31 × 420 + 600 + 750 = 16,220 twips.
 QString reportAFormat() { return QStringLiteral("<1300|>550|") + QStringLiteral(">420|").repeated(31) + QStringLiteral(">600|>750;"); }
 
@@ -651,6 +674,63 @@ TEST_P(DocPdf, HasOnePagePerDocumentPageOnA4AndTheTextsReadBack) {
 
 INSTANTIATE_TEST_SUITE_P(A4, DocPdf,
                          ::testing::Values(PdfCase{0, "595 x 842 pts (A4)"}, PdfCase{1, "842 x 595 pts (A4)"}));
+
+// A row whose wrapped cell is taller than a page body is broken into pieces, each within the
+// body of its page (or page column) under the repeated header: nothing lies below the bottom
+// margin, every line of the cell is printed once, the other cells come with its first piece,
+// and the rows after it follow on the last piece's page.
+class DocTallRow : public ::testing::TestWithParam<int> {};
+
+TEST_P(DocTallRow, IsBrokenAcrossPagesInsideTheBody) {
+    const QString tall = QString::fromUtf8("高筋麵粉中筋麵粉低筋麵粉").repeated(100);
+    PrintDocument d;
+    reportSettings(d);
+    d.setDocColumns(GetParam());
+    d.DocParagraph(QString::fromUtf8("分店：S01"));
+    d.DocAddTable(kFormatB, QString(), kTitlesB, std::nullopt, kYellow);
+    d.DocAddTable(kFormatB, kTitlesB, dataRow(1), kYellow);
+    d.DocAddTable(kFormatB, kTitlesB, tall + QStringLiteral("|1,250|3|3,750;"), kYellow);
+    d.DocAddTable(kFormatB, kTitlesB, dataRow(2), kYellow);
+    d.DocEnd();
+    ASSERT_GE(d.DocPageCount(), 2);
+
+    const int limit = d.DocPageHeight() - d.DocMarginBottom();
+    QString printed;
+    QStringList figures;
+    int pieces = 0;
+    for (int page = 1; page <= d.DocPageCount(); ++page) {
+        SCOPED_TRACE(page);
+        for (const PlacedText& t : d.pageTexts(page)) EXPECT_LE(bottomOf(t.box), limit) << t.text.toStdString();
+        const QList<PlacedRow> rows = d.pageRows(page);
+        for (const PlacedRow& row : rows) {
+            EXPECT_GE(row.box.y(), d.DocMarginTop());
+            EXPECT_LE(bottomOf(row.box), limit);
+            if (row.header || row.cells.at(0).startsWith(QString::fromUtf8("物料"))) continue;
+            ++pieces;
+            printed += QString(row.cells.at(0)).remove(u'\n');
+            figures << row.cells.mid(1).join(u'|');
+        }
+        if (page > 1) EXPECT_TRUE(rows.first().header) << "the titles come again at the top";
+    }
+    EXPECT_EQ(printed, tall);
+    EXPECT_GE(pieces, 3);
+    EXPECT_EQ(figures.first(), QStringLiteral("1,250|3|3,750"));
+    for (const QString& rest : figures.mid(1)) EXPECT_EQ(rest, QStringLiteral("||"));
+    EXPECT_EQ(d.pageRows(d.DocPageCount()).last().cells.at(0), QString::fromUtf8("物料2"));
+
+    // The PDF holds the whole cell, piece after piece.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tall.pdf"));
+    writePdf(d, path, 1, 0);
+    const QString text = poppler(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    // The characters of the long cell, in their order, without those of the other texts.
+    QString cellText;
+    for (const QChar c : text)
+        if (tall.contains(c)) cellText += c;
+    EXPECT_EQ(cellText, tall) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(PageColumns, DocTallRow, ::testing::Values(1, 2));
 
 // A PDF's first page as pdftoppm renders it, in grey.
 QImage pdfPage(const QString& path) {

@@ -1,7 +1,8 @@
 // Tables: DocAddTable lays rows out at the cursor, one after another down the page column.
 // A table wider than the room between the margins is scaled down as a whole (columns, font,
 // padding) so that it fits; it is never cut. Where rows do not fit they continue at the top of
-// the next column or page, after the header row.
+// the next column or page, after the header row; a row taller than a whole column is broken
+// there into pieces that each fit, so nothing is drawn below the bottom margin.
 
 #include "platform/document/PrintDocument.h"
 
@@ -23,28 +24,17 @@ quint32 shadeFlags(std::optional<quint32> shade) {
 
 }  // namespace
 
-void PrintDocument::DocAddTable(const QString& format, const QString& header, const QString& body,
-                                std::optional<quint32> headerShade, std::optional<quint32> bodyShade) {
-    requireOutput("DocAddTable");
+template <class EachRow>
+void PrintDocument::addRows(const QString& format, const TableHeader& header, EachRow&& eachRow,
+                            std::optional<quint32> headerShade, std::optional<quint32> bodyShade) {
     if (!m_table || !continues(*m_table, format)) m_table = openTable(format);
     OpenTable& table = *m_table;
-    const bool newTable = table.endY < 0;
-    const doc::TableGeometry& g = m_model.geometries[table.geometry];
 
     // A new table starts with its header; a table continuing from the previous call does not
     // repeat it. Either way the header comes again where the rows move to a new column or page.
-    bool headerDue = newTable && !header.isEmpty();
-    doc::forEachTableRow(body, m_rowSep, [&](QStringView rowText) {
-        const doc::TableRow row = storeRow(g, rowText, bodyShade);
-        const int need = row.height + (headerDue ? headerHeight(table, header) : 0);
-        if (flows() && m_curY + need > bottomLimit() && !atColumnTop()) {
-            advance();
-            headerDue = !header.isEmpty();
-        }
-        if (headerDue) placeHeader(table, header, headerShade);
-        headerDue = false;
-        placeRow(table, row);
-    });
+    bool headerDue = table.endY < 0 && !header.isEmpty();
+    eachRow(m_model.geometries[table.geometry].columns(),
+            [&](const CellViews& cells) { addRow(table, cells, header, headerDue, headerShade, bodyShade); });
     if (headerDue) {  // a new table given a header and no body
         if (flows() && m_curY + headerHeight(table, header) > bottomLimit() && !atColumnTop()) advance();
         placeHeader(table, header, headerShade);
@@ -54,6 +44,94 @@ void PrintDocument::DocAddTable(const QString& format, const QString& header, co
     table.column = m_column;
     table.endY = m_curY;
     m_curX = band().left;
+}
+
+void PrintDocument::DocAddTable(const QString& format, const QString& header, const QString& body,
+                                std::optional<quint32> headerShade, std::optional<quint32> bodyShade) {
+    requireOutput("DocAddTable");
+    addRows(
+        format, TableHeader{header, {}},
+        [&](int columns, const auto& add) {
+            doc::forEachTableRow(body, m_rowSep, [&](QStringView rowText) {
+                m_cells.clear();
+                doc::forEachTableCell(rowText, m_colSep, columns, [&](int, QStringView cell) { m_cells.push_back(cell); });
+                add(m_cells);
+            });
+        },
+        headerShade, bodyShade);
+}
+
+void PrintDocument::DocAddTableRow(const QString& format, const QStringList& cells, const QStringList& header,
+                                   std::optional<quint32> headerShade, std::optional<quint32> bodyShade) {
+    requireOutput("DocAddTableRow");
+    addRows(
+        format, TableHeader{{}, header},
+        [&](int columns, const auto& add) {
+            m_cells.clear();
+            for (qsizetype c = 0; c < cells.size() && c < columns; ++c) m_cells.emplace_back(cells.at(c));
+            add(m_cells);
+        },
+        headerShade, bodyShade);
+}
+
+void PrintDocument::addRow(OpenTable& table, const CellViews& cells, const TableHeader& header, bool& headerDue,
+                           std::optional<quint32> headerShade, std::optional<quint32> bodyShade) {
+    const doc::TableRow row = storeRow(m_model.geometries[table.geometry], cells, bodyShade);
+    const auto need = [&] { return row.height + (headerDue ? headerHeight(table, header) : 0); };
+    if (flows() && m_curY + need() > bottomLimit() && !atColumnTop()) {
+        advance();
+        headerDue = !header.isEmpty();
+    }
+    if (flows() && m_curY + need() > bottomLimit()) {
+        addTallRow(table, row, header, headerDue, headerShade);
+        return;
+    }
+    if (headerDue) placeHeader(table, header, headerShade);
+    headerDue = false;
+    placeRow(table, row);
+}
+
+// Each piece holds as many of the cells' lines as the room below the cursor takes (at least
+// one, so the layout always moves on), under the header where it is due; a cell shorter than
+// the row has its lines in the first pieces. Pieces are rows of their own, stored anew: the
+// row as first stored stays in the text store unused.
+void PrintDocument::addTallRow(OpenTable& table, const doc::TableRow& row, const TableHeader& header, bool& headerDue,
+                               std::optional<quint32> headerShade) {
+    const doc::TableGeometry& g = m_model.geometries[table.geometry];
+    // The cells' lines, copied: storing the pieces moves the text store.
+    std::vector<QStringList> lines(size_t(g.columns()));
+    qsizetype total = 1;
+    for (int c = 0; c < g.columns(); ++c) {
+        lines[size_t(c)] = m_model.cell(row, c).toString().split(u'\n');
+        total = std::max(total, lines[size_t(c)].size());
+    }
+    for (qsizetype from = 0; from < total;) {
+        if (from > 0) {
+            advance();
+            headerDue = !header.isEmpty();
+        }
+        const int room = bottomLimit() - m_curY - (headerDue ? headerHeight(table, header) : 0) - 2 * g.padY;
+        const qsizetype to = std::min(total, from + std::max<qsizetype>(1, room / std::max(1, g.lineHeight)));
+        doc::TableRow piece;
+        piece.flags = row.flags;
+        piece.cellsAt = static_cast<quint32>(m_model.cellBounds.size());
+        qsizetype pieceLines = 1;
+        for (const QStringList& cell : lines) {
+            m_model.cellBounds.push_back(storeText({}));
+            const qsizetype end = std::min(to, cell.size());
+            for (qsizetype l = from; l < end; ++l) {
+                if (l > from) storeText(u"\n");
+                storeText(cell.at(l));
+            }
+            pieceLines = std::max(pieceLines, end - from);
+        }
+        m_model.cellBounds.push_back(storeText({}));
+        piece.height = static_cast<qint32>(pieceLines) * g.lineHeight + 2 * g.padY;
+        if (headerDue) placeHeader(table, header, headerShade);
+        headerDue = false;
+        placeRow(table, piece);
+        from = to;
+    }
 }
 
 bool PrintDocument::continues(const OpenTable& table, const QString& format) const {
@@ -102,14 +180,15 @@ PrintDocument::OpenTable PrintDocument::openTable(const QString& format) {
     return table;
 }
 
-doc::TableRow PrintDocument::storeRow(const doc::TableGeometry& g, QStringView rowText, std::optional<quint32> shade) {
+doc::TableRow PrintDocument::storeRow(const doc::TableGeometry& g, const CellViews& cells, std::optional<quint32> shade) {
     doc::TableRow row;
     row.cellsAt = static_cast<quint32>(m_model.cellBounds.size());
     row.flags = shadeFlags(shade);
     int lines = 1;
-    int stored = 0;
     std::vector<doc::LineSpan> spans;
-    doc::forEachTableCell(rowText, m_colSep, g.columns(), [&](int c, QStringView cell) {
+    for (int c = 0; c < g.columns(); ++c) {
+        // Missing cells are empty; cells beyond the last column are dropped.
+        const QStringView cell = size_t(c) < cells.size() ? cells[size_t(c)] : QStringView();
         m_model.cellBounds.push_back(storeText({}));
         const qreal inner = g.edges[c + 1] - g.edges[c] - 2 * g.padX;
         const bool oneLine = !cell.contains(u'\n') &&
@@ -125,24 +204,33 @@ doc::TableRow PrintDocument::storeRow(const doc::TableGeometry& g, QStringView r
             }
             lines = std::max(lines, static_cast<int>(spans.size()));
         }
-        stored = c + 1;
-    });
-    for (; stored < g.columns(); ++stored) m_model.cellBounds.push_back(storeText({}));
+    }
     m_model.cellBounds.push_back(storeText({}));
     row.height = lines * g.lineHeight + 2 * g.padY;
     return row;
 }
 
-int PrintDocument::headerHeight(OpenTable& table, const QString& header) {
-    if (!table.headerStored || table.header != header) {
+int PrintDocument::headerHeight(OpenTable& table, const TableHeader& header) {
+    if (!table.headerStored || !(table.header == header)) {
         table.header = header;
         table.headerRows.clear();
         const doc::TableGeometry& g = m_model.geometries[table.geometry];
-        doc::forEachTableRow(header, m_rowSep, [&](QStringView rowText) {
-            doc::TableRow row = storeRow(g, rowText, std::nullopt);
+        CellViews cells;
+        const auto store = [&] {
+            doc::TableRow row = storeRow(g, cells, std::nullopt);
             row.flags |= doc::TableRow::kHeader;
             table.headerRows.push_back(row);
-        });
+        };
+        if (!header.cells.isEmpty()) {
+            for (const QString& cell : header.cells) cells.emplace_back(cell);
+            store();
+        } else {
+            doc::forEachTableRow(header.text, m_rowSep, [&](QStringView rowText) {
+                cells.clear();
+                doc::forEachTableCell(rowText, m_colSep, g.columns(), [&](int, QStringView cell) { cells.push_back(cell); });
+                store();
+            });
+        }
         table.headerStored = true;
     }
     int height = 0;
@@ -150,7 +238,7 @@ int PrintDocument::headerHeight(OpenTable& table, const QString& header) {
     return height;
 }
 
-void PrintDocument::placeHeader(OpenTable& table, const QString& header, std::optional<quint32> shade) {
+void PrintDocument::placeHeader(OpenTable& table, const TableHeader& header, std::optional<quint32> shade) {
     headerHeight(table, header);
     for (doc::TableRow row : table.headerRows) {
         row.flags |= shadeFlags(shade);

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -79,6 +80,11 @@ public:
     void DocAddTable(const QString& format, const QString& header, const QString& body,
                      std::optional<quint32> headerShade = std::nullopt,
                      std::optional<quint32> bodyShade = std::nullopt);
+    // The same for one body row given as its cells, with the header row (none when empty) as
+    // cells too: no character of a cell is read as a separator. Only the format is a string.
+    void DocAddTableRow(const QString& format, const QStringList& cells, const QStringList& header = {},
+                        std::optional<quint32> headerShade = std::nullopt,
+                        std::optional<quint32> bodyShade = std::nullopt);
     // Draws the picture scaled into the rectangle (x1, y1)-(x2, y2) of the current page.
     void DocPicture(const QImage& picture, int x1, int y1, int x2, int y2);
     // Reopens an existing page: further output is drawn on top of it, without flowing, between
@@ -188,6 +194,17 @@ private:
         int width() const { return right - left; }
     };
 
+    // A table's header as the caller gave it: a header string (rows at the row separator), or
+    // the cells of one row.
+    struct TableHeader {
+        QString text;
+        QStringList cells;
+        bool isEmpty() const { return text.isEmpty() && cells.isEmpty(); }
+        bool operator==(const TableHeader&) const = default;
+    };
+    // The cells of one row, as views into the caller's texts.
+    using CellViews = std::vector<QStringView>;
+
     // The table being added to. A DocAddTable call continues it when nothing else was written
     // since, the cursor is where the table ended, and format, font, alignment and ruling are the
     // same; otherwise the call starts a new table.
@@ -199,7 +216,7 @@ private:
         int align = 0, border = 0, padX = 0, padY = 0, bandWidth = 0;
         quint32 geometry = 0;
         int page = 0, column = 0, endY = 0;
-        QString header;  // the header text whose rows are stored in headerRows
+        TableHeader header;  // the header whose rows are stored in headerRows
         bool headerStored = false;
         std::vector<doc::TableRow> headerRows;
     };
@@ -224,9 +241,19 @@ private:
     // Table helpers (DocumentLayoutTable.cpp).
     bool continues(const OpenTable& table, const QString& format) const;
     OpenTable openTable(const QString& format);
-    doc::TableRow storeRow(const doc::TableGeometry& g, QStringView row, std::optional<quint32> shade);
-    int headerHeight(OpenTable& table, const QString& header);
-    void placeHeader(OpenTable& table, const QString& header, std::optional<quint32> shade);
+    // Lays out the rows that eachRow hands over (as CellViews) under the header.
+    template <class EachRow>
+    void addRows(const QString& format, const TableHeader& header, EachRow&& eachRow,
+                 std::optional<quint32> headerShade, std::optional<quint32> bodyShade);
+    // One body row at the cursor, moving on where it does not fit; the header first where due.
+    void addRow(OpenTable& table, const CellViews& cells, const TableHeader& header, bool& headerDue,
+                std::optional<quint32> headerShade, std::optional<quint32> bodyShade);
+    // A row taller than the room a page column gives, in pieces, one a column.
+    void addTallRow(OpenTable& table, const doc::TableRow& row, const TableHeader& header, bool& headerDue,
+                    std::optional<quint32> headerShade);
+    doc::TableRow storeRow(const doc::TableGeometry& g, const CellViews& cells, std::optional<quint32> shade);
+    int headerHeight(OpenTable& table, const TableHeader& header);
+    void placeHeader(OpenTable& table, const TableHeader& header, std::optional<quint32> shade);
     void placeRow(const OpenTable& table, doc::TableRow row);
 
     doc::DocumentModel m_model;
@@ -238,6 +265,7 @@ private:
     int m_curY = 0;
     std::optional<Overlay> m_overlay;
     std::optional<OpenTable> m_table;
+    CellViews m_cells;  // reused for the rows of a table string
     std::function<void(PrintDocument&)> m_onEndDoc;
 
     int m_orientation = 0;
