@@ -710,7 +710,9 @@ TEST_P(DocTallRow, IsBrokenAcrossPagesInsideTheBody) {
             printed += QString(row.cells.at(0)).remove(u'\n');
             figures << row.cells.mid(1).join(u'|');
         }
-        if (page > 1) EXPECT_TRUE(rows.first().header) << "the titles come again at the top";
+        if (page > 1) {
+            EXPECT_TRUE(rows.first().header) << "the titles come again at the top";
+        }
     }
     EXPECT_EQ(printed, tall);
     EXPECT_GE(pieces, 3);
