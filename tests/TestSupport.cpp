@@ -55,20 +55,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
 }
 
-QList<int> csvFieldCounts(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import csv,sys\n"
-                            "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
-                            "    print(' '.join(str(len(r)) for r in csv.reader(f)))"),
-             path});
-    p.waitForFinished();
-    QList<int> counts;
-    for (const QString& n : QString::fromUtf8(p.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts)) counts << n.toInt();
-    return counts;
-}
-
 QList<QStringList> csvRecords(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
@@ -85,6 +71,12 @@ QList<QStringList> csvRecords(const QString& path) {
         records << fields;
     }
     return records;
+}
+
+QList<int> csvFieldCounts(const QString& path) {
+    QList<int> counts;
+    for (const QStringList& record : csvRecords(path)) counts << int(record.size());
+    return counts;
 }
 
 QStringList dayReportLines(int days) {

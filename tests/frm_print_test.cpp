@@ -1,4 +1,4 @@
-#include "FifoPeer.h"
+#include "SpecialFiles.h"
 #include "PdfReading.h"
 #include "RealX.h"
 #include "TestSupport.h"

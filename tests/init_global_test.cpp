@@ -1,4 +1,4 @@
-#include "FifoPeer.h"
+#include "SpecialFiles.h"
 #include "TestSupport.h"
 
 #include "db/Dialect.h"

@@ -5,7 +5,7 @@
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
 #include "startup/Logging.h"
-#include "FifoPeer.h"
+#include "SpecialFiles.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,6 @@
 #include <QFile>
 
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 using namespace vrm;
 using vrm::test::readAll;
@@ -270,8 +269,8 @@ TEST_P(SomethingElseAtTheLogPath, IsNeverWrittenThrough) {
             break;
         case Stand::Device:
             // A node of the null device in the test's own folder.
-            if (mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-                GTEST_SKIP() << "device nodes cannot be made here";
+            if (const QString why = vrm::test::makeCharDevice(path, vrm::test::kNullDevice); !why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
             break;
         case Stand::Folder: ASSERT_TRUE(QDir().mkpath(path)); break;
         }
