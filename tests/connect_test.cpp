@@ -9,6 +9,7 @@
 #include "platform/engine/RecordSet.h"
 #include "startup/Failure.h"
 #include "startup/InitGlobal.h"
+#include "PgPasswordCatcher.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 
 #include <atomic>
 #include <thread>
+#include <tuple>
 
 using namespace vrm;
 using namespace vrm::test;
@@ -221,22 +223,66 @@ TEST(OdbcConnection, ReachesADataSourceNameThroughTheOdbcBridge) {
     db.createSchema();
     db.exec(QStringLiteral("insert into xxPARAM (ParamID, ParamValue) values ('ShiftMatRpt', 'Y')"));
     const ConnectionString pg(db.connectionString());
-    TempInstall install;
-    // A system ODBC folder of the test's own: the driver from the machine's list, our data source.
-    writeFile(install.root() + QStringLiteral("/odbcinst.ini"), readAll(QStringLiteral("/etc/odbcinst.ini")));
-    const QString ini = install.root() + QStringLiteral("/odbc.ini");
-    writeFile(ini, QStringLiteral("[chaintest]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=%3\nUsername=%4\n")
-                       .arg(pg.value({u"Server"}), pg.value({u"Port"}), pg.value({u"Database"}), pg.value({u"User ID"}))
-                       .toUtf8());
-    ScopedEnv odbcFolder("ODBCSYSINI", install.root().toUtf8());
+    const QString dsn = addOdbcDataSource(QStringLiteral("Driver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=%3\nUsername=%4\n")
+                                              .arg(pg.value({u"Server"}), pg.value({u"Port"}), pg.value({u"Database"}),
+                                                   pg.value({u"User ID"})));
 
     AdoConnection c;
-    c.connectionString = QStringLiteral("Provider=MSDASQL.1;DSN=chaintest;Persist Security Info=False");
+    c.connectionString = QStringLiteral("Provider=MSDASQL.1;DSN=%1;Persist Security Info=False").arg(dsn);
     c.open();
     RecordSet rs = c.execute(QStringLiteral("Select * from xxPARAM where ParamID = 'ShiftMatRpt'"));
     ASSERT_FALSE(rs.isEOF());
     EXPECT_EQ(rs.text(QStringLiteral("PARAMVALUE")), QStringLiteral("Y"));
-    EXPECT_EQ(c.dataSource(), QStringLiteral("chaintest"));
+    EXPECT_EQ(c.dataSource(), dsn);
 }
+
+// The stored password reaches the server whole, whatever it holds, on each way the program
+// reaches PostgreSQL: its own provider, the ODBC bridge naming the driver, a data source name.
+enum class PgWay { Provider, OdbcDriver, OdbcDsn };
+
+std::string wayName(PgWay way) {
+    switch (way) {
+    case PgWay::Provider: return "Provider";
+    case PgWay::OdbcDriver: return "OdbcDriver";
+    case PgWay::OdbcDsn: return "OdbcDsn";
+    }
+    return {};
+}
+
+class PasswordsReachTheServer : public ::testing::TestWithParam<std::tuple<PgWay, const char*>> {};
+
+TEST_P(PasswordsReachTheServer, Whole) {
+    const auto [way, text] = GetParam();
+    const QString password = QString::fromUtf8(text);
+    PgPasswordCatcher server;
+    QString stored;
+    switch (way) {
+    case PgWay::Provider:
+        stored = QStringLiteral("Provider=PostgreSQL;Server=127.0.0.1;Port=%1;Database=chain;User ID=acct").arg(server.port());
+        break;
+    case PgWay::OdbcDriver:
+        stored = QStringLiteral("Provider=MSDASQL.1;Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=%1;Database=chain;"
+                                "User ID=acct").arg(server.port());
+        break;
+    case PgWay::OdbcDsn:
+        stored = QStringLiteral("Provider=MSDASQL.1;DSN=%1;UID=acct")
+                     .arg(addOdbcDataSource(QStringLiteral("Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=%1\n"
+                                                           "Database=chain\nSSLmode=disable\n").arg(server.port())));
+        break;
+    }
+    AdoConnection c;
+    c.connectionString = completeConnectionString(stored, password);
+    c.connectionTimeout = 9;
+
+    EXPECT_THROW(c.open(), Failure);  // the server refuses every login
+
+    EXPECT_EQ(server.password(), password);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PasswordsReachTheServer,
+    ::testing::Combine(::testing::Values(PgWay::Provider, PgWay::OdbcDriver, PgWay::OdbcDsn),
+                       ::testing::Values("plain", "a;b", "x;Provider=PostgreSQL", "a\"b", " a ", "a'b\"c;")),
+    [](const auto& info) { return wayName(std::get<0>(info.param)) + '_' + std::to_string(info.index); });
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace vrm {
 namespace {
 
@@ -184,8 +186,9 @@ private:
             // A data source by name: Qt's ODBC driver finds a DSN given as the bare name
             // (unixODBC does not resolve it inside a "DSN=" string handed over whole).
             db.setDatabaseName(dsn);
-            db.setUserName(cs.value({u"UID", u"User ID"}));
-            db.setPassword(cs.value({u"PWD", u"Password"}));
+            // Qt adds them to the ODBC string as they are, so they are braced here where needed.
+            db.setUserName(odbcValue(cs.value({u"UID", u"User ID"})));
+            db.setPassword(odbcValue(cs.value({u"PWD", u"Password"})));
         } else {
             db.setDatabaseName(odbcStringFor(cs));
         }
@@ -205,13 +208,24 @@ private:
             QString s = QStringLiteral("DRIVER={FreeTDS};SERVER=") + server + u';';
             if (!port.isEmpty()) s += QStringLiteral("PORT=") + port + u';';
             s += QStringLiteral("DATABASE=") + cs.value({u"Initial Catalog", u"Database"}) + u';';
-            s += QStringLiteral("UID=") + cs.value({u"User ID", u"UID"}) + u';';
-            s += QStringLiteral("PWD={") + cs.value({u"Password", u"PWD"}) + QStringLiteral("};");
+            s += QStringLiteral("UID=") + odbcValue(cs.value({u"User ID", u"UID"})) + u';';
+            s += QStringLiteral("PWD=") + odbcBraced(cs.value({u"Password", u"PWD"})) + u';';
             s += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
             return s;
         }
         // The ODBC bridge without a DSN: the rest of the string is the ODBC string.
         return cs.without({u"Provider", u"Persist Security Info"});
+    }
+
+    // A value of an ODBC string between braces, a closing brace inside doubled.
+    static QString odbcBraced(QString value) { return u'{' + value.replace(u'}', QStringLiteral("}}")) + u'}'; }
+
+    // A value of an ODBC string as it is when nothing in it has a meaning there, else braced.
+    static QString odbcValue(const QString& value) {
+        static const QString kSpecial = QStringLiteral("[]{}(),;?*=!@\"'");
+        const bool plain = std::none_of(value.cbegin(), value.cend(), [](QChar c) { return kSpecial.contains(c); }) &&
+                           (value.isEmpty() || (!value.front().isSpace() && !value.back().isSpace()));
+        return plain ? value : odbcBraced(value);
     }
 
 public:
