@@ -10,6 +10,7 @@
 #include "startup/Failure.h"
 #include "startup/InitGlobal.h"
 #include "PgPasswordCatcher.h"
+#include "StallingRelay.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,10 @@
 #include <QDate>
 #include <QFile>
 #include <QTcpServer>
+
+#include <chrono>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -284,5 +289,80 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(PgWay::Provider, PgWay::OdbcDriver, PgWay::OdbcDsn),
                        ::testing::Values("plain", "a;b", "x;Provider=PostgreSQL", "a\"b", " a ", "a'b\"c;")),
     [](const auto& info) { return wayName(std::get<0>(info.param)) + '_' + std::to_string(info.index); });
+
+// The test server's connection string with its address replaced by the relay's.
+QString throughRelay(const StallingRelay& relay) {
+    const ConnectionString admin(qEnvironmentVariable("VRM_TEST_PG"));
+    return admin.without({u"Server", u"Port"}) + QStringLiteral("Server=127.0.0.1;Port=%1;").arg(relay.port());
+}
+
+int testServerPort() { return ConnectionString(qEnvironmentVariable("VRM_TEST_PG")).value({u"Port"}).toInt(); }
+
+// A server that goes silent in the middle of an answer ends the statement, once it has been
+// silent for the connection's bound, with a failure that says which server did not answer.
+TEST(SilentServer, InTheMiddleOfAResultEndsTheStatementWithAFailureThatSaysSo) {
+    VRM_REQUIRE_ENGINE(Engine::PostgreSQL);
+    // Without any bound the relay's own give-up ends the statement, with the driver's words.
+    StallingRelay relay(testServerPort(), 1 << 20, std::chrono::seconds(90));
+    AdoConnection c;
+    c.connectionString = throughRelay(relay);
+    c.connectionTimeout = 9;
+    c.commandTimeout = 0;
+    c.silenceTimeout = 2;
+    c.open();
+
+    try {
+        c.execute(QStringLiteral("select repeat('x', 1000) as line from generate_series(1, 20000)"));
+        ADD_FAILURE() << "the whole result came through a relay that stalls";
+    } catch (const Failure& f) {
+        EXPECT_TRUE(relay.stalled());
+        EXPECT_TRUE(f.description().contains(QStringLiteral("資料庫伺服器 127.0.0.1:%1 ").arg(relay.port()))) << f.description().toStdString();
+        EXPECT_TRUE(f.description().contains(QStringLiteral("沒有回應"))) << f.description().toStdString();
+        EXPECT_EQ(f.code(), ErrCode::Timeout);
+    }
+    // The connection is gone; a next statement fails at once rather than waiting again.
+    EXPECT_THROW(c.execute(QStringLiteral("select 1")), Failure);
+}
+
+// A server still working on a statement sends nothing until it has rows: that is no silence,
+// however long it takes (the statement's own time-out bounds it).
+TEST(SilentServer, AStatementTheServerWorksOnLongerThanTheBoundStillEndsWithItsRows) {
+    VRM_REQUIRE_ENGINE(Engine::PostgreSQL);
+    StallingRelay relay(testServerPort(), std::size_t(1) << 30, std::chrono::seconds(90));
+    AdoConnection c;
+    c.connectionString = throughRelay(relay);
+    c.commandTimeout = 0;
+    c.silenceTimeout = 1;
+    c.open();
+
+    RecordSet rs = c.execute(QStringLiteral("select pg_sleep(3) as pause, 7 as seven"));
+    ASSERT_FALSE(rs.isEOF());
+    EXPECT_EQ(rs.text(QStringLiteral("seven")), QStringLiteral("7"));
+}
+
+// The client's socket probes an idle server within the bound, so that a server or link that
+// is gone is noticed (the kernel shows the keepalive timer in /proc/net/tcp, in ticks).
+TEST(SilentServer, TheClientsSocketProbesTheServerWithinTheBound) {
+    VRM_REQUIRE_ENGINE(Engine::PostgreSQL);
+    StallingRelay relay(testServerPort(), std::size_t(1) << 30, std::chrono::seconds(90));
+    AdoConnection c;
+    c.connectionString = throughRelay(relay);
+    c.silenceTimeout = 4;
+    c.open();
+
+    const QString remote = QStringLiteral("0100007F:%1").arg(relay.port(), 4, 16, QChar(u'0')).toUpper();
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    bool found = false;
+    for (const QByteArray& line : readAll(QStringLiteral("/proc/net/tcp")).split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || QString::fromLatin1(fields[2]) != remote) continue;
+        found = true;
+        const QList<QByteArray> timer = fields[5].split(':');  // "tr:when", both hexadecimal
+        ASSERT_EQ(timer.size(), 2);
+        EXPECT_EQ(timer[0].toInt(nullptr, 16), 2) << "no keepalive timer: " << line.toStdString();
+        EXPECT_LE(timer[1].toLongLong(nullptr, 16), 4 * ticksPerSecond) << line.toStdString();
+    }
+    EXPECT_TRUE(found) << "no socket to 127.0.0.1:" << relay.port();
+}
 
 }  // namespace
