@@ -37,9 +37,11 @@ QString passwordKey() {
 QString completeConnectionString(const QString& stored, const QString& password) {
     // "Password=" anywhere, in any case, also matches "Jet OLEDB:Database Password=".
     if (stored.contains(u"Password=", Qt::CaseInsensitive)) return stored;
+    // Quoted where it must be, so that a ';' or a quote in the password stays inside its value.
+    const QString value = ConnectionString::quoted(password);
     if (stored.indexOf(u".Jet.", 1, Qt::CaseInsensitive) >= 1)
-        return stored + QStringLiteral(";Jet OLEDB:Database Password=") + password + u';';
-    return stored + QStringLiteral(";Password=") + password + u';';
+        return stored + QStringLiteral(";Jet OLEDB:Database Password=") + value + u';';
+    return stored + QStringLiteral(";Password=") + value + u';';
 }
 
 bool ConnectADO(const QString& connectionString, std::unique_ptr<AdoConnection>& connection, int commandTimeout) {

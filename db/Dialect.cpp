@@ -30,8 +30,9 @@ constexpr std::array<KeyedRow, 6> kDialects = {{
 }  // namespace
 
 DialectRow dialectFor(const QString& providerName, const QString& connectionString) {
-    // A string that names PostgreSQL (from its second character on) wins over the provider.
-    const QString key = connectionString.indexOf(u"PostgreSQL", 1, Qt::CaseInsensitive) >= 1
+    // A string that names PostgreSQL (from its second character on) wins over the provider;
+    // a password that happens to hold the word names nothing.
+    const QString key = maskPasswords(connectionString).indexOf(u"PostgreSQL", 1, Qt::CaseInsensitive) >= 1
                             ? QStringLiteral("POSTGRE")
                             : providerName.left(7).toUpper();
     const KeyedRow* row = &kDialects.back();

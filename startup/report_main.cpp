@@ -2,6 +2,7 @@
 
 #include "platform/document/FontMap.h"
 #include "platform/document/PrintDocument.h"
+#include "platform/print/PrintServer.h"
 #include "preview/DocPrinting.h"
 #include "reports/ReportCommand.h"
 #include "startup/AppInfo.h"
@@ -17,11 +18,28 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdio>
 
 namespace {
 
+// How long the print server may take to answer before the run gives up printing: a server
+// on the network answers within a second.
+constexpr std::chrono::seconds kPrintServerWait(10);
+
+// Whether a request to stop came and waits for the run to let it take effect.
+bool stopPending() {
+    sigset_t pending;
+    sigpending(&pending);
+    return sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGHUP) == 1;
+}
+
 void printOn(const vrm::PrintDocument& document, const QString& printerName) {
+    // Qt's printing waits on a silent print server without limit: it is asked first, within a
+    // bound that a stop request cuts short.
+    vrm::requireAnsweringPrintServer(kPrintServerWait, stopPending);
     QPrinter printer(QPrinter::HighResolution);
     if (!printerName.isEmpty()) {
         vrm::applyPrinterChoice(printer, {printerName});

@@ -7,6 +7,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -90,6 +91,22 @@ ScopedSharedConnection::~ScopedSharedConnection() {
     gDBType.clear();
     gDBNow.clear();
     gDateQuot = QStringLiteral("'");
+}
+
+QString addOdbcDataSource(const QString& lines) {
+    static QTemporaryDir folder;
+    static int count = 0;
+    const QString odbcinst = folder.path() + QStringLiteral("/odbcinst.ini");
+    if (count == 0) {
+        // The drivers from the machine's list.
+        QFile::copy(QStringLiteral("/etc/odbcinst.ini"), odbcinst);
+        qputenv("ODBCSYSINI", QFile::encodeName(folder.path()));
+    }
+    const QString name = QStringLiteral("vrmtest%1").arg(++count);
+    QFile ini(folder.path() + QStringLiteral("/odbc.ini"));
+    if (!ini.open(QIODevice::Append) || ini.write((u'[' + name + QStringLiteral("]\n") + lines + u'\n').toUtf8()) < 0)
+        throw std::runtime_error("cannot write the test's odbc.ini");
+    return name;
 }
 
 }  // namespace vrm::test

@@ -66,6 +66,12 @@ public:
     ScopedSharedConnection& operator=(const ScopedSharedConnection&) = delete;
 };
 
+// Adds an ODBC data source with the given lines ("Driver=...\n...") and answers its name.
+// All live in one system ODBC folder for the whole test program: the ODBC manager reads
+// ODBCSYSINI once per process, and keeps what it read of a data source for a while, so every
+// data source gets a name of its own.
+QString addOdbcDataSource(const QString& lines);
+
 }  // namespace vrm::test
 
 // Skips the test when the engine cannot be used here.

@@ -9,6 +9,8 @@
 #include "platform/engine/RecordSet.h"
 #include "startup/Failure.h"
 #include "startup/InitGlobal.h"
+#include "PgPasswordCatcher.h"
+#include "StallingRelay.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +19,13 @@
 #include <QFile>
 #include <QTcpServer>
 
+#include <chrono>
+
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
+#include <tuple>
 
 using namespace vrm;
 using namespace vrm::test;
@@ -221,22 +228,141 @@ TEST(OdbcConnection, ReachesADataSourceNameThroughTheOdbcBridge) {
     db.createSchema();
     db.exec(QStringLiteral("insert into xxPARAM (ParamID, ParamValue) values ('ShiftMatRpt', 'Y')"));
     const ConnectionString pg(db.connectionString());
-    TempInstall install;
-    // A system ODBC folder of the test's own: the driver from the machine's list, our data source.
-    writeFile(install.root() + QStringLiteral("/odbcinst.ini"), readAll(QStringLiteral("/etc/odbcinst.ini")));
-    const QString ini = install.root() + QStringLiteral("/odbc.ini");
-    writeFile(ini, QStringLiteral("[chaintest]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=%3\nUsername=%4\n")
-                       .arg(pg.value({u"Server"}), pg.value({u"Port"}), pg.value({u"Database"}), pg.value({u"User ID"}))
-                       .toUtf8());
-    ScopedEnv odbcFolder("ODBCSYSINI", install.root().toUtf8());
+    const QString dsn = addOdbcDataSource(QStringLiteral("Driver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=%3\nUsername=%4\n")
+                                              .arg(pg.value({u"Server"}), pg.value({u"Port"}), pg.value({u"Database"}),
+                                                   pg.value({u"User ID"})));
 
     AdoConnection c;
-    c.connectionString = QStringLiteral("Provider=MSDASQL.1;DSN=chaintest;Persist Security Info=False");
+    c.connectionString = QStringLiteral("Provider=MSDASQL.1;DSN=%1;Persist Security Info=False").arg(dsn);
     c.open();
     RecordSet rs = c.execute(QStringLiteral("Select * from xxPARAM where ParamID = 'ShiftMatRpt'"));
     ASSERT_FALSE(rs.isEOF());
     EXPECT_EQ(rs.text(QStringLiteral("PARAMVALUE")), QStringLiteral("Y"));
-    EXPECT_EQ(c.dataSource(), QStringLiteral("chaintest"));
+    EXPECT_EQ(c.dataSource(), dsn);
+}
+
+// The stored password reaches the server whole, whatever it holds, on each way the program
+// reaches PostgreSQL: its own provider, the ODBC bridge naming the driver, a data source name.
+enum class PgWay { Provider, OdbcDriver, OdbcDsn };
+
+std::string wayName(PgWay way) {
+    switch (way) {
+    case PgWay::Provider: return "Provider";
+    case PgWay::OdbcDriver: return "OdbcDriver";
+    case PgWay::OdbcDsn: return "OdbcDsn";
+    }
+    return {};
+}
+
+class PasswordsReachTheServer : public ::testing::TestWithParam<std::tuple<PgWay, const char*>> {};
+
+TEST_P(PasswordsReachTheServer, Whole) {
+    const auto [way, text] = GetParam();
+    const QString password = QString::fromUtf8(text);
+    PgPasswordCatcher server;
+    QString stored;
+    switch (way) {
+    case PgWay::Provider:
+        stored = QStringLiteral("Provider=PostgreSQL;Server=127.0.0.1;Port=%1;Database=chain;User ID=acct").arg(server.port());
+        break;
+    case PgWay::OdbcDriver:
+        stored = QStringLiteral("Provider=MSDASQL.1;Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=%1;Database=chain;"
+                                "User ID=acct").arg(server.port());
+        break;
+    case PgWay::OdbcDsn:
+        stored = QStringLiteral("Provider=MSDASQL.1;DSN=%1;UID=acct")
+                     .arg(addOdbcDataSource(QStringLiteral("Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=%1\n"
+                                                           "Database=chain\nSSLmode=disable\n").arg(server.port())));
+        break;
+    }
+    AdoConnection c;
+    c.connectionString = completeConnectionString(stored, password);
+    c.connectionTimeout = 9;
+
+    EXPECT_THROW(c.open(), Failure);  // the server refuses every login
+
+    EXPECT_EQ(server.password(), password);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PasswordsReachTheServer,
+    ::testing::Combine(::testing::Values(PgWay::Provider, PgWay::OdbcDriver, PgWay::OdbcDsn),
+                       ::testing::Values("plain", "a;b", "x;Provider=PostgreSQL", "a\"b", " a ", "a'b\"c;")),
+    [](const auto& info) { return wayName(std::get<0>(info.param)) + '_' + std::to_string(info.index); });
+
+// The test server's connection string with its address replaced by the relay's.
+QString throughRelay(const StallingRelay& relay) {
+    const ConnectionString admin(qEnvironmentVariable("VRM_TEST_PG"));
+    return admin.without({u"Server", u"Port"}) + QStringLiteral("Server=127.0.0.1;Port=%1;").arg(relay.port());
+}
+
+int testServerPort() { return ConnectionString(qEnvironmentVariable("VRM_TEST_PG")).value({u"Port"}).toInt(); }
+
+// A server that goes silent in the middle of an answer ends the statement, once it has been
+// silent for the connection's bound, with a failure that says which server did not answer.
+TEST(SilentServer, InTheMiddleOfAResultEndsTheStatementWithAFailureThatSaysSo) {
+    VRM_REQUIRE_ENGINE(Engine::PostgreSQL);
+    // Without any bound the relay's own give-up ends the statement, with the driver's words.
+    StallingRelay relay(testServerPort(), 1 << 20, std::chrono::seconds(90));
+    AdoConnection c;
+    c.connectionString = throughRelay(relay);
+    c.connectionTimeout = 9;
+    c.commandTimeout = 0;
+    c.silenceTimeout = 2;
+    c.open();
+
+    try {
+        c.execute(QStringLiteral("select repeat('x', 1000) as line from generate_series(1, 20000)"));
+        ADD_FAILURE() << "the whole result came through a relay that stalls";
+    } catch (const Failure& f) {
+        EXPECT_TRUE(relay.stalled());
+        EXPECT_TRUE(f.description().contains(QStringLiteral("資料庫伺服器 127.0.0.1:%1 ").arg(relay.port()))) << f.description().toStdString();
+        EXPECT_TRUE(f.description().contains(QStringLiteral("沒有回應"))) << f.description().toStdString();
+        EXPECT_EQ(f.code(), ErrCode::Timeout);
+    }
+    // The connection is gone; a next statement fails at once rather than waiting again.
+    EXPECT_THROW(c.execute(QStringLiteral("select 1")), Failure);
+}
+
+// A server still working on a statement sends nothing until it has rows: that is no silence,
+// however long it takes (the statement's own time-out bounds it).
+TEST(SilentServer, AStatementTheServerWorksOnLongerThanTheBoundStillEndsWithItsRows) {
+    VRM_REQUIRE_ENGINE(Engine::PostgreSQL);
+    StallingRelay relay(testServerPort(), std::size_t(1) << 30, std::chrono::seconds(90));
+    AdoConnection c;
+    c.connectionString = throughRelay(relay);
+    c.commandTimeout = 0;
+    c.silenceTimeout = 1;
+    c.open();
+
+    RecordSet rs = c.execute(QStringLiteral("select pg_sleep(3) as pause, 7 as seven"));
+    ASSERT_FALSE(rs.isEOF());
+    EXPECT_EQ(rs.text(QStringLiteral("seven")), QStringLiteral("7"));
+}
+
+// The client's socket probes an idle server within the bound, so that a server or link that
+// is gone is noticed (the kernel shows the keepalive timer in /proc/net/tcp, in ticks).
+TEST(SilentServer, TheClientsSocketProbesTheServerWithinTheBound) {
+    VRM_REQUIRE_ENGINE(Engine::PostgreSQL);
+    StallingRelay relay(testServerPort(), std::size_t(1) << 30, std::chrono::seconds(90));
+    AdoConnection c;
+    c.connectionString = throughRelay(relay);
+    c.silenceTimeout = 4;
+    c.open();
+
+    const QString remote = QStringLiteral("0100007F:%1").arg(relay.port(), 4, 16, QChar(u'0')).toUpper();
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    bool found = false;
+    for (const QByteArray& line : readAll(QStringLiteral("/proc/net/tcp")).split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || QString::fromLatin1(fields[2]) != remote) continue;
+        found = true;
+        const QList<QByteArray> timer = fields[5].split(':');  // "tr:when", both hexadecimal
+        ASSERT_EQ(timer.size(), 2);
+        EXPECT_EQ(timer[0].toInt(nullptr, 16), 2) << "no keepalive timer: " << line.toStdString();
+        EXPECT_LE(timer[1].toLongLong(nullptr, 16), 4 * ticksPerSecond) << line.toStdString();
+    }
+    EXPECT_TRUE(found) << "no socket to 127.0.0.1:" << relay.port();
 }
 
 }  // namespace

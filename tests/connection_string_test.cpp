@@ -1,4 +1,7 @@
+#include "TestSupport.h"
+
 #include "db/Connection.h"
+#include "db/Dialect.h"
 #include "platform/engine/ConnectionString.h"
 
 #include <gtest/gtest.h>
@@ -72,5 +75,58 @@ INSTANTIATE_TEST_SUITE_P(
                      "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;Jet OLEDB:Database Password=pw;"},
         CompleteCase{"JetAtFirstCharacterIsNotJet", ".Jet.x", "pw", ".Jet.x;Password=pw;"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Values that a plain "key=value;" cannot hold, and some that it can.
+const char* const kAwkwardValues[] = {
+    "a;b", "x;Provider=PostgreSQL", "a\"b", " a ", "a'b\"c;", "'a", "\"a", "a''b", "a\"\"b;", "\ta", "a=b", "plain", "",
+};
+
+class QuotedValues : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(QuotedValues, ReadBackWholeAndLeaveTheOtherPairsAlone) {
+    const QString value = QString::fromUtf8(GetParam());
+    const ConnectionString cs(QStringLiteral("Provider=SQLite;Password=") + ConnectionString::quoted(value) +
+                              QStringLiteral(";Data Source=a.db"));
+    EXPECT_EQ(cs.value({u"Password"}), value);
+    EXPECT_EQ(cs.value({u"Provider"}), QStringLiteral("SQLite"));
+    EXPECT_EQ(cs.value({u"Data Source"}), QStringLiteral("a.db"));
+    EXPECT_EQ(cs.pairs().size(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, QuotedValues, ::testing::ValuesIn(kAwkwardValues));
+
+TEST(ConnectionStringQuoting, QuotesOnlyWhatNeedsIt) {
+    EXPECT_EQ(ConnectionString::quoted(QStringLiteral("pw")), QStringLiteral("pw"));
+    EXPECT_EQ(ConnectionString::quoted(QStringLiteral("a;b")), QStringLiteral("\"a;b\""));
+    EXPECT_EQ(ConnectionString::quoted(QStringLiteral("a\"b")), QStringLiteral("'a\"b'"));
+    EXPECT_EQ(ConnectionString::quoted(QStringLiteral("a'b\"c;")), QStringLiteral("\"a'b\"\"c;\""));
+}
+
+// A stored password with the string's own delimiters in it is one value: the provider and
+// dialect stay the stored string's, and the shown string holds none of it.
+class PasswordsWithDelimiters : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PasswordsWithDelimiters, AreQuotedIntoTheStringAndMaskedWhole) {
+    const QString password = QString::fromUtf8(GetParam());
+    const QString stored = QStringLiteral("Provider=SQLOLEDB;Data Source=s;User ID=acct");
+    const QString complete = completeConnectionString(stored, password);
+
+    const ConnectionString cs(complete);
+    EXPECT_EQ(cs.value({u"Password"}), password);
+    EXPECT_EQ(cs.value({u"Provider"}), QStringLiteral("SQLOLEDB"));
+    EXPECT_EQ(dialectFor(cs.value({u"Provider"}), complete).dbType, QStringLiteral("MS_SQL"));
+    EXPECT_EQ(maskPasswords(complete), stored + QStringLiteral(";Password=******;"));
+}
+
+TEST_P(PasswordsWithDelimiters, AreQuotedIntoAJetStringToo) {
+    const QString password = QString::fromUtf8(GetParam());
+    const QString stored = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb");
+    const QString complete = completeConnectionString(stored, password);
+    EXPECT_EQ(ConnectionString(complete).value({u"Jet OLEDB:Database Password"}), password);
+    EXPECT_EQ(maskPasswords(complete), stored + QStringLiteral(";Jet OLEDB:Database Password=******;"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Passwords, PasswordsWithDelimiters,
+                         ::testing::Values("a;b", "x;Provider=PostgreSQL", "a\"b", " a ", "a'b\"c;"));
 
 }  // namespace

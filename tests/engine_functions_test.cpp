@@ -38,9 +38,9 @@ public:
     DialectOnSqlite(const QString& sqliteConnectionString, QStringList& statements)
         : m_sqlite(makeQtSqlBackend(QStringLiteral("SQLite"), ConnectionString(sqliteConnectionString))),
           m_statements(statements) {
-        m_sqlite->open(ConnectionString(sqliteConnectionString), 5, 0);
+        m_sqlite->open(ConnectionString(sqliteConnectionString), ConnectionTimeouts{5, 0, 0});
     }
-    void open(const ConnectionString&, int, int) override {}
+    void open(const ConnectionString&, const ConnectionTimeouts&) override {}
     RecordSet execute(const QString& sql) override {
         m_statements << sql;
         return m_sqlite->execute(asSqlite(sql));

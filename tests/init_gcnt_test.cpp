@@ -131,4 +131,25 @@ TEST_F(InitGCNTTest, AConnectionThatCannotBeMadeStopsTheProgramWithoutShowingThe
     EXPECT_FALSE(err.contains(QStringLiteral("Top$ecret")));
 }
 
+// A stored password holding the string's own delimiters stays one value: the dialect is the
+// stored string's and the activity log shows none of the password.
+class InitGCNTPasswords : public InitGCNTTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(InitGCNTPasswords, KeepTheDialectAndStayOutOfTheLog) {
+    const QString password = QString::fromUtf8(GetParam());
+    TestDatabase db(Engine::SQLite);
+    storeConnection(db.connectionString(), password);
+
+    EXPECT_TRUE(InitGCNT().connected);
+
+    EXPECT_EQ(gDBType, QStringLiteral("SQL_DB"));
+    const QString log = fromCp950(readAll(install.logFile()));
+    EXPECT_TRUE(log.contains(QStringLiteral("連線 ") + db.connectionString() + QStringLiteral(";Password=******; 資料庫類型 SQL_DB")))
+        << log.toStdString();
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Passwords, InitGCNTPasswords,
+                         ::testing::Values("a;b", "x;Provider=PostgreSQL", "a\"b", " a ", "a'b\"c;"));
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "DbTestSupport.h"
 #include "PdfReading.h"
 #include "ReadOnlyFolder.h"
+#include "SilentListener.h"
 #include "SpecialFiles.h"
 #include "TestSupport.h"
 #include "XlsReader.h"
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -344,6 +346,42 @@ TEST_F(ReportCommandTest, PrintsOnTheNamedPrinter) {
     const QString printed = cups.waitForPrintedPdf();
     ASSERT_FALSE(printed.isEmpty()) << "no PDF came out of the CUPS printer";
     EXPECT_EQ(pdfPages(printed), 2);  // one store a page
+}
+
+// A print server that takes the connection and never answers: the run ends, its wait bounded,
+// saying that the print server did not answer, not that there is no such printer.
+TEST_F(ReportCommandTest, APrintServerThatDoesNotAnswerIsNamed) {
+    const SilentListener server;
+    const ScopedEnv cups("CUPS_SERVER", server.address().toUtf8());
+    const CommandRun r = run({QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+                              QStringLiteral("--all-stores"), QStringLiteral("--print"), QStringLiteral("VRM604-PDF")});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("列印伺服器 %1 沒有回應").arg(server.address()))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("沒有印表機"))) << r.err.toStdString();
+    EXPECT_TRUE(fromCp950(readAll(install.errFile())).contains(QStringLiteral("列印伺服器 %1 沒有回應").arg(server.address())));
+}
+
+// A stop request (SIGTERM, as from cron or an administrator) ends a run that waits for a print
+// server, without first waiting the wait out.
+TEST_F(ReportCommandTest, AStopRequestEndsARunThatWaitsForThePrintServer) {
+    const SilentListener server;
+    const ScopedEnv cups("CUPS_SERVER", server.address().toUtf8());
+    site.handOver();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(command, {QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+                      QStringLiteral("--all-stores"), QStringLiteral("--print"), QStringLiteral("VRM604-PDF")});
+    ASSERT_TRUE(server.waitForClient(std::chrono::seconds(60))) << "the run never reached its printing";
+
+    p.terminate();  // SIGTERM
+
+    const bool ended = p.waitForFinished(120000);
+    if (!ended) p.kill();
+    ASSERT_TRUE(ended) << "the stop request was not honoured";
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);  // ended by the signal, as a stopped program is
+    EXPECT_FALSE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("沒有回應")));
 }
 
 TEST_F(ReportCommandTest, ShowsWhichStoreItReadsOnATerminalOnly) {

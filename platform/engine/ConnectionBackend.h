@@ -9,10 +9,17 @@
 
 namespace vrm {
 
+// What a connection may wait for, in seconds (0: no limit).
+struct ConnectionTimeouts {
+    int connection = 15;  // to open it
+    int command = 30;     // for a statement to run
+    int silence = 60;     // for a server silent in the middle of an answer, or gone without a word
+};
+
 class ConnectionBackend {
 public:
     virtual ~ConnectionBackend() = default;
-    virtual void open(const ConnectionString& cs, int connectionTimeout, int commandTimeout) = 0;
+    virtual void open(const ConnectionString& cs, const ConnectionTimeouts& timeouts) = 0;
     // Runs SQL text; a statement without rows gives an empty record set.
     virtual RecordSet execute(const QString& sql) = 0;
     // Runs SQL text with "?" standing for one text parameter.

@@ -72,6 +72,18 @@ QString ConnectionString::withValuesReplaced(std::initializer_list<QStringView> 
     return out;
 }
 
+QString ConnectionString::quoted(const QString& value) {
+    const bool hasDouble = value.contains(u'"');
+    const bool hasSingle = value.contains(u'\'');
+    const bool needsQuotes = hasDouble || hasSingle || value.contains(u';') ||
+                             (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
+    if (!needsQuotes) return value;
+    const QChar quote = hasDouble && !hasSingle ? u'\'' : u'"';
+    QString inner = value;
+    inner.replace(quote, QString(2, quote));
+    return quote + inner + quote;
+}
+
 QString ConnectionString::without(std::initializer_list<QStringView> keys) const {
     QString out;
     for (const Pair& p : m_pairs) {

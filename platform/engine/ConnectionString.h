@@ -1,6 +1,6 @@
 #pragma once
 // ADO-style connection strings: "key=value;" pairs, keys without regard to case, values
-// optionally between double quotes (a doubled quote inside stands for one).
+// optionally between double or single quotes (a doubled quote inside stands for one).
 
 #include <QList>
 #include <QString>
@@ -27,6 +27,11 @@ public:
 
     // The text with the values of the named keys replaced by the replacement.
     QString withValuesReplaced(std::initializer_list<QStringView> keys, const QString& replacement) const;
+
+    // A value written so that this class reads it back whole: between quotes when it holds
+    // ';', a quote, or blanks at either end (double quotes, or single ones when it holds only
+    // double quotes; a quote like the surrounding ones is doubled), as ADO strings quote values.
+    static QString quoted(const QString& value);
 
     // The pairs whose keys are not among the named ones, written back as "key=value;" text.
     QString without(std::initializer_list<QStringView> keys) const;

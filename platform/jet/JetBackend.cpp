@@ -274,7 +274,7 @@ double singleValue(float f) {
 
 class JetBackend : public ConnectionBackend {
 public:
-    void open(const ConnectionString& cs, int, int) override {
+    void open(const ConnectionString& cs, const ConnectionTimeouts&) override {
         const QString path = cs.value({u"Data Source"});
         if (path.isEmpty() || !QFileInfo(path).isFile())
             throw Failure(ErrCode::ConnectionFailed, QStringLiteral("找不到資料庫檔案: ") + path);

@@ -31,7 +31,7 @@ void AdoConnection::open() {
     m_backend.reset();
     const ConnectionString cs(connectionString);
     std::unique_ptr<ConnectionBackend> backend = backendFor(cs);
-    backend->open(cs, connectionTimeout, commandTimeout);
+    backend->open(cs, ConnectionTimeouts{connectionTimeout, commandTimeout, silenceTimeout});
     m_backend = std::move(backend);
 }
 

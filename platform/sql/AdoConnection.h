@@ -23,6 +23,9 @@ public:
     QString connectionString;
     int connectionTimeout = 15;  // seconds
     int commandTimeout = 30;     // seconds; 0 is no limit
+    // Seconds a server may stay silent in the middle of an answer, and within which a server
+    // or link that is gone is noticed; 0 is no limit.
+    int silenceTimeout = 60;
 
     // Opens the connection with connectionString; a failure is thrown.
     void open();

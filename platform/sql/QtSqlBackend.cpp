@@ -1,5 +1,6 @@
 #include "platform/sql/QtSqlBackend.h"
 
+#include "platform/sql/SilenceWatch.h"
 #include "platform/sql/SqliteFunctions.h"
 #include "platform/base/Failure.h"
 
@@ -11,6 +12,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
 
 namespace vrm {
 namespace {
@@ -83,35 +90,44 @@ public:
         QSqlDatabase::removeDatabase(m_name);
     }
 
-    void open(const ConnectionString& cs, int connectionTimeout, int commandTimeout) override {
+    void open(const ConnectionString& cs, const ConnectionTimeouts& timeouts) override {
         QSqlDatabase db = QSqlDatabase::addDatabase(m_driver, m_name);
         if (!db.isValid())
             throw Failure(ErrCode::ConnectionFailed, QStringLiteral("找不到資料庫驅動程式 ") + m_driver);
         switch (m_engine) {
         case Driver::SQLite: configureSqlite(db, cs); break;
-        case Driver::PostgreSQL: configurePostgres(db, cs, connectionTimeout, commandTimeout); break;
-        case Driver::Odbc: configureOdbc(db, cs, connectionTimeout); break;
+        case Driver::PostgreSQL: configurePostgres(db, cs, timeouts); break;
+        case Driver::Odbc: configureOdbc(db, cs, timeouts.connection); break;
         }
         // Decimal columns and sums come as the server's text, never through a double.
         db.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!db.open()) throw failureOf(db.lastError(), ErrCode::ConnectionFailed, m_engine);
         if (m_engine == Driver::SQLite) registerSqliteFunctions(db);
+        if (m_engine == Driver::PostgreSQL && timeouts.silence > 0) {
+            m_silence = std::make_unique<SilenceWatch>(std::chrono::seconds(timeouts.silence));
+            m_socket = postgresSocket(db);
+            m_server = db.hostName() + u':' + QString::number(db.port() > 0 ? db.port() : 5432);
+        }
     }
 
     RecordSet execute(const QString& sql) override {
-        QSqlQuery query(QSqlDatabase::database(m_name, false));
-        query.setForwardOnly(true);
-        if (!query.exec(m_engine == Driver::SQLite ? sqliteStatement(sql) : sql)) throw failureOf(query.lastError(), ErrCode::CommandFailed, m_engine);
-        return rowsOf(std::move(query));
+        return watched([&] {
+            QSqlQuery query(QSqlDatabase::database(m_name, false));
+            query.setForwardOnly(true);
+            if (!query.exec(m_engine == Driver::SQLite ? sqliteStatement(sql) : sql)) throw failureOf(query.lastError(), ErrCode::CommandFailed, m_engine);
+            return rowsOf(std::move(query));
+        });
     }
 
     RecordSet execute(const QString& sql, const QString& parameter) override {
-        QSqlQuery query(QSqlDatabase::database(m_name, false));
-        query.setForwardOnly(true);
-        if (!query.prepare(m_engine == Driver::SQLite ? sqliteStatement(sql) : sql)) throw failureOf(query.lastError(), ErrCode::CommandFailed, m_engine);
-        query.addBindValue(parameter);
-        if (!query.exec()) throw failureOf(query.lastError(), ErrCode::CommandFailed, m_engine);
-        return rowsOf(std::move(query));
+        return watched([&] {
+            QSqlQuery query(QSqlDatabase::database(m_name, false));
+            query.setForwardOnly(true);
+            if (!query.prepare(m_engine == Driver::SQLite ? sqliteStatement(sql) : sql)) throw failureOf(query.lastError(), ErrCode::CommandFailed, m_engine);
+            query.addBindValue(parameter);
+            if (!query.exec()) throw failureOf(query.lastError(), ErrCode::CommandFailed, m_engine);
+            return rowsOf(std::move(query));
+        });
     }
 
     void beginTransaction() override {
@@ -128,6 +144,38 @@ public:
     }
 
 private:
+    // Runs a statement and reads its rows under the silence watch, where the engine has one: a
+    // server that stops in the middle of its answer ends the statement with a failure naming it.
+    template <typename Run>
+    RecordSet watched(const Run& run) {
+        if (!m_silence) return run();
+        RecordSet rows;
+        std::exception_ptr failed;
+        const bool cut = m_silence->run(m_socket, [&] {
+            try {
+                rows = run();
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        });
+        if (cut)
+            throw Failure(ErrCode::Timeout, QStringLiteral("資料庫伺服器 %1 傳送結果到一半後已 %2 秒沒有回應, 連線已中斷。")
+                                                .arg(m_server)
+                                                .arg(std::chrono::duration_cast<std::chrono::seconds>(m_silence->limit()).count()));
+        if (failed) std::rethrow_exception(failed);
+        return rows;
+    }
+
+    // The socket of an open PostgreSQL connection (-1 when the driver does not give it).
+    static int postgresSocket(const QSqlDatabase& db) {
+        const QVariant handle = db.driver()->handle();
+        // The driver's type is named after the struct behind PGconn.
+        if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+            return -1;
+        PGconn* const connection = *static_cast<PGconn* const*>(handle.constData());
+        return connection ? PQsocket(connection) : -1;
+    }
+
     // SQLite keeps any number of statements open on a connection. The PostgreSQL and ODBC
     // clients lose an open result when the next statement runs on the same connection (and
     // the program runs statements while it walks a result), so their rows are read at once.
@@ -158,8 +206,7 @@ private:
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(kLockWaitMs));
     }
 
-    static void configurePostgres(QSqlDatabase& db, const ConnectionString& cs, int connectionTimeout,
-                                  int commandTimeout) {
+    static void configurePostgres(QSqlDatabase& db, const ConnectionString& cs, const ConnectionTimeouts& timeouts) {
         QString host = cs.value({u"Data Source", u"Server", u"Host"});
         QString port = cs.value({u"Port"});
         // "host,port" as SQL Server strings write it
@@ -173,9 +220,23 @@ private:
         db.setUserName(cs.value({u"User ID", u"UID", u"User", u"Username"}));
         db.setPassword(cs.value({u"Password", u"PWD"}));
         QString serverOptions = QStringLiteral("-clock_timeout=") + QString::number(kLockWaitMs);
-        if (commandTimeout > 0) serverOptions += QStringLiteral(" -cstatement_timeout=") + QString::number(commandTimeout * 1000);
-        db.setConnectOptions(QStringLiteral("connect_timeout=") + QString::number(std::max(1, connectionTimeout)) +
-                             QStringLiteral(";options='") + serverOptions + u'\'');
+        if (timeouts.command > 0)
+            serverOptions += QStringLiteral(" -cstatement_timeout=") + QString::number(timeouts.command * 1000);
+        QString options = QStringLiteral("connect_timeout=") + QString::number(std::max(1, timeouts.connection)) +
+                          QStringLiteral(";options='") + serverOptions + u'\'';
+        if (timeouts.silence > 0) {
+            // A server or link that is gone is noticed within the bound: the socket probes an
+            // idle server after half of it, three more times over the rest, and data the server
+            // does not acknowledge within the bound ends the connection.
+            const int idle = std::max(1, timeouts.silence / 2);
+            const int interval = std::max(1, (timeouts.silence - idle) / 3);
+            options += QStringLiteral(";keepalives=1;keepalives_idle=%1;keepalives_interval=%2;keepalives_count=3;"
+                                      "tcp_user_timeout=%3")
+                           .arg(idle)
+                           .arg(interval)
+                           .arg(timeouts.silence * 1000);
+        }
+        db.setConnectOptions(options);
     }
 
     static void configureOdbc(QSqlDatabase& db, const ConnectionString& cs, int connectionTimeout) {
@@ -184,11 +245,15 @@ private:
             // A data source by name: Qt's ODBC driver finds a DSN given as the bare name
             // (unixODBC does not resolve it inside a "DSN=" string handed over whole).
             db.setDatabaseName(dsn);
-            db.setUserName(cs.value({u"UID", u"User ID"}));
-            db.setPassword(cs.value({u"PWD", u"Password"}));
+            // Qt adds them to the ODBC string as they are, so they are braced here where needed.
+            db.setUserName(odbcValue(cs.value({u"UID", u"User ID"})));
+            db.setPassword(odbcValue(cs.value({u"PWD", u"Password"})));
         } else {
             db.setDatabaseName(odbcStringFor(cs));
         }
+        // FreeTDS takes SQL_ATTR_CONNECTION_TIMEOUT as the bound of its TCP connect, and keeps its
+        // sockets alive by itself (probes after 40 s idle, then every 2 s), which notices a
+        // server or link that is gone within about a minute.
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + QString::number(connectionTimeout) +
                              QStringLiteral(";SQL_ATTR_CONNECTION_TIMEOUT=") + QString::number(connectionTimeout));
     }
@@ -205,13 +270,24 @@ private:
             QString s = QStringLiteral("DRIVER={FreeTDS};SERVER=") + server + u';';
             if (!port.isEmpty()) s += QStringLiteral("PORT=") + port + u';';
             s += QStringLiteral("DATABASE=") + cs.value({u"Initial Catalog", u"Database"}) + u';';
-            s += QStringLiteral("UID=") + cs.value({u"User ID", u"UID"}) + u';';
-            s += QStringLiteral("PWD={") + cs.value({u"Password", u"PWD"}) + QStringLiteral("};");
+            s += QStringLiteral("UID=") + odbcValue(cs.value({u"User ID", u"UID"})) + u';';
+            s += QStringLiteral("PWD=") + odbcBraced(cs.value({u"Password", u"PWD"})) + u';';
             s += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
             return s;
         }
         // The ODBC bridge without a DSN: the rest of the string is the ODBC string.
         return cs.without({u"Provider", u"Persist Security Info"});
+    }
+
+    // A value of an ODBC string between braces, a closing brace inside doubled.
+    static QString odbcBraced(QString value) { return u'{' + value.replace(u'}', QStringLiteral("}}")) + u'}'; }
+
+    // A value of an ODBC string as it is when nothing in it has a meaning there, else braced.
+    static QString odbcValue(const QString& value) {
+        static const QString kSpecial = QStringLiteral("[]{}(),;?*=!@\"'");
+        const bool plain = std::none_of(value.cbegin(), value.cend(), [](QChar c) { return kSpecial.contains(c); }) &&
+                           (value.isEmpty() || (!value.front().isSpace() && !value.back().isSpace()));
+        return plain ? value : odbcBraced(value);
     }
 
 public:
@@ -225,6 +301,9 @@ private:
     Driver m_engine;
     QString m_driver;
     QString m_name;
+    std::unique_ptr<SilenceWatch> m_silence;  // PostgreSQL over TCP
+    int m_socket = -1;
+    QString m_server;  // "host:port", for the failure of a silent server
 };
 
 }  // namespace

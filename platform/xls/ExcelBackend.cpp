@@ -51,7 +51,7 @@ int sheetColumn(QStringView name) {
 // rows themselves.
 class ExcelBackend : public ConnectionBackend {
 public:
-    void open(const ConnectionString& cs, int, int) override {
+    void open(const ConnectionString& cs, const ConnectionTimeouts&) override {
         m_path = cs.value({u"Data Source"});
         if (m_path.isEmpty()) throw openFailure(m_path, QStringLiteral("沒有指定檔名"));
         m_headerless = cs.value({u"Extended Properties"}).remove(u' ').contains(u"HDR=NO", Qt::CaseInsensitive);
