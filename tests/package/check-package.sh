@@ -18,18 +18,21 @@ fi
 deb=$(ls "$tmp"/package/vrm604_"$version"_*.deb)
 
 # Metadata.
+# Read whole before it is searched: with pipefail, a `grep -q` that stops at its match would
+# fail the check whenever dpkg-deb was still writing (SIGPIPE), as it may be on a busy machine.
 field() { dpkg-deb -f "$deb" "$1"; }
+has() { grep -q -- "$2" <<<"$1"; }
 [ "$(field Package)" = vrm604 ] || fail "package name $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "version $(field Version), the project's is $version"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 for dependency in fonts-arphic-uming fonts-arphic-ukai libqt6core6 libqt6widgets6 libqt6sql6 libsqlite3-0 libmdb3 libpq5 libcups2; do
-  field Depends | grep -q "$dependency" || fail "Depends lacks $dependency: $(field Depends)"
+  has "$(field Depends)" "$dependency" || fail "Depends lacks $dependency: $(field Depends)"
 done
 for driver in libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc; do
-  field Recommends | grep -q "$driver" || fail "Recommends lacks $driver"
+  has "$(field Recommends)" "$driver" || fail "Recommends lacks $driver"
 done
-field Description | grep -q "receivables" || fail "no English description"
-field Description | grep -q "總部應收帳款月報表" || fail "no Chinese description"
+has "$(field Description)" "receivables" || fail "no English description"
+has "$(field Description)" "總部應收帳款月報表" || fail "no Chinese description"
 
 # Contents: the suite's tree, what the system looks for under /usr, nothing of a developer's.
 dpkg-deb -c "$deb" | awk '{print $6}' >"$tmp/contents"
@@ -42,7 +45,7 @@ for path in ./opt/zk-suite/PROG/VRM604 ./opt/zk-suite/PROG/vrm604-report ./opt/z
 done
 # The settings file and the logs are the site's: the package's script makes them once.
 ! grep -q -e '/DAT/' -e '/LOG/' -e 'make-demo-db' "$tmp/contents" || fail "the package holds a site's file or a developer's tool"
-dpkg-deb --ctrl-tarfile "$deb" | tar -tf - | grep -qx './postinst' || fail "no postinst"
+grep -qx './postinst' <<<"$(dpkg-deb --ctrl-tarfile "$deb" | tar -tf -)" || fail "no postinst"
 
 # Lint: no errors (lintian warns when run as root; that is not the package's).
 lintian --fail-on error "$deb" 2>&1 | grep -v '^running with root privileges' || true
