@@ -16,11 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QTcpServer>
 
 #include <chrono>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -322,6 +325,35 @@ TEST(SilentServer, InTheMiddleOfAResultEndsTheStatementWithAFailureThatSaysSo) {
     }
     // The connection is gone; a next statement fails at once rather than waiting again.
     EXPECT_THROW(c.execute(QStringLiteral("select 1")), Failure);
+}
+
+// The threads of this process, by their ids.
+QSet<QString> threadIds() {
+    const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(ids.begin(), ids.end());
+}
+
+// Whether a thread of this process blocks SIGTERM (the kernel shows the mask in hexadecimal).
+bool blocksStopRequests(const QString& thread) {
+    for (const QByteArray& line : readAll(QStringLiteral("/proc/self/task/%1/status").arg(thread)).split('\n'))
+        if (line.startsWith("SigBlk:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+// A stop request sent to the process must reach the main thread, which holds it while an output
+// is written: the thread that watches the connection takes none.
+TEST(SilentServer, TheWatchingThreadTakesNoStopRequest) {
+    VRM_REQUIRE_ENGINE(Engine::PostgreSQL);
+    const QSet<QString> before = threadIds();
+    AdoConnection c;
+    c.connectionString = qEnvironmentVariable("VRM_TEST_PG");
+    c.silenceTimeout = 4;
+    c.open();
+    c.execute(QStringLiteral("select 1 as one"));
+
+    const QSet<QString> started = threadIds() - before;
+    EXPECT_FALSE(started.isEmpty()) << "the connection is watched by a thread of its own";
+    for (const QString& thread : started) EXPECT_TRUE(blocksStopRequests(thread)) << "thread " << thread.toStdString();
 }
 
 // A server still working on a statement sends nothing until it has rows: that is no silence,

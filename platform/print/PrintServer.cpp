@@ -1,6 +1,7 @@
 #include "platform/print/PrintServer.h"
 
 #include "platform/base/Failure.h"
+#include "platform/base/ThreadWithoutSignals.h"
 
 #include <cups/cups.h>
 
@@ -72,7 +73,7 @@ void ask(const std::shared_ptr<Asking>& asking, int connectMs) {
 void requireAnsweringPrintServer(std::chrono::milliseconds bound, const std::function<bool()>& stopRequested) {
     auto asking = std::make_shared<Asking>();
     asking->deadline = Clock::now() + bound;
-    std::thread(ask, asking, int(bound.count())).detach();
+    threadWithoutSignals(ask, asking, int(bound.count())).detach();
 
     const auto server = [&] {
         std::lock_guard lock(asking->mutex);

@@ -1,5 +1,7 @@
 #include "platform/sql/SilenceWatch.h"
 
+#include "platform/base/ThreadWithoutSignals.h"
+
 #include <linux/tcp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -42,7 +44,7 @@ bool SilenceWatch::run(int socket, const std::function<void()>& wait) {
     // The thread looks in at its own pace, so a statement costs two locks and no wake-up.
     {
         std::lock_guard lock(m_mutex);
-        if (!m_thread.joinable()) m_thread = std::thread([this] { watch(); });
+        if (!m_thread.joinable()) m_thread = threadWithoutSignals([this] { watch(); });
         m_socket = socket;
         m_baseline = *baseline;
         m_armed = true;
