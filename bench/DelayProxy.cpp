@@ -1,5 +1,7 @@
 #include "DelayProxy.h"
 
+#include "LoopbackSockets.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -10,14 +12,6 @@
 
 namespace {
 
-sockaddr_in loopback(int port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
-
 void noDelay(int socket) {
     const int on = 1;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -26,13 +20,7 @@ void noDelay(int socket) {
 }  // namespace
 
 DelayProxy::DelayProxy(int targetPort, std::chrono::microseconds delay) : m_targetPort(targetPort), m_delay(delay) {
-    m_listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = loopback(0);
-    if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(m_listener, 16) != 0)
-        throw std::runtime_error("the proxy cannot listen");
-    socklen_t length = sizeof a;
-    getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &length);
-    m_port = ntohs(a.sin_port);
+    m_listener = vrm::test::listenOnLoopback(16, &m_port, "the proxy");
     m_acceptor = std::thread([this] { acceptLoop(); });
 }
 
@@ -53,11 +41,9 @@ void DelayProxy::acceptLoop() {
     while (!m_stopping) {
         const int client = accept(m_listener, nullptr, nullptr);
         if (client < 0) return;
-        const int server = socket(AF_INET, SOCK_STREAM, 0);
-        const sockaddr_in target = loopback(m_targetPort);
-        if (server < 0 || connect(server, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
+        const int server = vrm::test::connectToLoopback(m_targetPort);
+        if (server < 0) {
             close(client);
-            if (server >= 0) close(server);
             continue;
         }
         noDelay(client);
@@ -76,13 +62,9 @@ void DelayProxy::pump(int from, int to) {
         const ssize_t n = recv(from, buffer, sizeof buffer, 0);
         if (n <= 0) break;
         std::this_thread::sleep_for(m_delay);
-        for (ssize_t sent = 0; sent < n;) {
-            const ssize_t w = send(to, buffer + sent, size_t(n - sent), MSG_NOSIGNAL);
-            if (w <= 0) {
-                shutdown(from, SHUT_RDWR);
-                return;
-            }
-            sent += w;
+        if (!vrm::test::sendAll(to, buffer, size_t(n))) {
+            shutdown(from, SHUT_RDWR);
+            return;
         }
     }
     shutdown(to, SHUT_WR);

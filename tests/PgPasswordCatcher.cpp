@@ -1,5 +1,7 @@
 #include "PgPasswordCatcher.h"
 
+#include "LoopbackSockets.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -30,26 +32,12 @@ QByteArray message(char type, const QByteArray& body) {
     return m + body;
 }
 
-void sendAll(int socket, const QByteArray& bytes) {
-    for (qsizetype sent = 0; sent < bytes.size();) {
-        const ssize_t n = send(socket, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-        if (n <= 0) return;
-        sent += n;
-    }
-}
+void sendAll(int socket, const QByteArray& bytes) { vrm::test::sendAll(socket, bytes.constData(), size_t(bytes.size())); }
 
 }  // namespace
 
 PgPasswordCatcher::PgPasswordCatcher() {
-    m_listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(m_listener, 8) != 0)
-        throw std::runtime_error("the password catcher cannot listen");
-    socklen_t length = sizeof a;
-    getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &length);
-    m_port = ntohs(a.sin_port);
+    m_listener = listenOnLoopback(8, &m_port, "the password catcher");
     m_thread = std::thread([this] { serve(); });
 }
 

@@ -1,5 +1,7 @@
 #include "SilentListener.h"
 
+#include "LoopbackSockets.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -9,26 +11,8 @@
 #include <stdexcept>
 
 namespace vrm::test {
-namespace {
-
-// A loopback socket bound to a free port, and that port.
-int boundLoopbackSocket(int* port) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) throw std::runtime_error("no loopback port");
-    socklen_t length = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-    *port = ntohs(a.sin_port);
-    return s;
-}
-
-}  // namespace
-
 SilentListener::SilentListener() {
-    m_socket = boundLoopbackSocket(&m_port);
-    if (listen(m_socket, 16) != 0) throw std::runtime_error("the silent listener cannot listen");
+    m_socket = listenOnLoopback(16, &m_port, "the silent listener");
 }
 
 SilentListener::~SilentListener() { close(m_socket); }
@@ -43,7 +27,7 @@ bool SilentListener::waitForClient(std::chrono::milliseconds limit) const {
 
 int closedLoopbackPort() {
     int port = 0;
-    close(boundLoopbackSocket(&port));  // bound, never listened: nothing takes the port
+    close(listenOnLoopback(0, &port, "a closed port"));  // bound, never listened: nothing takes the port
     return port;
 }
 

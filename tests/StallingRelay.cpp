@@ -1,5 +1,7 @@
 #include "StallingRelay.h"
 
+#include "LoopbackSockets.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -9,36 +11,9 @@
 #include <stdexcept>
 
 namespace vrm::test {
-namespace {
-
-sockaddr_in loopback(int port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
-
-bool sendAll(int socket, const char* data, size_t size) {
-    for (size_t sent = 0; sent < size;) {
-        const ssize_t n = send(socket, data + sent, size - sent, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        sent += size_t(n);
-    }
-    return true;
-}
-
-}  // namespace
-
 StallingRelay::StallingRelay(int targetPort, std::size_t bytesBeforeStall, std::chrono::seconds giveUpAfter)
     : m_targetPort(targetPort), m_limit(bytesBeforeStall), m_giveUpAfter(giveUpAfter) {
-    m_listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = loopback(0);
-    if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(m_listener, 16) != 0)
-        throw std::runtime_error("the relay cannot listen");
-    socklen_t length = sizeof a;
-    getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &length);
-    m_port = ntohs(a.sin_port);
+    m_listener = listenOnLoopback(16, &m_port, "the relay");
     m_acceptor = std::thread([this] { acceptLoop(); });
 }
 
@@ -71,11 +46,9 @@ void StallingRelay::acceptLoop() {
     for (;;) {
         const int client = accept(m_listener, nullptr, nullptr);
         if (client < 0) return;
-        const int server = socket(AF_INET, SOCK_STREAM, 0);
-        const sockaddr_in target = loopback(m_targetPort);
-        if (server < 0 || connect(server, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
+        const int server = connectToLoopback(m_targetPort);
+        if (server < 0) {
             close(client);
-            if (server >= 0) close(server);
             continue;
         }
         std::lock_guard lock(m_mutex);
