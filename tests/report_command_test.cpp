@@ -55,6 +55,13 @@ using namespace vrm::test;
 
 namespace {
 
+// The environment the command and the shells around it run in: this one, without a display.
+QProcessEnvironment offscreenEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
 struct CommandRun {
     int exitCode = -1;
     QString out;
@@ -95,8 +102,7 @@ protected:
         if (handOver) site.handOver();
         QProcess p;
         if (!startFolder.isEmpty()) p.setWorkingDirectory(startFolder);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcessEnvironment env = offscreenEnvironment();
         if (!locale.isEmpty()) env.insert(QStringLiteral("LC_ALL"), locale);
         p.setProcessEnvironment(env);
         p.start(command, args);
@@ -368,9 +374,7 @@ TEST_F(ReportCommandTest, AStopRequestEndsARunThatWaitsForThePrintServer) {
     const ScopedEnv cups("CUPS_SERVER", server.address().toUtf8());
     site.handOver();
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(offscreenEnvironment());
     p.start(command, {QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
                       QStringLiteral("--all-stores"), QStringLiteral("--print"), QStringLiteral("VRM604-PDF")});
     ASSERT_TRUE(server.waitForClient(std::chrono::seconds(60))) << "the run never reached its printing";
@@ -394,9 +398,7 @@ TEST_F(ReportCommandTest, ShowsWhichStoreItReadsOnATerminalOnly) {
     QString line = command;
     for (const QString& a : args) line += QStringLiteral(" '") + a + u'\'';
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(offscreenEnvironment());
     p.start(QStringLiteral("script"), {QStringLiteral("-qec"), line, QStringLiteral("/dev/null")});
     ASSERT_TRUE(p.waitForFinished(120000));
     const QString terminal = QString::fromUtf8(p.readAllStandardOutput());
@@ -596,9 +598,7 @@ TEST_F(ReportCommandTest, AnUpgradeKilledAtAnyMomentLeavesItCompleteOrAbsent) {
         QFile::setPermissions(site.mainDatabase(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         site.handOver();
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(offscreenEnvironment());
         p.start(command, {QStringLiteral("--report=D"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
                           QStringLiteral("--all-stores"), QStringLiteral("--csv"), out.filePath(QStringLiteral("d.csv"))});
         ASSERT_TRUE(p.waitForStarted());
@@ -681,9 +681,7 @@ TEST_F(ReportCommandTest, AnUpToDateDatabaseIsNotWrittenAndALineWithoutAPriceHas
 TEST_F(ReportCommandTest, AFileNameThatIsNoTextIsRefused) {
     site.handOver();
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(offscreenEnvironment());
     p.start(QStringLiteral("sh"),
             {QStringLiteral("-c"),
              QStringLiteral("exec \"$0\" --report=A --from=2026/01/01 --to=2026/01/03 --all-stores --csv \"$1/$(printf 'a\\377.csv')\""),
@@ -773,9 +771,7 @@ TEST_F(ReportCommandTest, ADeviceAFifoOrStandardOutputIsWrittenInPlace) {
     writeFile(log, "earlier line\n");
     site.handOver();
     QProcess appended;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    appended.setProcessEnvironment(env);
+    appended.setProcessEnvironment(offscreenEnvironment());
     appended.setStandardOutputFile(log, QIODevice::Append);
     appended.start(command, report + QStringList{QStringLiteral("--csv"), QStringLiteral("/dev/stdout")});
     ASSERT_TRUE(appended.waitForFinished(120000));
@@ -841,9 +837,7 @@ TEST_F(ReportCommandTest, ARelativeOutputIsRefusedWhenTheStartFolderIsGone) {
         ASSERT_TRUE(QDir().mkpath(gone));
         site.handOver();
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(offscreenEnvironment());
         p.setWorkingDirectory(gone);
         p.start(QStringLiteral("sh"),
                 {QStringLiteral("-c"), QStringLiteral("rmdir \"$PWD\" && exec \"$0\" \"$@\""), command, QStringLiteral("--report=A"),
@@ -900,9 +894,7 @@ TEST_F(ReportCommandTest, AStopWhileTheOutputsAreWrittenSaysWhatWasReplacedAndWh
 
     site.handOver();
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(offscreenEnvironment());
     // The run takes SIGTERM as a stop and blocks nothing, whatever the test was started with.
     p.setChildProcessModifier([] {
         signal(SIGTERM, SIG_DFL);
