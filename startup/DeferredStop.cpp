@@ -16,6 +16,14 @@ DeferredStop::DeferredStop() {
 
 DeferredStop::~DeferredStop() { sigprocmask(SIG_SETMASK, &m_previous, nullptr); }
 
+bool stopRequestPending() {
+    sigset_t pending;
+    if (sigpending(&pending) != 0) return false;
+    for (const int stop : kStops)
+        if (sigismember(&pending, stop) == 1) return true;
+    return false;
+}
+
 bool DeferredStop::requested() const {
     sigset_t pending;
     if (sigpending(&pending) != 0) return false;

@@ -22,4 +22,7 @@ private:
     sigset_t m_previous;
 };
 
+// Whether a stop request (SIGINT, SIGTERM, SIGHUP) is pending, held by whoever blocks it.
+bool stopRequestPending();
+
 }  // namespace vrm

@@ -6,6 +6,7 @@
 #include "preview/DocPrinting.h"
 #include "reports/ReportCommand.h"
 #include "startup/AppInfo.h"
+#include "startup/DeferredStop.h"
 #include "startup/EndProgram.h"
 #include "startup/Failure.h"
 #include "startup/StartUp.h"
@@ -18,8 +19,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include <signal.h>
-
 #include <chrono>
 #include <cstdio>
 
@@ -29,17 +28,10 @@ namespace {
 // on the network answers within a second.
 constexpr std::chrono::seconds kPrintServerWait(10);
 
-// Whether a request to stop came and waits for the run to let it take effect.
-bool stopPending() {
-    sigset_t pending;
-    sigpending(&pending);
-    return sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGHUP) == 1;
-}
-
 void printOn(const vrm::PrintDocument& document, const QString& printerName) {
     // Qt's printing waits on a silent print server without limit: it is asked first, within a
-    // bound that a stop request cuts short.
-    vrm::requireAnsweringPrintServer(kPrintServerWait, stopPending);
+    // bound that a stop request cuts short (also one held while printing).
+    vrm::requireAnsweringPrintServer(kPrintServerWait, vrm::stopRequestPending);
     QPrinter printer(QPrinter::HighResolution);
     if (!printerName.isEmpty()) {
         vrm::applyPrinterChoice(printer, {printerName});
