@@ -2,7 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Rights.h"
-#include "platform/engine/ConnectionString.h"
+#include "platform/sql/AdoConnection.h"
 #include "platform/text/SettingsStore.h"
 #include "preview/XlsExport.h"
 #include "reports/ReportCommand.h"
@@ -45,7 +45,7 @@ std::optional<FileIdentity> identityOf(const QString& path) {
 
 // The file a connection string names, when it names one that exists.
 std::optional<QString> databaseFile(const QString& connectionString) {
-    const QString source = ConnectionString(connectionString).value({u"Data Source", u"Server", u"Host", u"DSN"});
+    const QString source = dataSourceOf(connectionString);
     if (!source.isEmpty() && QFileInfo(source).isFile()) return source;
     return std::nullopt;
 }

@@ -1,4 +1,4 @@
-#include "SpecialFiles.h"
+#include "FileNodes.h"
 #include "PdfReading.h"
 #include "RealX.h"
 #include "TestSupport.h"

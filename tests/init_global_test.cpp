@@ -1,4 +1,4 @@
-#include "SpecialFiles.h"
+#include "FileNodes.h"
 #include "TestSupport.h"
 
 #include "db/Dialect.h"

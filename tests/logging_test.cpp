@@ -5,7 +5,7 @@
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
 #include "startup/Logging.h"
-#include "SpecialFiles.h"
+#include "FileNodes.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The output files every writer goes through (platform/base/OutputFile), on real files, links,
 // FIFOs and device nodes: where the bytes go, what is refused, and what an existing file keeps.
 
-#include "SpecialFiles.h"
+#include "FileNodes.h"
 #include "TestSupport.h"
 
 #include "platform/base/OutputFile.h"

@@ -3,10 +3,10 @@
 // usage errors, refusals and empty runs give their exit codes and messages.
 
 #include "DbTestSupport.h"
+#include "FileNodes.h"
 #include "PdfReading.h"
 #include "ReadOnlyFolder.h"
 #include "SilentListener.h"
-#include "SpecialFiles.h"
 #include "TestSupport.h"
 #include "XlsReader.h"
 

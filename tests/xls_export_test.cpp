@@ -2,8 +2,8 @@
 // independent reader python3-xlrd: new workbooks, the two templates made by other programs,
 // sheets that overflow, damaged templates and folders that cannot be written.
 
+#include "FileNodes.h"
 #include "ReadOnlyFolder.h"
-#include "SpecialFiles.h"
 #include "TestSupport.h"
 #include "XlsReader.h"
 

@@ -23,9 +23,11 @@ AdoConnection::~AdoConnection() = default;
 
 QString AdoConnection::provider() const { return providerOf(ConnectionString(connectionString)); }
 
-QString AdoConnection::dataSource() const {
+QString dataSourceOf(const QString& connectionString) {
     return ConnectionString(connectionString).value({u"Data Source", u"Server", u"Host", u"DSN"});
 }
+
+QString AdoConnection::dataSource() const { return dataSourceOf(connectionString); }
 
 void AdoConnection::open() {
     m_backend.reset();

@@ -36,7 +36,7 @@ public:
 
     // The provider the string names ("MSDASQL" when it names none, as ADO has it).
     QString provider() const;
-    // The "Data Source" property of the connection.
+    // The "Data Source" property of the connection (see dataSourceOf).
     QString dataSource() const;
 
     // Runs SQL text on the open connection.
@@ -58,5 +58,9 @@ private:
 
 // The backend that a provider name stands for; a provider this program cannot reach is a Failure.
 std::unique_ptr<ConnectionBackend> backendFor(const ConnectionString& cs);
+
+// The "Data Source" property a connection string names (or the server, host or DSN it names
+// under another key).
+QString dataSourceOf(const QString& connectionString);
 
 }  // namespace vrm
