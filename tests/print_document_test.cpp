@@ -285,6 +285,34 @@ TEST(PrintDocument, ALongParagraphWrapsBetweenTheMargins) {
     EXPECT_EQ(lines[1].box.y(), bottomOf(lines[0].box));
 }
 
+// A list of codes ("S001,S002,...") breaks after a comma, never inside a code; a comma inside
+// a number ("1,234,567") is no place to break.
+TEST(PrintDocument, AParagraphBreaksAfterTheCommasOfAListButNotInsideANumber) {
+    struct Case {
+        const char* name;
+        QString item;
+        QString separator;
+    };
+    for (const Case& c : {Case{"codes", QStringLiteral("S%1"), QStringLiteral(",")},
+                          Case{"numbers", QStringLiteral("1,234,%1"), QStringLiteral(" ")}}) {
+        SCOPED_TRACE(c.name);
+        QStringList items;
+        for (int i = 1; i <= 150; ++i) items << c.item.arg(i, 3, 10, QLatin1Char('0'));
+        const QString text = QString::fromUtf8("分店：") + items.join(c.separator);
+        PrintDocument d;
+        reportSettings(d);
+        d.DocParagraph(text);
+        d.DocEnd();
+        const QList<PlacedText> lines = d.pageTexts(1);
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_TRUE(lines[0].text.startsWith(QString::fromUtf8("分店：") + items[0]));
+        QStringList printed;
+        for (const PlacedText& line : lines)
+            printed += QString(line.text).remove(QString::fromUtf8("分店：")).split(c.separator, Qt::SkipEmptyParts);
+        EXPECT_EQ(printed, items);
+    }
+}
+
 // --- Tables ----------------------------------------------------------------------------------
 
 TEST(PrintDocument, RowsAddedOneAtATimeContinueOnTheNextPageAfterTheShadedHeaderRow) {
@@ -430,6 +458,87 @@ TEST(PrintDocument, CellsThatDoNotFitTheirColumnWrapAndTheRowGrows) {
     EXPECT_EQ(QString(rows[1].cells[0]).remove(u'\n'), QString::fromUtf8("高筋麵粉高筋麵粉高筋麵粉高筋麵粉"));
     EXPECT_EQ(rows[1].cells[3], QStringLiteral("3"));
 }
+
+// A figure (a quantity, an amount, a date, a code: a text with a digit and nowhere a reader
+// expects a line to end) that is wider than its column stays on one line, drawn smaller just
+// enough to fit; the column keeps its width and the row its height. Names still wrap.
+struct FigureCase {
+    const char* name;
+    QString format;
+    double points;
+    bool bold;
+    int columns;  // page columns
+    int column;   // the table column of the figure
+    const char* figure;
+    friend void PrintTo(const FigureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// Width of a text in the document's way of measuring (a font at a pixel size of its size in
+// twips, unhinted, without kerning), twips.
+qreal twipsWide(const QString& family, double points, bool bold, const QString& text) {
+    QFont font(family);
+    font.setPixelSize(qRound(points * 20));
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+class DocFigureCell : public ::testing::TestWithParam<FigureCase> {};
+
+TEST_P(DocFigureCell, StaysOnOneLineInASmallerFontWhereItDoesNotFit) {
+    const FigureCase& c = GetParam();
+    PrintDocument d;
+    reportSettings(d);
+    d.setDocColumns(c.columns);
+    d.setDocFontSize(c.points);
+    d.setDocFontBold(c.bold);
+    const int columns = static_cast<int>(doc::parseTableFormat(c.format, u'|', u';').size());
+    QStringList plain(columns, QStringLiteral("1"));
+    plain[0] = QString::fromUtf8("麵粉");
+    QStringList wide = plain;
+    wide[c.column] = QString::fromUtf8(c.figure);
+    QStringList name = plain;
+    name[0] = QString::fromUtf8("高筋麵粉高筋麵粉高筋麵粉高筋麵粉高筋麵粉");
+    d.DocAddTableRow(c.format, plain);
+    d.DocAddTableRow(c.format, wide);
+    d.DocAddTableRow(c.format, name);
+    d.DocEnd();
+
+    const QList<PlacedRow> rows = d.pageRows(1);
+    ASSERT_EQ(rows.size(), 3);
+    const PlacedRow& row = rows[1];
+    EXPECT_EQ(row.cells[c.column], QString::fromUtf8(c.figure)) << "no line break in the figure";
+    EXPECT_EQ(row.box.height(), rows[0].box.height()) << "the row keeps the height of a one-line row";
+    EXPECT_EQ(row.cellBoxes[c.column].width(), rows[0].cellBoxes[c.column].width());
+    EXPECT_TRUE(rows[2].cells[0].contains(u'\n')) << "a name still wraps";
+    EXPECT_EQ(rows[2].cellPoints[0], rows[2].points);
+
+    // Drawn smaller: the largest size (in twips, 1/20 point) at which it fits between the
+    // cell's paddings (60 twips, scaled with the table).
+    const double points = row.cellPoints[c.column];
+    EXPECT_LT(points, row.points);
+    const qreal room = row.cellBoxes[c.column].width() - 2 * std::lround(60 * row.points / c.points);
+    EXPECT_LE(twipsWide(row.family, points, row.bold, row.cells[c.column]), room + 1);
+    EXPECT_GT(twipsWide(row.family, points + 0.05, row.bold, row.cells[c.column]), room - 1);
+    for (int col = 0; col < columns; ++col)
+        if (col != c.column) EXPECT_EQ(row.cellPoints[col], row.points) << "column " << col;
+}
+
+// Report B's quantity column at 12 points in two page columns; report D's day columns at
+// 7 points, bold, over 31 days (the table scaled to the page); a figure of every form.
+INSTANTIATE_TEST_SUITE_P(
+    Figures, DocFigureCell,
+    ::testing::Values(FigureCase{"ReportBQuantity", kFormatB, 12, false, 2, 2, "107.5"},
+                      FigureCase{"ReportBAmount", kFormatB, 12, false, 2, 3, "12,345,678.50"},
+                      FigureCase{"ReportDDay", QStringLiteral("<1300|>550|") + QStringLiteral(">420|").repeated(31) +
+                                                   QStringLiteral(">600|>750;"),
+                                 7, true, 1, 5, "115.5"},
+                      FigureCase{"Negative", kFormatB, 12, false, 2, 2, "-1,107.25"},
+                      FigureCase{"Percent", kFormatB, 12, false, 2, 2, "107.5%"},
+                      FigureCase{"Currency", kFormatB, 12, false, 2, 3, "NT$12,345,678"},
+                      FigureCase{"Date", QStringLiteral("<600|>1200;"), 10, false, 2, 0, "2026/01/31"}),
+    [](const ::testing::TestParamInfo<FigureCase>& info) { return std::string(info.param.name); });
 
 TEST(PrintDocument, MissingCellsAreEmptyAndCellsBeyondTheLastColumnAreDropped) {
     PrintDocument d;

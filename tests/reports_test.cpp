@@ -2,11 +2,13 @@
 // compared line by line with what the rows give by hand, and the document's shape.
 
 #include "DbTestSupport.h"
+#include "PdfReading.h"
 #include "TestSupport.h"
 #include "XlsReader.h"
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
+#include "platform/document/PdfWriter.h"
 #include "platform/engine/RecordSet.h"
 #include "preview/ReportSheet.h"
 #include "preview/XlsExport.h"
@@ -657,6 +659,76 @@ TEST_P(Reports, StoreSectionsTellTheirProgress) {
         EXPECT_EQ(storeProgress, (QStringList{QStringLiteral("S01 1/2"), QStringLiteral("S02 2/2")}));
     }
     EXPECT_EQ(storeProgressText(QStringLiteral("S02"), 2, 203), QStringLiteral("列印中.... 分店：S02 (2/203)"));
+}
+
+// --- Figures and headings on the page ----------------------------------------------------------
+
+// The line of a PDF page (pdftotext -layout: a table row on one line) that holds a text.
+QString pdfLineWith(const PrintDocument& document, int page, const QString& text) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    writePdf(document, path, page, page);
+    for (const QString& line : pdfPageLayoutText(path, 1).split(u'\n'))
+        if (line.contains(text)) return line;
+    return {};
+}
+
+// The cells of the first row of a page whose first cell is `label`.
+QStringList rowCells(const PrintDocument& document, int page, const QString& label) {
+    for (const PlacedRow& row : document.pageRows(page))
+        if (row.cells.value(0) == label) return row.cells;
+    return {};
+}
+
+// A figure wider than its column prints whole on one line, drawn smaller, on the page and in
+// the PDF: report B's quantity column (700 twips at 12 points) with 107.5, report D's day
+// column (420 twips at 7 points) with 115.5. The export holds the figures as they are.
+TEST_P(Reports, AFigureWiderThanItsColumnPrintsWholeOnOneLine) {
+    order("VRM010", "2026/01/02", "S01", "麵粉", "93.5", "35");  // 10 + 93.5 + 4 = 107.5 over the period
+    order("VRM011", "2026/01/02", "S02", "麵粉", "19", "30");    // with S02's 3 and S01's 93.5: 115.5 on the 2nd
+    struct Case {
+        Report report;
+        QStringList stores;
+        int column;
+        QString figure;
+    };
+    for (const Case& c : {Case{Report::B, {QStringLiteral("S01")}, 2, QStringLiteral("107.5")},
+                          Case{Report::D, {QStringLiteral("S01"), QStringLiteral("S02")}, 3, QStringLiteral("115.5")}}) {
+        SCOPED_TRACE(reportLetter(c.report).toStdString());
+        choose(c.stores);
+        const QStringList got = lines(c.report);
+        ASSERT_GE(got.size(), 4);
+        EXPECT_EQ(got.at(3).split(u'|').value(c.column), c.figure);
+        const QStringList cells = rowCells(sheet.vsp, 1, QStringLiteral("麵粉"));
+        EXPECT_EQ(cells.value(c.column), c.figure);
+        const QString line = pdfLineWith(sheet.vsp, 1, QStringLiteral("麵粉"));
+        EXPECT_TRUE(line.contains(c.figure)) << line.toStdString();
+    }
+}
+
+// Report D's heading lists the chosen stores; where the list is longer than a line, lines end
+// only between two stores, never inside an ID.
+TEST_P(Reports, ReportDsStoreListBreaksOnlyBetweenStores) {
+    QStringList ids;
+    criteria.stores.clear();
+    for (int i = 1; i <= 60; ++i) {
+        ids << QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0'));
+        criteria.stores.append({ids.last(), StoreRowKind::Store, true});
+    }
+    const QString list = QStringLiteral("分店：") + ids.join(u',');
+    EXPECT_EQ(lines(Report::D).first(), list);
+
+    QStringList heading;  // the lines of the store list as placed on the page
+    for (const PlacedText& t : sheet.vsp.pageTexts(1)) {
+        if (t.text.startsWith(QStringLiteral("統計期間："))) break;
+        heading << t.text;
+    }
+    ASSERT_GE(heading.size(), 2) << "the list is longer than a line";
+    EXPECT_EQ(heading.join(QString()), list);
+    for (const QString& line : heading) {
+        const QString items = line.startsWith(QStringLiteral("分店：")) ? line.mid(3) : line;
+        for (const QString& id : items.split(u',', Qt::SkipEmptyParts)) EXPECT_TRUE(ids.contains(id)) << line.toStdString();
+    }
 }
 
 // --- Shared stops and failures ----------------------------------------------------------------

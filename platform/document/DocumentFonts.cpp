@@ -11,6 +11,7 @@
 namespace vrm::doc {
 
 struct FontCache::Entry {
+    QString programName;
     QString family;
     int sizeTwips = 0;
     bool bold = false;
@@ -35,6 +36,7 @@ quint16 FontCache::id(const QString& programName, int sizeTwips, bool bold) {
         throw Failure(ErrCode::OutOfMemory, QStringLiteral("Too many fonts in one document"));
 
     auto e = std::make_unique<Entry>();
+    e->programName = programName;
     e->family = mappedFamily(programName);
     e->sizeTwips = sizeTwips;
     e->bold = bold;
@@ -55,6 +57,11 @@ quint16 FontCache::id(const QString& programName, int sizeTwips, bool bold) {
     m_entries.push_back(std::move(e));
     m_ids.emplace(key, id);
     return id;
+}
+
+quint16 FontCache::resized(quint16 id, int sizeTwips) {
+    const Entry& e = *m_entries.at(id);
+    return this->id(QString(e.programName), sizeTwips, e.bold);
 }
 
 const QFont& FontCache::font(quint16 id) const { return m_entries.at(id)->font; }
@@ -109,6 +116,14 @@ bool breaksAround(char32_t ch) {
 
 bool isBlank(char32_t ch) { return ch == U' ' || ch == U'\t' || ch == 0x3000; }
 
+// Whether a line may end between two characters, the second no blank: after a blank, around
+// Chinese characters, after a comma or semicolon that ends an item of a list ("S025,S026")
+// rather than a group of digits ("1,250").
+bool breaksBetween(char32_t previous, char32_t ch) {
+    if (isBlank(previous) || breaksAround(previous) || breaksAround(ch)) return true;
+    return (previous == U',' || previous == U';') && !QChar::isDigit(ch);
+}
+
 }  // namespace
 
 qreal FontCache::widthOf(const Entry& e, QStringView text) const {
@@ -129,7 +144,7 @@ void FontCache::wrap(quint16 id, QStringView text, qreal firstWidth, qreal width
     qsizetype start = 0;       // start of the line being filled
     qsizetype breakAt = -1;    // last place where the line may end (the next line starts there)
     qreal x = 0;               // width of text[start, current)
-    bool prevAllowsBreak = false;
+    char32_t previous = 0;     // the character before, none at the start of a line
 
     auto endLine = [&](qsizetype end) {
         qsizetype len = end - start;
@@ -151,11 +166,11 @@ void FontCache::wrap(quint16 id, QStringView text, qreal firstWidth, qreal width
             start = i + 1;
             breakAt = -1;
             x = 0;
-            prevAllowsBreak = false;
+            previous = 0;
             i += 1;
             continue;
         }
-        if (i > start && (prevAllowsBreak || breaksAround(ch)) && !isBlank(ch)) breakAt = i;
+        if (i > start && previous && breaksBetween(previous, ch) && !isBlank(ch)) breakAt = i;
         const qreal a = advance(e, ch);
         if (x + a > (lines.size() == firstLine ? firstWidth : width) && i > start && !isBlank(ch)) {
             const qsizetype cut = breakAt > start ? breakAt : i;
@@ -165,10 +180,36 @@ void FontCache::wrap(quint16 id, QStringView text, qreal firstWidth, qreal width
             x = widthOf(e, text.sliced(start, i - start));
         }
         x += a;
-        prevAllowsBreak = isBlank(ch) || breaksAround(ch);
+        previous = ch;
         i += units;
     }
     if (start < n || lines.empty() || (n > 0 && text[n - 1] == u'\n')) endLine(n);
+}
+
+qreal FontCache::widestFigure(quint16 id, QStringView text) const {
+    const Entry& e = *m_entries.at(id);
+    qreal widest = 0;
+    qreal word = 0;  // width of the word being read
+    bool digit = false;
+    char32_t previous = 0;
+    const auto endWord = [&] {
+        if (digit) widest = std::max(widest, word);
+        word = 0;
+        digit = false;
+    };
+    forEachCodePoint(text, [&](qsizetype, qsizetype, char32_t ch) {
+        if (ch == U'\n' || isBlank(ch)) {
+            endWord();
+            previous = 0;
+            return;
+        }
+        if (previous && breaksBetween(previous, ch)) endWord();
+        word += advance(e, ch);
+        digit = digit || QChar::isDigit(ch);
+        previous = ch;
+    });
+    endWord();
+    return widest;
 }
 
 }  // namespace vrm::doc

@@ -31,6 +31,8 @@ public:
 
     // The id of the face that stands for a program font name at a size in twips (1/20 pt).
     quint16 id(const QString& programName, int sizeTwips, bool bold);
+    // The id of the same font at another size.
+    quint16 resized(quint16 id, int sizeTwips);
 
     // The QFont of an id, its pixel size being its size in twips.
     const QFont& font(quint16 id) const;
@@ -50,9 +52,15 @@ public:
     bool surelyFits(quint16 id, qsizetype length, qreal width) const;
 
     // Breaks a text into lines no wider than `width`, the first no wider than `firstWidth` (at
-    // blanks, around Chinese characters, or anywhere when a word is longer than a line); a line
-    // feed always breaks. Lines are appended to `lines`; an empty text gives one empty line.
+    // blanks, around Chinese characters, after a comma or semicolon that no digit follows, or
+    // anywhere when a word is longer than a line); a line feed always breaks. Lines are
+    // appended to `lines`; an empty text gives one empty line.
     void wrap(quint16 id, QStringView text, qreal firstWidth, qreal width, std::vector<LineSpan>& lines) const;
+    // Width of the widest word of a text that holds a digit (a number, a date, a code:
+    // "-1,107.5", "2026/01/31", "S026,"), a word being what wrap() keeps on one line when there
+    // is room; 0 when no word holds a digit. Such a word must never be broken: a reader takes
+    // its two halves for two figures.
+    qreal widestFigure(quint16 id, QStringView text) const;
 
 private:
     struct Entry;

@@ -22,6 +22,19 @@ quint32 shadeFlags(std::optional<quint32> shade) {
     return shade ? doc::TableRow::kShaded | (*shade & 0xFFFFFFu) : 0u;
 }
 
+// The font, the table's or a smaller one, in which no word of the cell that holds a digit is
+// wider than the room: such a word is never broken, so it is drawn smaller instead, as a
+// spreadsheet shrinks a figure to fit its column.
+quint16 fittingFont(doc::FontCache& fonts, quint16 font, QStringView cell, qreal room) {
+    const qreal widest = fonts.widestFigure(font, cell);
+    if (widest <= room) return font;
+    const int size = fonts.sizeTwips(font);
+    int fitting = std::max(1, static_cast<int>(std::floor(size * room / widest)));
+    quint16 smaller = fonts.resized(font, fitting);
+    while (fitting > 1 && fonts.widestFigure(smaller, cell) > room) smaller = fonts.resized(font, --fitting);
+    return smaller;
+}
+
 }  // namespace
 
 template <class EachRow>
@@ -116,7 +129,10 @@ void PrintDocument::addTallRow(OpenTable& table, const doc::TableRow& row, const
         piece.flags = row.flags;
         piece.cellsAt = static_cast<quint32>(m_model.cellBounds.size());
         qsizetype pieceLines = 1;
-        for (const QStringList& cell : lines) {
+        for (int c = 0; c < g.columns(); ++c) {
+            const QStringList& cell = lines[size_t(c)];
+            if (const quint16 font = m_model.cellFont(row, c, g.font); font != g.font)
+                m_model.cellFonts.push_back({piece.cellsAt + quint32(c), font});
             m_model.cellBounds.push_back(storeText({}));
             const qsizetype end = std::min(to, cell.size());
             for (qsizetype l = from; l < end; ++l) {
@@ -184,7 +200,7 @@ doc::TableRow PrintDocument::storeRow(const doc::TableGeometry& g, const CellVie
     doc::TableRow row;
     row.cellsAt = static_cast<quint32>(m_model.cellBounds.size());
     row.flags = shadeFlags(shade);
-    int lines = 1;
+    qreal textHeight = g.lineHeight;
     std::vector<doc::LineSpan> spans;
     for (int c = 0; c < g.columns(); ++c) {
         // Missing cells are empty; cells beyond the last column are dropped.
@@ -195,18 +211,23 @@ doc::TableRow PrintDocument::storeRow(const doc::TableGeometry& g, const CellVie
                              (m_fonts.surelyFits(g.font, cell.size(), inner) || m_fonts.width(g.font, cell) <= inner);
         if (oneLine) {
             storeText(cell);
-        } else {
-            spans.clear();
-            m_fonts.wrap(g.font, cell, inner, inner, spans);
-            for (size_t i = 0; i < spans.size(); ++i) {
-                if (i > 0) storeText(u"\n");
-                storeText(cell.sliced(spans[i].start, spans[i].length));
-            }
-            lines = std::max(lines, static_cast<int>(spans.size()));
+            continue;
         }
+        const quint16 font = fittingFont(m_fonts, g.font, cell, inner);
+        if (font != g.font) {
+            m_model.cellFonts.push_back({row.cellsAt + quint32(c), font});
+            row.flags |= doc::TableRow::kCellFonts;
+        }
+        spans.clear();
+        m_fonts.wrap(font, cell, inner, inner, spans);
+        for (size_t i = 0; i < spans.size(); ++i) {
+            if (i > 0) storeText(u"\n");
+            storeText(cell.sliced(spans[i].start, spans[i].length));
+        }
+        textHeight = std::max(textHeight, qreal(spans.size()) * m_fonts.lineHeight(font));
     }
     m_model.cellBounds.push_back(storeText({}));
-    row.height = lines * g.lineHeight + 2 * g.padY;
+    row.height = static_cast<qint32>(std::ceil(textHeight)) + 2 * g.padY;
     return row;
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -45,13 +46,22 @@ struct TableGeometry {
 // A wrapped cell holds its lines separated by line feeds.
 struct TableRow {
     static constexpr quint32 kShaded = 1u << 24;
-    static constexpr quint32 kHeader = 1u << 25;  // a row of the header string
+    static constexpr quint32 kHeader = 1u << 25;     // a row of the header string
+    static constexpr quint32 kCellFonts = 1u << 26;  // a cell of it has a font of its own (CellFont)
     qint32 y = 0, height = 0;
     quint32 cellsAt = 0;
     quint32 flags = 0;  // low 24 bits: shade (red in the low byte) when kShaded is set
     bool shaded() const { return flags & kShaded; }
     quint32 shade() const { return flags & 0xFFFFFFu; }
     bool header() const { return flags & kHeader; }
+    bool cellFonts() const { return flags & kCellFonts; }
+};
+
+// A cell drawn in a font of its own rather than its table's: a figure too wide for its column,
+// drawn smaller so that it fits. Few cells have one, so they are kept apart from the rows.
+struct CellFont {
+    quint32 cell = 0;  // the cell's index in cellBounds (its row's cellsAt + its column)
+    quint16 font = 0;
 };
 
 // Consecutive rows of one table on one page column.
@@ -87,6 +97,7 @@ struct DocumentModel {
     std::vector<Page> pages;
     QString text;                      // every text of the document, one after another
     std::vector<quint32> cellBounds;   // see TableRow
+    std::vector<CellFont> cellFonts;   // by cell, ascending
     std::vector<TableGeometry> geometries;
     std::vector<QImage> images;
 
@@ -96,10 +107,19 @@ struct DocumentModel {
         const quint32 from = cellBounds[row.cellsAt + column];
         return slice(from, cellBounds[row.cellsAt + column + 1] - from);
     }
+    // The font cell `column` of a row is drawn in.
+    quint16 cellFont(const TableRow& row, int column, quint16 tableFont) const {
+        if (!row.cellFonts()) return tableFont;
+        const quint32 cell = row.cellsAt + quint32(column);
+        const auto it = std::lower_bound(cellFonts.begin(), cellFonts.end(), cell,
+                                         [](const CellFont& f, quint32 c) { return f.cell < c; });
+        return it != cellFonts.end() && it->cell == cell ? it->font : tableFont;
+    }
     void clear() {
         pages.clear();
         text.clear();
         cellBounds.clear();
+        cellFonts.clear();
         geometries.clear();
         images.clear();
     }

@@ -60,20 +60,26 @@ void paintSegment(QPainter& p, const doc::DocumentModel& m, const doc::FontCache
     for (quint32 i = 0; i < seg.rowCount; ++i)
         if (rows[i].shaded()) p.fillRect(QRect(seg.x, rows[i].y, g.width(), rows[i].height), shadeColour(rows[i].shade()));
 
-    p.setFont(fonts.font(g.font));
     p.setPen(Qt::black);
-    const qreal baseline = fonts.baseline(g.font);
+    p.setFont(fonts.font(g.font));
+    quint16 painting = g.font;  // the font the painter holds
     for (quint32 i = 0; i < seg.rowCount; ++i) {
         const doc::TableRow& row = rows[i];
         for (int c = 0; c < g.columns(); ++c) {
             const QStringView cell = m.cell(row, c);
             if (cell.isEmpty()) continue;
+            const quint16 font = m.cellFont(row, c, g.font);
+            if (font != painting) {
+                p.setFont(fonts.font(font));
+                painting = font;
+            }
+            const qreal lineHeight = font == g.font ? g.lineHeight : fonts.lineHeight(font);
             const qreal left = seg.x + g.edges[c] + g.padX;
             const qreal right = seg.x + g.edges[c + 1] - g.padX;
             const qsizetype lineCount = cell.count(u'\n') + 1;
-            qreal y = row.y + (row.height - qreal(lineCount) * g.lineHeight) / 2 + baseline;  // centred in the row
+            qreal y = row.y + (row.height - qreal(lineCount) * lineHeight) / 2 + fonts.baseline(font);  // centred in the row
             qsizetype from = 0;
-            for (qsizetype l = 0; l < lineCount; ++l, y += g.lineHeight) {
+            for (qsizetype l = 0; l < lineCount; ++l, y += lineHeight) {
                 qsizetype to = cell.indexOf(u'\n', from);
                 if (to < 0) to = cell.size();
                 const QStringView line = cell.sliced(from, to - from);
@@ -81,7 +87,7 @@ void paintSegment(QPainter& p, const doc::DocumentModel& m, const doc::FontCache
                 if (line.isEmpty()) continue;
                 qreal x = left;
                 if (g.aligns[c] != doc::HAlign::Left) {
-                    const qreal w = fonts.width(g.font, line);
+                    const qreal w = fonts.width(font, line);
                     x = g.aligns[c] == doc::HAlign::Right ? right - w : (left + right - w) / 2;
                 }
                 p.drawText(QPointF(x, y), raw(line));

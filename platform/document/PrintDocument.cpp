@@ -300,6 +300,7 @@ QList<PlacedRow> PrintDocument::pageRows(int page) const {
             for (int c = 0; c < g.columns(); ++c) {
                 r.cells.push_back(m_model.cell(row, c).toString());
                 r.cellBoxes.push_back(QRect(seg.x + g.edges[c], row.y, g.edges[c + 1] - g.edges[c], row.height));
+                r.cellPoints.push_back(m_fonts.sizeTwips(m_model.cellFont(row, c, g.font)) / 20.0);
             }
             if (row.shaded()) r.shade = row.shade();
             r.header = row.header();

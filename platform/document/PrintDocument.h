@@ -46,6 +46,7 @@ struct PlacedRow {
     QRect box;
     QStringList cells;  // a wrapped cell holds its lines separated by "\n"
     QList<QRect> cellBoxes;
+    QList<double> cellPoints;  // the size each cell is drawn in: `points`, or less for a figure shrunk to fit
     std::optional<quint32> shade;  // 24-bit colour, red in the low byte
     bool header = false;           // a row of the header string (top of a new table, or where it continues)
     QString family;
