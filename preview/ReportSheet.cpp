@@ -19,6 +19,8 @@ namespace {
 
 const QString kBodyFont = QStringLiteral("標楷體");
 constexpr int kColumnsWithoutCount = 100;
+// Space between the logo and a text right of it, twips.
+constexpr int kLogoGap = 120;
 
 }  // namespace
 
@@ -83,6 +85,7 @@ void ReportSheet::ResetPage(std::optional<int> pvFGCols) {
             m_exportOffered = pvFGCols.has_value();
             m_columns = pvFGCols.value_or(kColumnsWithoutCount);
             m_lines.clear();
+            m_sections.clear();
         },
         OnFailure::Quiet);
 }
@@ -100,6 +103,20 @@ void ReportSheet::AddFGLine(const QString& pvLine) {
 
 void ReportSheet::AddFGRow(const QStringList& texts, const QStringList& figures) {
     Guard(QStringLiteral("frmPrint_AddFGLine"), [&] { addLine(texts, figures); });
+}
+
+void ReportSheet::beginSection(const QString& heading) {
+    if (!m_sections.empty() && m_sections.back().lastPage == 0) m_sections.back().lastPage = vsp.DocPageCount();
+    m_sections.push_back({heading, vsp.DocCurPage(), 0});
+}
+
+QStringList ReportSheet::sectionHeadings(int page) const {
+    QStringList headings;
+    for (const Section& section : m_sections) {
+        const int last = section.lastPage == 0 ? vsp.DocPageCount() : section.lastPage;
+        if (section.firstPage <= page && page <= last) headings << section.heading;
+    }
+    return headings;
 }
 
 namespace {
@@ -219,6 +236,7 @@ void ReportSheet::stampPages() {
             vsp.setDocFontSize(8);
             vsp.setDocAlign(2);
             vsp.DocText(printTimeText(Now()));
+            stampSections(i, logo);
 
             vsp.setDocCurX(vsp.DocMarginLeft());
             vsp.setDocCurY(vsp.DocPageHeight() - vsp.DocMarginBottom() + 150);
@@ -236,6 +254,23 @@ void ReportSheet::stampPages() {
             vsp.DocOverlayEnd();
         }
     });
+}
+
+// The headings of the page's sections at the left of the print-time line, in its bold
+// 8 points, right of the logo where the logo reaches down to the line; two sections on one
+// page (two stores side by side) are named both, two blanks apart.
+void ReportSheet::stampSections(int page, const QSize& logo) {
+    const QStringList headings = sectionHeadings(page);
+    if (headings.isEmpty()) return;
+    const int y = vsp.DocMarginTop() - 300;
+    int x = vsp.DocMarginLeft();
+    if (kLogoPlace.y() + logo.height() > y) x = std::max(x, kLogoPlace.x() + logo.width() + kLogoGap);
+    vsp.setDocFontSize(8);
+    vsp.setDocFontBold(true);
+    vsp.setDocAlign(0);
+    vsp.setDocCurX(x);
+    vsp.setDocCurY(y);
+    vsp.DocText(headings.join(QStringLiteral("  ")));
 }
 
 QSize ReportSheet::logoSizeTwips() const {

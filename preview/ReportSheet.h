@@ -45,6 +45,16 @@ public:
     // the figures the report formatted. Cells stay as given, whatever characters they hold.
     void AddFGRow(const QStringList& texts, const QStringList& figures = {});
 
+    // Marks the start of a section of the report (a store's, in the reports that print one
+    // store after another) under the heading it prints ("分店：S001"): the page header of every
+    // page that holds a part of it repeats the heading, so a page that continues a section says
+    // whose it is. A section runs until the next one begins, and begins on the page that output
+    // goes to next (the reports begin theirs at the top of a page or page column). Nothing of
+    // the layout or the export changes. ResetPage forgets the sections.
+    void beginSection(const QString& heading);
+    // The headings of the sections that have a part on a page (1-based), in their order.
+    QStringList sectionHeadings(int page) const;
+
     // The export: one row per mirrored line, each with at most exportColumns() cells.
     int exportRowCount() const { return int(m_lines.size()); }
     QStringList exportRow(int row) const;
@@ -90,6 +100,14 @@ private:
     // The load: the logo (the LogoFile picture when readable) and the document's first settings.
     void loadSheet();
     void stampPages();
+    void stampSections(int page, const QSize& logo);
+
+    struct Section {
+        QString heading;
+        int firstPage = 0;
+        int lastPage = 0;  // 0 while it runs
+    };
+    std::vector<Section> m_sections;
 
     // A line is kept in one string, the count of its text cells first, then each cell as its
     // length and its characters (a count or length below 0x8000 in one unit, a larger one in

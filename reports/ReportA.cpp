@@ -46,6 +46,7 @@ ReportOutcome writeReportA(ReportWriter& w) {
             w.sheet.vsp.DocNewPage();
             w.blankExportLine();
         }
+        w.beginStoreSection(store);
         w.heading(store, QStringLiteral("  -至- "), 7, format, titles);
         const QList<Material> materials =
             w.sql.materials(QStringLiteral("select matname ,MatPrice from matlist "), QStringLiteral(" Order by MatType, MatNo "));

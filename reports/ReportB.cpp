@@ -48,6 +48,7 @@ ReportOutcome writeReportB(ReportWriter& w) {
             w.sheet.vsp.DocNewPage();
             w.blankExportLine();
         }
+        w.beginStoreSection(store);
         w.heading(store, QStringLiteral(" -至- "), 12, format, titles);
         const QList<Material> materials =
             w.sql.materials(QStringLiteral("select matname , matprice from matlist "), QStringLiteral(" order by matno "));

@@ -55,6 +55,7 @@ ReportOutcome writeReportC(ReportWriter& w) {
             }
             w.blankExportLine();
         }
+        w.beginStoreSection(store);
         w.heading(store, QStringLiteral(" -至- "), 10, format, titles);
 
         w.storeProgress(store, i + 1, int(stores.size()));

@@ -55,12 +55,20 @@ void ReportWriter::blankExportLine() { sheet.AddFGRow({}); }
 
 void ReportWriter::skip(int twips) { sheet.vsp.setDocCurY(sheet.vsp.DocCurY() + twips); }
 
+namespace {
+
+QString storeHeading(const QString& store) { return QStringLiteral("分店：") + store; }
+
+}  // namespace
+
+void ReportWriter::beginStoreSection(const QString& store) { sheet.beginSection(storeHeading(store)); }
+
 void ReportWriter::heading(const std::optional<QString>& store, const QString& separator, double tableFontSize,
                            const QString& format, const QStringList& titles) {
     PrintDocument& vsp = sheet.vsp;
     vsp.setDocAlign(6);
     vsp.setDocFontSize(12);
-    if (store) paragraph(QStringLiteral("分店：") + *store);
+    if (store) paragraph(storeHeading(*store));
     paragraph(QStringLiteral("統計期間：") + criteria.dateBText + separator + criteria.dateEText);
     skip(200);
     vsp.setDocFontSize(tableFontSize);

@@ -42,6 +42,10 @@ public:
     void blankExportLine();
     // Space below the cursor, twips.
     void skip(int twips);
+    // Begins a store's section, whose pages all name the store in their header as the
+    // section's heading does (ReportSheet::beginSection). Reports A, B and C print one store
+    // after another; report D's heading lists its stores and report E has none.
+    void beginStoreSection(const QString& store);
     // "分店：…" (or nothing when `store` is not given) and "統計期間：…" at size 12 on the left,
     // 200 twips of space, then the table font, centred, and the yellow title row.
     void heading(const std::optional<QString>& store, const QString& separator, double tableFontSize,

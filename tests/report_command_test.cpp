@@ -342,6 +342,36 @@ TEST_F(ReportCommandTest, AZoneCodeChoosesTheStoresOfItsZone) {
     EXPECT_EQ(csvOf(QStringLiteral("Z1,Z2")), csvOf(QStringLiteral("S01,S02")));
 }
 
+// A store's section over several pages of the command's PDF names its store at the head of
+// every page, as the preview does; the first page of each section has its heading besides.
+TEST_F(ReportCommandTest, EveryPageOfAStoresSectionInThePdfNamesTheStore) {
+    {
+        ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+        QStringList materials;
+        for (int i = 0; i < 150; ++i) materials << QStringLiteral("('X%1', '材料%1', 1, 'A')").arg(i, 3, 10, QLatin1Char('0'));
+        sharedConnection().execute(QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ") +
+                                   materials.join(u','));
+    }
+    const QString pdf = out.filePath(QStringLiteral("a.pdf"));
+    const CommandRun r = run({QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+                              QStringLiteral("--stores=S01,S02"), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const int pages = pdfPages(pdf);
+    ASSERT_GE(pages, 4) << "two sections of two pages at least";
+    int s02 = 0;  // the first page of S02's section
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfPageText(pdf, page);
+        if (!s02 && text.count(QStringLiteral("分店：S02")) == 2) s02 = page;
+        const QString store = s02 ? QStringLiteral("分店：S02") : QStringLiteral("分店：S01");
+        const QString other = s02 ? QStringLiteral("分店：S01") : QStringLiteral("分店：S02");
+        EXPECT_TRUE(text.contains(store)) << "page " << page << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(other)) << "page " << page << ": " << text.toStdString();
+        EXPECT_EQ(text.count(store), page == 1 || page == s02 ? 2 : 1) << "page " << page;
+    }
+    EXPECT_GT(s02, 2);
+    EXPECT_LT(s02, pages);
+}
+
 TEST_F(ReportCommandTest, PrintsOnTheNamedPrinter) {
     // Through CUPS to the virtual PDF printer that scripts/test sets up where cupsd can run.
     const CupsTestPrinter cups;

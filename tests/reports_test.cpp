@@ -731,6 +731,99 @@ TEST_P(Reports, ReportDsStoreListBreaksOnlyBetweenStores) {
     }
 }
 
+// --- Page headers of store sections ------------------------------------------------------------
+
+// The texts stamped in the header band of a page (above the top margin) that name stores.
+QStringList headerStores(const PrintDocument& document, int page) {
+    QStringList found;
+    for (const PlacedText& t : document.pageTexts(page))
+        if (t.box.y() + t.box.height() <= document.DocMarginTop() && t.text.startsWith(QStringLiteral("分店：")))
+            found << t.text;
+    return found;
+}
+
+// The first page whose body has a text.
+int pageOfBodyText(const PrintDocument& document, const QString& text) {
+    for (int page = 1; page <= document.DocPageCount(); ++page)
+        for (const PlacedText& t : document.pageTexts(page))
+            if (t.text == text && t.box.y() >= document.DocMarginTop()) return page;
+    return 0;
+}
+
+// A store's section that runs over several pages (in report B over several page columns too)
+// names its store in the header of every page, in the form of the section's heading, left on
+// the print-time line clear of the logo; the pages break where they break without the page
+// header and footer, the body starting at the top margin.
+TEST_P(Reports, EveryPageOfAStoreSectionNamesItsStoreInTheHeader) {
+    QStringList materials;
+    for (int i = 0; i < 200; ++i) materials << QStringLiteral("('X%1', '材料%1', 1, 'X')").arg(i, 3, 10, QLatin1Char('0'));
+    db->exec(QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ") + materials.join(u','));
+    criteria.matType = QStringLiteral("X");
+    choose({QStringLiteral("S01"), QStringLiteral("S02")});
+    for (Report report : {Report::A, Report::B}) {
+        SCOPED_TRACE(reportLetter(report).toStdString());
+        ReportSheet bare;  // the same report without the page header and footer
+        bare.vsp.setEndDocHandler({});
+        ASSERT_EQ(produceReport(report, criteria, sessionContext(), bare, events), ReportOutcome::Finished);
+        ASSERT_EQ(run(report), ReportOutcome::Finished);
+        const PrintDocument& d = sheet.vsp;
+
+        ASSERT_EQ(d.DocPageCount(), bare.vsp.DocPageCount());
+        const int second = pageOfBodyText(d, QStringLiteral("分店：S02"));
+        ASSERT_GE(second, 3) << "S01's section runs over more than one page";
+        ASSERT_LT(second, d.DocPageCount()) << "and so does S02's";
+        for (int page = 1; page <= d.DocPageCount(); ++page) {
+            SCOPED_TRACE(page);
+            EXPECT_EQ(headerStores(d, page), QStringList{page < second ? QStringLiteral("分店：S01") : QStringLiteral("分店：S02")});
+            const QList<PlacedRow> rows = d.pageRows(page);
+            const QList<PlacedRow> bareRows = bare.vsp.pageRows(page);
+            ASSERT_EQ(rows.size(), bareRows.size());
+            for (int r = 0; r < rows.size(); ++r) {
+                EXPECT_EQ(rows[r].cells, bareRows[r].cells) << "row " << r;
+                EXPECT_EQ(rows[r].box, bareRows[r].box) << "row " << r;
+            }
+            const QList<PlacedText> bareTexts = bare.vsp.pageTexts(page);
+            const QList<PlacedText> texts = d.pageTexts(page);
+            ASSERT_GE(texts.size(), bareTexts.size());
+            for (int t = 0; t < bareTexts.size(); ++t) {
+                EXPECT_EQ(texts[t].text, bareTexts[t].text);
+                EXPECT_EQ(texts[t].box, bareTexts[t].box);
+            }
+            if (page != 1 && page != second) {
+                EXPECT_EQ(rows.first().box.y(), d.DocMarginTop()) << "the body starts at the top margin";
+                EXPECT_TRUE(rows.first().header) << "under the repeated titles";
+            }
+
+            // Bold 8 points, left, on the print-time line, clear of the logo and the print time.
+            for (const PlacedText& t : d.pageTexts(page)) {
+                if (!t.text.startsWith(QStringLiteral("分店：")) || t.box.y() >= d.DocMarginTop()) continue;
+                EXPECT_EQ(t.box.y(), d.DocMarginTop() - 300);
+                EXPECT_TRUE(t.bold);
+                EXPECT_EQ(t.points, 8);
+                EXPECT_EQ(t.align, 0);
+                for (const QRect& logo : d.pagePictures(page)) EXPECT_FALSE(t.box.intersects(logo));
+                for (const PlacedText& other : d.pageTexts(page))
+                    if (other.text.startsWith(QStringLiteral("列印時間"))) EXPECT_LT(t.box.right(), other.box.left());
+            }
+        }
+    }
+}
+
+// Report C puts two stores on a page: its header names both; reports D (whose heading lists
+// its stores) and E (no stores) name none.
+TEST_P(Reports, APageOfTwoStoreSectionsNamesBothAndReportsWithoutSectionsNone) {
+    choose({QStringLiteral("S01"), QStringLiteral("S02"), QStringLiteral("S03")});
+    ASSERT_EQ(run(Report::C), ReportOutcome::Finished);
+    ASSERT_EQ(sheet.vsp.DocPageCount(), 2);
+    EXPECT_EQ(headerStores(sheet.vsp, 1), (QStringList{QStringLiteral("分店：S01  分店：S02")}));
+    EXPECT_EQ(headerStores(sheet.vsp, 2), (QStringList{QStringLiteral("分店：S03")}));
+    for (Report report : {Report::D, Report::E}) {
+        SCOPED_TRACE(reportLetter(report).toStdString());
+        ASSERT_EQ(run(report), ReportOutcome::Finished);
+        EXPECT_EQ(headerStores(sheet.vsp, 1), QStringList());
+    }
+}
+
 // --- Shared stops and failures ----------------------------------------------------------------
 
 // A material type that no material has, or a material list without a row, leaves nothing to

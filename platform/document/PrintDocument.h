@@ -101,6 +101,8 @@ public:
 
     // Number of pages (pages come into being when output reaches them).
     int DocPageCount() const;
+    // The page that output goes to next (it exists once output reaches it).
+    int DocCurPage() const { return m_page; }
     // Whether DocEnd has run since the last DocBegin.
     bool finished() const { return m_state == State::Finished; }
     // Size of the document's pages, twips.
