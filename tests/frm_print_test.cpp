@@ -1,5 +1,6 @@
 #include "FileNodes.h"
 #include "PdfReading.h"
+#include "PrintServers.h"
 #include "RealX.h"
 #include "TestSupport.h"
 #include "XlsReader.h"
@@ -12,6 +13,8 @@
 #include "preview/frmPrint.h"
 #include "startup/Clock.h"
 #include "startup/Globals.h"
+#include "platform/text/LegacyText.h"
+#include "ui/dialogs/PrinterChoiceQt.h"
 #include "ui/dialogs/QtDialogs.h"
 #include "ui/dialogs/frmSure.h"
 #include "ScriptedDialogs.h"
@@ -576,6 +579,78 @@ TEST_F(FrmPrintPrinting, AFailedPrintPageIsReportedUnderItsLabel) {
         << script->boxes.at(0).text.toStdString();
     EXPECT_EQ(sheet.vsp.DocPreviewPage(), 1);
 }
+
+// --- Print failures in the user's words ----------------------------------------------------
+
+// The three printing buttons as a user meets a printer that cannot print: each says the cause
+// in the program's words under its own label and code, and the print system's own words go
+// to the error log only.
+struct PrintButtonCase {
+    const char* name;
+    friend void PrintTo(const PrintButtonCase& c, std::ostream* os) { *os << c.name; }
+    QPushButton* frmPrint::*button;
+    const char* label;
+    MsgButtons buttons;  // 列印 asks whether to go on
+};
+
+const PrintButtonCase kPrintButtons[] = {
+    {"Print", &frmPrint::cmdPrint, "cmdPrint_Click", MsgButtons::YesNo},
+    {"PrintPage", &frmPrint::cmdPrintPage, "cmdPrintPage_Click", MsgButtons::OK},
+    {"SetupPrinter", &frmPrint::cmdSetupPrinter, "cmdSetupPrinter_Click", MsgButtons::OK},
+};
+
+class PrintFailureInWords : public FrmPrintTest, public ::testing::WithParamInterface<PrintButtonCase> {
+protected:
+    ScopedGlobal errFile{gErrFile, install.errFile()};
+
+    // Clicks the button, the printer selection choosing `chosen`, and answers No where asked.
+    void click(const QString& chosen) {
+        script->printer(chosen);
+        script->answer(vbNo);
+        QTest::mouseClick(window.get()->*GetParam().button, Qt::LeftButton);
+    }
+    // The box's message part (its fourth line, without the five blanks).
+    QString shownCause() {
+        const QStringList lines = script->boxes.at(0).text.split(u'\n');
+        return lines.size() > 3 ? lines.at(3).trimmed() : QString();
+    }
+    QString errorLog() const { return fromCp950(test::readAll(install.errFile())); }
+    void expectReported(const QString& cause, const QString& systemReason) {
+        ASSERT_EQ(script->boxes.size(), 1);
+        const MessageBoxRequest& box = script->boxes.at(0);
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("處理程序: (%1)\n執行錯誤, 代碼:  57\n").arg(QLatin1StringView(GetParam().label))))
+            << box.text.toStdString();
+        EXPECT_EQ(box.buttons, GetParam().buttons);
+        EXPECT_EQ(shownCause(), cause) << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains(systemReason)) << box.text.toStdString();
+        const QString log = errorLog();
+        EXPECT_TRUE(log.contains(QStringLiteral("處理程序: (%1)").arg(QLatin1StringView(GetParam().label)))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("     ") + cause + QStringLiteral(" (系統訊息: "))) << log.toStdString();
+        EXPECT_TRUE(log.contains(systemReason)) << log.toStdString();
+    }
+};
+
+TEST_P(PrintFailureInWords, NoPrinterOnTheSystemSaysSo) {
+    const test::NoPrintServer none;
+    buildReport(2);
+    click(QString());
+    // No print server answers: libcups says why, in its words.
+    expectReported(QStringLiteral("沒有印表機"), QStringLiteral("CUPS"));
+    EXPECT_EQ(window->cmdPrint->isEnabled(), GetParam().button != &frmPrint::cmdPrint);
+}
+
+TEST_P(PrintFailureInWords, APrinterWhoseQueueRefusesJobsSaysSo) {
+    const QString refusing = test::refusingTestPrinter();
+    if (refusing.isEmpty()) GTEST_SKIP() << "no CUPS test server on this machine";
+    buildReport(2);
+    applyPrinterChoice(window->printer(), {refusing});
+    click(refusing);
+    expectReported(QStringLiteral("印表機「%1」不接受列印工作").arg(refusing), QStringLiteral("is not accepting jobs"));
+    EXPECT_EQ(window->cmdPrint->isEnabled(), GetParam().button != &frmPrint::cmdPrint);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, PrintFailureInWords, ::testing::ValuesIn(kPrintButtons),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // One page of a PDF file as pdftoppm renders it, in grey at a low resolution.
 QImage pdfPageImage(const QString& path, int page) {
