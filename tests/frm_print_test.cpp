@@ -267,6 +267,29 @@ TEST_F(FrmPrintTest, PrintTimeReadsAsTheClockSays) {
     EXPECT_TRUE(text.endsWith(QStringLiteral(" 09:08:07"))) << text.toStdString();
 }
 
+// The print time in the general date-and-time form of Traditional Chinese (Taiwan), whatever
+// the machine's locale: the short date, then the long time with 上午 or 下午 on a twelve-hour clock.
+struct PrintTimeCase {
+    const char* name;
+    friend void PrintTo(const PrintTimeCase& c, std::ostream* os) { *os << c.name; }
+    QDateTime when;
+    const char* expected;
+};
+
+class PrintTimeText : public ::testing::TestWithParam<PrintTimeCase> {};
+
+TEST_P(PrintTimeText, IsTheTraditionalChineseGeneralForm) {
+    EXPECT_EQ(ReportSheet::printTimeText(GetParam().when), QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, PrintTimeText,
+    ::testing::Values(PrintTimeCase{"Morning", QDateTime(QDate(2026, 3, 4), QTime(9, 8, 7)), "列印時間: 2026/3/4 上午 09:08:07"},
+                      PrintTimeCase{"Afternoon", QDateTime(QDate(2026, 12, 13), QTime(14, 12, 4)), "列印時間: 2026/12/13 下午 02:12:04"},
+                      PrintTimeCase{"Midnight", QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0)), "列印時間: 2027/1/1 上午 12:00:00"},
+                      PrintTimeCase{"Noon", QDateTime(QDate(2026, 7, 31), QTime(12, 0, 59)), "列印時間: 2026/7/31 下午 12:00:59"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FrmPrintTest, AnEmptyDocumentIsNotStamped) {
     sheet.ResetPage();
     sheet.vsp.DocBegin();
