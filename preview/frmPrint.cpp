@@ -364,7 +364,7 @@ QString frmPrint::proposedFileName() const {
 void frmPrint::cmdSaveDoc_Click() {
     Guard(QStringLiteral("frmPrint_cmdSaveDoc_Click"), [&] {
         const std::optional<QString> chosen =
-            dialogs().saveFileName(proposedFileName(), QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|"));
+            dialogs().saveFileName(proposedFileName(), QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|"), QString());
         if (!chosen) return;
         saveCsv(m_sheet, *chosen);
     });
@@ -379,7 +379,7 @@ void frmPrint::cmdSaveXLS_Click() {
             return;
         }
         const std::optional<QString> chosen =
-            dialogs().saveFileName(proposedFileName(), QStringLiteral("xls檔案(*.xls)|*.xls|所有檔案|*.*|"));
+            dialogs().saveFileName(proposedFileName(), QStringLiteral("xls檔案(*.xls)|*.xls|所有檔案|*.*|"), QString());
         if (!chosen) return;
         exportXls(m_sheet, *chosen);
     });

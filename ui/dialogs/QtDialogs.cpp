@@ -81,9 +81,11 @@ std::optional<PrinterChoice> QtDialogs::choosePrinter(const PrinterChoice& curre
 
 void QtDialogs::beep() { QApplication::beep(); }
 
-std::optional<QString> QtDialogs::saveFileName(const QString& proposed, const QString& filter) {
-    // The proposed name starts in the current folder, as the suite's file dialogs did. A name
-    // typed without an extension gets the first file type's; the dialog asks before replacing.
+std::optional<QString> QtDialogs::saveFileName(const QString& proposed, const QString& filter,
+                                              const QString& startFolder) {
+    // The proposed name starts in the start folder, else in the current folder, as the suite's
+    // file dialogs did. A name typed without an extension gets the first file type's; the
+    // dialog asks before replacing.
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -91,7 +93,7 @@ std::optional<QString> QtDialogs::saveFileName(const QString& proposed, const QS
     const QString firstPattern = filter.section(u'|', 1, 1);
     if (firstPattern.startsWith(QStringLiteral("*.")) && firstPattern.indexOf(u'*', 1) < 0)
         dialog.setDefaultSuffix(firstPattern.mid(2));
-    dialog.setDirectory(QDir::current());
+    dialog.setDirectory(startFolder.isEmpty() ? QDir::current() : QDir(startFolder));
     dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().constFirst();
