@@ -81,7 +81,9 @@ Dialogs& dialogs();
 std::unique_ptr<Dialogs> installDialogs(std::unique_ptr<Dialogs> next);
 
 // The file types of a filter text as the suite writes it (description|pattern|... pairs,
-// ending with "|"), as Qt's file dialogs take them: "csv檔案(*.csv) (*.csv)", "所有檔案 (*.*)".
+// ending with "|"), as Qt's file dialogs take and show them, each pattern once: the types the
+// program writes in its own words ("CSV 檔 (*.csv)", "Excel 97-2003 活頁簿 (*.xls)", "所有檔案
+// (*)"), others by their description without the patterns it repeats ("文字檔 (*.txt)").
 QStringList qtFileFilters(const QString& filter);
 
 // Writes one line to standard error, as the dialogs of a run without windows show their texts.

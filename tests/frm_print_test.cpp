@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -847,6 +848,136 @@ TEST_F(FrmPrintExport, AFailedCsvWriteIsReportedUnderItsLabel) {
     EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("frmPrint_cmdSaveDoc_Click")))
         << script->boxes.at(0).text.toStdString();
 }
+
+// --- Where the save dialogs start, what they offer, what the preview says after a save ------
+
+// The save dialogs start in the folder the user last saved an export to, kept in the user's
+// settings store: for the other button, and for a new window (as the next run of the program
+// makes) reading the same store.
+TEST_F(FrmPrintExport, TheSaveDialogsStartInTheFolderLastSavedTo) {
+    buildReport(1);
+    preview();
+    const QString before = QDir::currentPath();
+    QDir(out.path()).mkpath(QStringLiteral("月報"));
+    const QString folder = out.filePath(QStringLiteral("月報"));
+    script->saveAs(folder + QStringLiteral("/a.csv")).saveAs(std::nullopt);
+    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
+    ASSERT_EQ(script->saveRequests.size(), 2);
+    // Before any save: the current folder, where the dialogs always started.
+    EXPECT_EQ(script->saveRequests.at(0).startFolder, before);
+    EXPECT_EQ(script->saveRequests.at(1).startFolder, folder);
+    EXPECT_TRUE(script->boxes.isEmpty());
+
+    window.reset();
+    frmPrint next;
+    next.sheet().ResetPage(35);
+    next.sheet().vsp.DocBegin();
+    next.sheet().vsp.DocParagraph(QStringLiteral("內容"));
+    next.sheet().AddFGLine(QStringLiteral("內容"));
+    next.sheet().vsp.DocEnd();
+    next.setModalStep([](frmPrint&) {});
+    next.showPreview();
+    script->saveAs(std::nullopt);
+    QTest::mouseClick(next.cmdSaveXLS, Qt::LeftButton);
+    ASSERT_EQ(script->saveRequests.size(), 3);
+    EXPECT_EQ(script->saveRequests.at(2).startFolder, folder);
+}
+
+// A cancelled dialog remembers nothing; a remembered folder that is gone gives way to the
+// current folder.
+TEST_F(FrmPrintExport, AFolderThatIsGoneGivesWayToTheCurrentFolder) {
+    buildReport(1);
+    preview();
+    QDir(out.path()).mkpath(QStringLiteral("gone"));
+    const QString gone = out.filePath(QStringLiteral("gone"));
+    script->saveAs(gone + QStringLiteral("/a.xls")).saveAs(std::nullopt).saveAs(std::nullopt).saveAs(std::nullopt);
+    QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(gone + QStringLiteral("/a.xls")));
+    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);  // cancelled
+    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    ASSERT_EQ(script->saveRequests.size(), 3);
+    EXPECT_EQ(script->saveRequests.at(1).startFolder, gone);
+    EXPECT_EQ(script->saveRequests.at(2).startFolder, gone);
+
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    ASSERT_EQ(script->saveRequests.size(), 4);
+    EXPECT_EQ(script->saveRequests.at(3).startFolder, QDir::currentPath());
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+// After a save the preview's bar says where the file went; a cancelled dialog says nothing.
+struct SavedNoteCase {
+    const char* name;
+    friend void PrintTo(const SavedNoteCase& c, std::ostream* os) { *os << c.name; }
+    QPushButton* frmPrint::*button;
+    const char* file;
+};
+
+class FrmPrintSavedNote : public FrmPrintExport, public ::testing::WithParamInterface<SavedNoteCase> {};
+
+TEST_P(FrmPrintSavedNote, TellsWhereTheFileWent) {
+    buildReport(2);
+    preview();
+    const QString path = out.filePath(QString::fromUtf8(GetParam().file));
+    script->saveAs(std::nullopt).saveAs(path);
+    QTest::mouseClick(window.get()->*GetParam().button, Qt::LeftButton);
+    EXPECT_FALSE(window->vsFrame->statusText().contains(QStringLiteral("已存檔"))) << window->vsFrame->statusText().toStdString();
+    QTest::mouseClick(window.get()->*GetParam().button, Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 1 / 2 頁  %1%  已存檔: %2").arg(qRound(window->vspView->percent())).arg(path));
+    // It stays while the user moves about the pages.
+    QTest::mouseClick(window->cmdNext, Qt::LeftButton);
+    EXPECT_TRUE(window->vsFrame->statusText().endsWith(QStringLiteral("已存檔: ") + path)) << window->vsFrame->statusText().toStdString();
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, FrmPrintSavedNote,
+                         ::testing::Values(SavedNoteCase{"Csv", &frmPrint::cmdSaveDoc, "月報.csv"},
+                                           SavedNoteCase{"Xls", &frmPrint::cmdSaveXLS, "月報.xls"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The file types as Qt's save dialog offers them: each once, in the program's words, though the
+// filter texts repeat their patterns in their descriptions.
+struct FileTypesCase {
+    const char* name;
+    friend void PrintTo(const FileTypesCase& c, std::ostream* os) { *os << c.name; }
+    const char* filter;
+    QStringList shown;
+};
+
+class SaveDialogFileTypes : public ::testing::TestWithParam<FileTypesCase> {};
+
+TEST_P(SaveDialogFileTypes, AreEachShownOnce) {
+    const QTemporaryDir folder;
+    QStringList offered;
+    QString startedIn;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            for (int i = 0; i < types->count(); ++i) offered << types->itemText(i);
+        startedIn = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    QtDialogs qt;
+    EXPECT_EQ(qt.saveFileName(QStringLiteral("月報"), QString::fromUtf8(GetParam().filter), folder.path()), std::nullopt);
+    EXPECT_EQ(offered, GetParam().shown);
+    EXPECT_EQ(startedIn, folder.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, SaveDialogFileTypes,
+    ::testing::Values(FileTypesCase{"Csv", "csv檔案(*.csv)|*.csv|所有檔案|*.*|",
+                                    {QStringLiteral("CSV 檔 (*.csv)"), QStringLiteral("所有檔案 (*)")}},
+                      FileTypesCase{"Xls", "xls檔案(*.xls)|*.xls|所有檔案|*.*|",
+                                    {QStringLiteral("Excel 97-2003 活頁簿 (*.xls)"), QStringLiteral("所有檔案 (*)")}},
+                      // A type the program has no words of its own for keeps its description, its
+                      // pattern written once.
+                      FileTypesCase{"Other", "文字檔(*.txt)|*.txt|PDF 文件|*.pdf;*.PDF|",
+                                    {QStringLiteral("文字檔 (*.txt)"), QStringLiteral("PDF 文件 (*.pdf *.PDF)")}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct XlsWidthCase {
     int days;
