@@ -42,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -978,6 +979,45 @@ INSTANTIATE_TEST_SUITE_P(
                       FileTypesCase{"Other", "文字檔(*.txt)|*.txt|PDF 文件|*.pdf;*.PDF|",
                                     {QStringLiteral("文字檔 (*.txt)"), QStringLiteral("PDF 文件 (*.pdf *.PDF)")}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The save dialog is Qt's own, whose texts the program's start puts in Traditional Chinese (a
+// desktop's dialog would speak the desktop's language), and its file list gives modification
+// times as the program writes them, not in the system locale's form ("13 Dec 2026 ...").
+TEST(SaveDialogFileList, GivesModificationTimesAsTheProgramWritesThem) {
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("上月.csv"));
+    test::writeFile(file, "a,b\r\n");
+    const QDateTime modified(QDate(2026, 11, 30), QTime(17, 45, 12));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    bool own = false;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        own = dialog->testOption(QFileDialog::DontUseNativeDialog);
+        if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            QTest::qWaitFor([&] {
+                // The list is read in the background: the file shows once it has been read.
+                const QModelIndexList found = list->model()->match(list->model()->index(0, 0, list->rootIndex()),
+                                                                   Qt::DisplayRole, QStringLiteral("上月.csv"), 1,
+                                                                   Qt::MatchExactly);
+                if (found.isEmpty()) return false;
+                shown = found.at(0).siblingAtColumn(3).data(Qt::DisplayRole).toString();
+                return true;
+            });
+        }
+        dialog->reject();
+    });
+    QtDialogs qt;
+    EXPECT_EQ(qt.saveFileName(QStringLiteral("月報"), QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|"), folder.path()),
+              std::nullopt);
+    EXPECT_TRUE(own);
+    EXPECT_EQ(shown, QStringLiteral("2026/11/30 下午 05:45:12"));
+}
 
 struct XlsWidthCase {
     int days;

@@ -1,6 +1,7 @@
 #include "ui/dialogs/QtDialogs.h"
 
 #include "startup/Failure.h"
+#include "ui/dialogs/FileListDates.h"
 #include "ui/dialogs/PrinterChoiceQt.h"
 #include "ui/dialogs/frmSure.h"
 #include "ui/pickers/frmFgDate.h"
@@ -87,6 +88,10 @@ std::optional<QString> QtDialogs::saveFileName(const QString& proposed, const QS
     // file dialogs did. A name typed without an extension gets the first file type's; the
     // dialog asks before replacing.
     QFileDialog dialog(QApplication::activeWindow());
+    // Qt's own dialog, which speaks the program's language (a desktop's own dialog would speak
+    // the desktop's), its file list dated as the program dates.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new FileListDates(&dialog));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(qtFileFilters(filter));
