@@ -10,7 +10,8 @@ class PrintDocument;
 
 // Prints pages firstPage to lastPage (1-based, inclusive; lastPage 0 means the last page) on
 // the printer. A document without pages prints nothing. Throws Failure when the range is
-// outside the document or the printer cannot be started.
+// outside the document, and a Failure in the user's words (platform/print/PrintFailures.h) when
+// there is no printer, the printer cannot start or finish, or the print system refuses the job.
 void DocPrint(const PrintDocument& document, QPrinter& printer, int firstPage = 1, int lastPage = 0);
 
 }  // namespace vrm

@@ -1,5 +1,6 @@
 #include "preview/ReportSheet.h"
 
+#include "platform/base/DateText.h"
 #include "platform/base/RegularFile.h"
 #include "platform/base/Twips.h"
 #include "startup/Clock.h"
@@ -8,7 +9,6 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
@@ -205,10 +205,8 @@ QList<QStringList> ReportSheet::exportLines() const {
 }
 
 QString ReportSheet::printTimeText(const QDateTime& when) {
-    // The system's short date followed by the time with seconds.
-    const QLocale locale = QLocale::system();
-    return QStringLiteral("列印時間: ") + locale.toString(when.date(), QLocale::ShortFormat) + u' ' +
-           when.time().toString(QStringLiteral("HH:mm:ss"));
+    // The program speaks Traditional Chinese whatever the machine's locale.
+    return QStringLiteral("列印時間: ") + generalDateTimeText(when);
 }
 
 // Stamps the page header and footer on every page of the finished document.

@@ -75,7 +75,7 @@ public:
     QSize logoSizeTwips() const;
     // The built-in picture, used when no logo file is set or readable.
     static QImage defaultLogo();
-    // The text of the print-time line for a moment.
+    // The text of the print-time line for a moment: "列印時間: 2026/12/13 下午 02:12:04".
     static QString printTimeText(const QDateTime& when);
 
     // Set by the reports: the page title and the program tag of the footer.

@@ -6,6 +6,7 @@
 #include "preview/PreviewBar.h"
 #include "preview/PreviewKeys.h"
 #include "preview/PreviewView.h"
+#include "preview/SaveFolder.h"
 #include "preview/XlsExport.h"
 #include "preview/XlsWidth.h"
 #include "preview/ZoomSteps.h"
@@ -17,6 +18,7 @@
 #include "ui/dialogs/PrinterChoiceQt.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -176,6 +178,7 @@ void frmPrint::Form_Load() {
 
 void frmPrint::showSheet() {
     m_typedPage.clear();
+    m_savedNote.clear();
     cmdSaveDoc->setVisible(m_sheet.exportOffered());
     cmdSaveXLS->setVisible(m_sheet.exportOffered());
     vspView->refresh();
@@ -303,6 +306,7 @@ void frmPrint::showWhereAmI() {
     const int page = pages < 1 ? 0 : std::clamp(m_sheet.vsp.DocPreviewPage(), 1, pages);
     QString text = QStringLiteral("第 %1 / %2 頁  %3%").arg(page).arg(pages).arg(qRound(vspView->percent()));
     if (!m_typedPage.isEmpty()) text += QStringLiteral("  跳至第 %1 頁").arg(m_typedPage);
+    if (!m_savedNote.isEmpty()) text += QStringLiteral("  ") + m_savedNote;
     vsFrame->setStatusText(text);
 }
 
@@ -364,9 +368,10 @@ QString frmPrint::proposedFileName() const {
 void frmPrint::cmdSaveDoc_Click() {
     Guard(QStringLiteral("frmPrint_cmdSaveDoc_Click"), [&] {
         const std::optional<QString> chosen =
-            dialogs().saveFileName(proposedFileName(), QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|"));
+            dialogs().saveFileName(proposedFileName(), QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|"), saveDialogFolder());
         if (!chosen) return;
         saveCsv(m_sheet, *chosen);
+        saved(*chosen);
     });
 }
 
@@ -379,10 +384,16 @@ void frmPrint::cmdSaveXLS_Click() {
             return;
         }
         const std::optional<QString> chosen =
-            dialogs().saveFileName(proposedFileName(), QStringLiteral("xls檔案(*.xls)|*.xls|所有檔案|*.*|"));
+            dialogs().saveFileName(proposedFileName(), QStringLiteral("xls檔案(*.xls)|*.xls|所有檔案|*.*|"), saveDialogFolder());
         if (!chosen) return;
-        exportXls(m_sheet, *chosen);
+        if (exportXls(m_sheet, *chosen)) saved(*chosen);
     });
+}
+
+void frmPrint::saved(const QString& path) {
+    rememberSaveFolder(path);
+    m_savedNote = QStringLiteral("已存檔: ") + QDir::toNativeSeparators(path);
+    showWhereAmI();
 }
 
 bool frmPrint::Save2XLS(const ReportSheet& source, const QString& psFileName) {

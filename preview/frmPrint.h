@@ -57,7 +57,8 @@ public:
     void cmdPrintPage_Click();
     void cmdSetupPrinter_Click();
     // Export buttons: the sheet's export lines as a CSV file, or as an Excel 97-2003 workbook,
-    // under a name the user chooses (the report title proposed).
+    // under a name the user chooses (the report title proposed), in a dialog that starts in the
+    // folder last saved to. After a save the bar says where the file went.
     void cmdSaveDoc_Click();
     void cmdSaveXLS_Click();
     // The workbook writers of the export button, on any export and path.
@@ -111,8 +112,11 @@ private:
     // page under `at` (in the page view's viewport) where it is.
     void zoomBy(int steps, QPoint at);
     void zoomToFit();
-    // The bar's "第 n / N 頁" and the zoom, and the page number being typed.
+    // The bar's "第 n / N 頁" and the zoom, the page number being typed, and the last save.
     void showWhereAmI();
+    // A file the export buttons wrote: its folder is where the next save starts, and the bar
+    // says where it went until the next report is shown.
+    void saved(const QString& path);
     // Takes the sheet's state: the export buttons as its export is offered, the page view.
     void showSheet();
 
@@ -121,6 +125,7 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     vrm::ModalStep<frmPrint> m_modalStep;
     QString m_typedPage;  // digits typed towards a page to go to
+    QString m_savedNote;  // "已存檔: " and the file the last save wrote
 };
 
 // The one preview window: created at its first use, afterwards only hidden and shown again.

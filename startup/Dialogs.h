@@ -63,10 +63,11 @@ public:
     // Offers the printer selection, starting at the current printer; the printer chosen,
     // nothing when cancelled.
     virtual std::optional<PrinterChoice> choosePrinter(const PrinterChoice& current) = 0;
-    // Offers the save-file dialog with a proposed name and the file types of a filter text as
-    // the suite writes it ("csv檔案(*.csv)|*.csv|所有檔案|*.*|"); the chosen path, nothing when
-    // cancelled.
-    virtual std::optional<QString> saveFileName(const QString& proposed, const QString& filter) = 0;
+    // Offers the save-file dialog in a start folder (the current folder when none is given) with
+    // a proposed name and the file types of a filter text as the suite writes it
+    // ("csv檔案(*.csv)|*.csv|所有檔案|*.*|"); the chosen path, nothing when cancelled.
+    virtual std::optional<QString> saveFileName(const QString& proposed, const QString& filter,
+                                                const QString& startFolder) = 0;
     // The system beep.
     virtual void beep() = 0;
     // Puts the mouse pointer back to the normal arrow.
@@ -80,7 +81,9 @@ Dialogs& dialogs();
 std::unique_ptr<Dialogs> installDialogs(std::unique_ptr<Dialogs> next);
 
 // The file types of a filter text as the suite writes it (description|pattern|... pairs,
-// ending with "|"), as Qt's file dialogs take them: "csv檔案(*.csv) (*.csv)", "所有檔案 (*.*)".
+// ending with "|"), as Qt's file dialogs take and show them, each pattern once: the types the
+// program writes in its own words ("CSV 檔 (*.csv)", "Excel 97-2003 活頁簿 (*.xls)", "所有檔案
+// (*)"), others by their description without the patterns it repeats ("文字檔 (*.txt)").
 QStringList qtFileFilters(const QString& filter);
 
 // Writes one line to standard error, as the dialogs of a run without windows show their texts.
@@ -110,7 +113,7 @@ public:
     std::optional<QString> pickItem(const QStringList&) override { return std::nullopt; }
     std::optional<QString> pickDate() override { return std::nullopt; }
     std::optional<PrinterChoice> choosePrinter(const PrinterChoice&) override { return std::nullopt; }
-    std::optional<QString> saveFileName(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> saveFileName(const QString&, const QString&, const QString&) override { return std::nullopt; }
     void beep() override {}
     void restoreNormalPointer() override {}
 };

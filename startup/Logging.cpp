@@ -30,8 +30,19 @@ bool appendToLog(const QString& path, const QString& text) {
     return appendToRegularFile(path, toCp950(text), sharingOfItsFolder(path));
 }
 
-void logEntry(const QString& label, long code, const QString& text) {
-    appendToLog(gErrFile, errorLogEntry(Now(), label, code, text));
+// The message a box of WriteErrRet or WriteErrQuiet shows: the code's generic text, unless the
+// failure names its cause in the user's words.
+QString shownText(const Failure& failure) {
+    return failure.namesItsCause() ? failure.description() : failure.genericText();
+}
+
+// The error-log entry of a failure with the text a box shows (or would show); the system's own
+// words, which no box shows, follow it in the log.
+void logEntry(const QString& label, const Failure& failure, const QString& text) {
+    const QString logged = failure.systemReason().isEmpty()
+                               ? text
+                               : text + QStringLiteral(" (系統訊息: ") + failure.systemReason() + u')';
+    appendToLog(gErrFile, errorLogEntry(Now(), label, failure.code(), logged));
 }
 
 QString forBox(QString boxText) {
@@ -64,7 +75,7 @@ QString activityLogLine(const QDateTime& at, const QString& text) {
 
 void WriteErr(const QString& label, const Failure& failure) {
     SkipOnFailure([&] { dialogs().beep(); });
-    logEntry(label, failure.code(), failure.description());
+    logEntry(label, failure, failure.description());
     SkipOnFailure([&] {
         dialogs().messageBox({forBox(errorBoxText(label, failure.code(), failure.description())),
                               kAppTitle.toString(), MsgIcon::Exclamation, MsgButtons::OK});
@@ -74,23 +85,19 @@ void WriteErr(const QString& label, const Failure& failure) {
 
 int WriteErrRet(const QString& label, const Failure& failure) {
     SkipOnFailure([&] { dialogs().beep(); });
-    logEntry(label, failure.code(), failure.genericText());
+    logEntry(label, failure, shownText(failure));
     int answer = 0;
     SkipOnFailure([&] {
-        answer = dialogs().messageBox({forBox(errorBoxText(label, failure.code(), failure.genericText())),
+        answer = dialogs().messageBox({forBox(errorBoxText(label, failure.code(), shownText(failure))),
                                        kAppTitle.toString(), MsgIcon::Exclamation, MsgButtons::YesNo});
         dialogs().restoreNormalPointer();
     });
     return answer;
 }
 
-void WriteErrQuiet(const QString& label, const Failure& failure) {
-    logEntry(label, failure.code(), failure.genericText());
-}
+void WriteErrQuiet(const QString& label, const Failure& failure) { logEntry(label, failure, shownText(failure)); }
 
-void WriteErrNote(const QString& label, const Failure& failure) {
-    logEntry(label, failure.code(), failure.description());
-}
+void WriteErrNote(const QString& label, const Failure& failure) { logEntry(label, failure, failure.description()); }
 
 void WriteSettingNote(const QString& label, const QString& text) {
     WriteErrNote(label, Failure(ErrCode::InvalidCall, text));

@@ -10,14 +10,17 @@
 
 namespace vrm {
 
+// A failure told in the user's words (Failure::inUserWords) shows its cause in every box and
+// entry; its system's reason is added to the entry in the error log only.
+
 // Error-log entry with a warning box showing the failure's own description.
 void WriteErr(const QString& label, const Failure& failure);
 
-// Error-log entry and a Yes/No warning box with the code's generic text; answers vbYes,
-// vbNo, or 0 when the box could not be shown.
+// Error-log entry and a Yes/No warning box with the code's generic text (or the cause of a
+// failure in the user's words); answers vbYes, vbNo, or 0 when the box could not be shown.
 int WriteErrRet(const QString& label, const Failure& failure);
 
-// Error-log entry only, with the code's generic text.
+// Error-log entry only, with the code's generic text (or the cause in the user's words).
 void WriteErrQuiet(const QString& label, const Failure& failure);
 
 // Error-log entry only, with the failure's own description (a setting that could not be used

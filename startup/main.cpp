@@ -1,5 +1,6 @@
 #include "platform/document/FontMap.h"
 #include "startup/Main.h"
+#include "startup/ProgramLanguage.h"
 #include "ui/criteria/fmVRM604.h"
 #include "ui/dialogs/QtDialogs.h"
 
@@ -8,6 +9,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("VRM604"));
+    vrm::speakTraditionalChinese();
     // Closing the main window only asks; the program ends through its exit question.
     app.setQuitOnLastWindowClosed(false);
     vrm::installDialogs(std::make_unique<vrm::QtDialogs>());

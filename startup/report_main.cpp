@@ -9,6 +9,7 @@
 #include "startup/DeferredStop.h"
 #include "startup/EndProgram.h"
 #include "startup/Failure.h"
+#include "startup/ProgramLanguage.h"
 #include "startup/StartUp.h"
 #include "startup/Dialogs.h"
 #include "ui/dialogs/PrinterChoiceQt.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("VRM604"));
+    // No dialogs here, but the same language as the window for whatever Qt itself says.
+    vrm::speakTraditionalChinese();
     vrm::installDialogs(std::make_unique<vrm::StderrDialogs>());
     vrm::installFontSubstitutions();
 

@@ -45,8 +45,9 @@ ScriptedDialogs& ScriptedDialogs::saveAs(const std::optional<QString>& path) {
     return *this;
 }
 
-std::optional<QString> ScriptedDialogs::saveFileName(const QString& proposed, const QString& filter) {
-    saveRequests.append({proposed, filter});
+std::optional<QString> ScriptedDialogs::saveFileName(const QString& proposed, const QString& filter,
+                                                     const QString& startFolder) {
+    saveRequests.append({proposed, filter, startFolder});
     return take(m_saves, unscripted);
 }
 

@@ -29,7 +29,8 @@ public:
     std::optional<QString> pickItem(const QStringList& items) override;
     std::optional<QString> pickDate() override;
     std::optional<PrinterChoice> choosePrinter(const PrinterChoice& current) override;
-    std::optional<QString> saveFileName(const QString& proposed, const QString& filter) override;
+    std::optional<QString> saveFileName(const QString& proposed, const QString& filter,
+                                        const QString& startFolder) override;
     void beep() override { ++beeps; }
     void restoreNormalPointer() override { ++pointerRestores; }
 
@@ -43,6 +44,7 @@ public:
     struct SaveRequest {
         QString proposed;
         QString filter;
+        QString startFolder;
     };
     QList<SaveRequest> saveRequests;  // every save-file dialog offered
     int beeps = 0;

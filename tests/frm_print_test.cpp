@@ -1,5 +1,6 @@
 #include "FileNodes.h"
 #include "PdfReading.h"
+#include "PrintServers.h"
 #include "RealX.h"
 #include "TestSupport.h"
 #include "XlsReader.h"
@@ -12,6 +13,8 @@
 #include "preview/frmPrint.h"
 #include "startup/Clock.h"
 #include "startup/Globals.h"
+#include "platform/text/LegacyText.h"
+#include "ui/dialogs/PrinterChoiceQt.h"
 #include "ui/dialogs/QtDialogs.h"
 #include "ui/dialogs/frmSure.h"
 #include "ScriptedDialogs.h"
@@ -23,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -38,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -263,6 +268,29 @@ TEST_F(FrmPrintTest, PrintTimeReadsAsTheClockSays) {
     EXPECT_TRUE(text.startsWith(QStringLiteral("列印時間: "))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral(" 09:08:07"))) << text.toStdString();
 }
+
+// The print time in the general date-and-time form of Traditional Chinese (Taiwan), whatever
+// the machine's locale: the short date, then the long time with 上午 or 下午 on a twelve-hour clock.
+struct PrintTimeCase {
+    const char* name;
+    friend void PrintTo(const PrintTimeCase& c, std::ostream* os) { *os << c.name; }
+    QDateTime when;
+    const char* expected;
+};
+
+class PrintTimeText : public ::testing::TestWithParam<PrintTimeCase> {};
+
+TEST_P(PrintTimeText, IsTheTraditionalChineseGeneralForm) {
+    EXPECT_EQ(ReportSheet::printTimeText(GetParam().when), QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, PrintTimeText,
+    ::testing::Values(PrintTimeCase{"Morning", QDateTime(QDate(2026, 3, 4), QTime(9, 8, 7)), "列印時間: 2026/3/4 上午 09:08:07"},
+                      PrintTimeCase{"Afternoon", QDateTime(QDate(2026, 12, 13), QTime(14, 12, 4)), "列印時間: 2026/12/13 下午 02:12:04"},
+                      PrintTimeCase{"Midnight", QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0)), "列印時間: 2027/1/1 上午 12:00:00"},
+                      PrintTimeCase{"Noon", QDateTime(QDate(2026, 7, 31), QTime(12, 0, 59)), "列印時間: 2026/7/31 下午 12:00:59"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrmPrintTest, AnEmptyDocumentIsNotStamped) {
     sheet.ResetPage();
@@ -577,6 +605,78 @@ TEST_F(FrmPrintPrinting, AFailedPrintPageIsReportedUnderItsLabel) {
     EXPECT_EQ(sheet.vsp.DocPreviewPage(), 1);
 }
 
+// --- Print failures in the user's words ----------------------------------------------------
+
+// The three printing buttons as a user meets a printer that cannot print: each says the cause
+// in the program's words under its own label and code, and the print system's own words go
+// to the error log only.
+struct PrintButtonCase {
+    const char* name;
+    friend void PrintTo(const PrintButtonCase& c, std::ostream* os) { *os << c.name; }
+    QPushButton* frmPrint::*button;
+    const char* label;
+    MsgButtons buttons;  // 列印 asks whether to go on
+};
+
+const PrintButtonCase kPrintButtons[] = {
+    {"Print", &frmPrint::cmdPrint, "cmdPrint_Click", MsgButtons::YesNo},
+    {"PrintPage", &frmPrint::cmdPrintPage, "cmdPrintPage_Click", MsgButtons::OK},
+    {"SetupPrinter", &frmPrint::cmdSetupPrinter, "cmdSetupPrinter_Click", MsgButtons::OK},
+};
+
+class PrintFailureInWords : public FrmPrintTest, public ::testing::WithParamInterface<PrintButtonCase> {
+protected:
+    ScopedGlobal errFile{gErrFile, install.errFile()};
+
+    // Clicks the button, the printer selection choosing `chosen`, and answers No where asked.
+    void click(const QString& chosen) {
+        script->printer(chosen);
+        script->answer(vbNo);
+        QTest::mouseClick(window.get()->*GetParam().button, Qt::LeftButton);
+    }
+    // The box's message part (its fourth line, without the five blanks).
+    QString shownCause() {
+        const QStringList lines = script->boxes.at(0).text.split(u'\n');
+        return lines.size() > 3 ? lines.at(3).trimmed() : QString();
+    }
+    QString errorLog() const { return fromCp950(test::readAll(install.errFile())); }
+    void expectReported(const QString& cause, const QString& systemReason) {
+        ASSERT_EQ(script->boxes.size(), 1);
+        const MessageBoxRequest& box = script->boxes.at(0);
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("處理程序: (%1)\n執行錯誤, 代碼:  57\n").arg(QLatin1StringView(GetParam().label))))
+            << box.text.toStdString();
+        EXPECT_EQ(box.buttons, GetParam().buttons);
+        EXPECT_EQ(shownCause(), cause) << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains(systemReason)) << box.text.toStdString();
+        const QString log = errorLog();
+        EXPECT_TRUE(log.contains(QStringLiteral("處理程序: (%1)").arg(QLatin1StringView(GetParam().label)))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("     ") + cause + QStringLiteral(" (系統訊息: "))) << log.toStdString();
+        EXPECT_TRUE(log.contains(systemReason)) << log.toStdString();
+    }
+};
+
+TEST_P(PrintFailureInWords, NoPrinterOnTheSystemSaysSo) {
+    const test::NoPrintServer none;
+    buildReport(2);
+    click(QString());
+    // No print server answers: libcups says why, in its words.
+    expectReported(QStringLiteral("沒有印表機"), QStringLiteral("CUPS"));
+    EXPECT_EQ(window->cmdPrint->isEnabled(), GetParam().button != &frmPrint::cmdPrint);
+}
+
+TEST_P(PrintFailureInWords, APrinterWhoseQueueRefusesJobsSaysSo) {
+    const QString refusing = test::refusingTestPrinter();
+    if (refusing.isEmpty()) GTEST_SKIP() << "no CUPS test server on this machine";
+    buildReport(2);
+    applyPrinterChoice(window->printer(), {refusing});
+    click(refusing);
+    expectReported(QStringLiteral("印表機「%1」不接受列印工作").arg(refusing), QStringLiteral("is not accepting jobs"));
+    EXPECT_EQ(window->cmdPrint->isEnabled(), GetParam().button != &frmPrint::cmdPrint);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, PrintFailureInWords, ::testing::ValuesIn(kPrintButtons),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // One page of a PDF file as pdftoppm renders it, in grey at a low resolution.
 QImage pdfPageImage(const QString& path, int page) {
     QTemporaryDir dir;
@@ -748,6 +848,175 @@ TEST_F(FrmPrintExport, AFailedCsvWriteIsReportedUnderItsLabel) {
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("frmPrint_cmdSaveDoc_Click")))
         << script->boxes.at(0).text.toStdString();
+}
+
+// --- Where the save dialogs start, what they offer, what the preview says after a save ------
+
+// The save dialogs start in the folder the user last saved an export to, kept in the user's
+// settings store: for the other button, and for a new window (as the next run of the program
+// makes) reading the same store.
+TEST_F(FrmPrintExport, TheSaveDialogsStartInTheFolderLastSavedTo) {
+    buildReport(1);
+    preview();
+    const QString before = QDir::currentPath();
+    QDir(out.path()).mkpath(QStringLiteral("月報"));
+    const QString folder = out.filePath(QStringLiteral("月報"));
+    script->saveAs(folder + QStringLiteral("/a.csv")).saveAs(std::nullopt);
+    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
+    ASSERT_EQ(script->saveRequests.size(), 2);
+    // Before any save: the current folder, where the dialogs always started.
+    EXPECT_EQ(script->saveRequests.at(0).startFolder, before);
+    EXPECT_EQ(script->saveRequests.at(1).startFolder, folder);
+    EXPECT_TRUE(script->boxes.isEmpty());
+
+    window.reset();
+    frmPrint next;
+    next.sheet().ResetPage(35);
+    next.sheet().vsp.DocBegin();
+    next.sheet().vsp.DocParagraph(QStringLiteral("內容"));
+    next.sheet().AddFGLine(QStringLiteral("內容"));
+    next.sheet().vsp.DocEnd();
+    next.setModalStep([](frmPrint&) {});
+    next.showPreview();
+    script->saveAs(std::nullopt);
+    QTest::mouseClick(next.cmdSaveXLS, Qt::LeftButton);
+    ASSERT_EQ(script->saveRequests.size(), 3);
+    EXPECT_EQ(script->saveRequests.at(2).startFolder, folder);
+}
+
+// A cancelled dialog remembers nothing; a remembered folder that is gone gives way to the
+// current folder.
+TEST_F(FrmPrintExport, AFolderThatIsGoneGivesWayToTheCurrentFolder) {
+    buildReport(1);
+    preview();
+    QDir(out.path()).mkpath(QStringLiteral("gone"));
+    const QString gone = out.filePath(QStringLiteral("gone"));
+    script->saveAs(gone + QStringLiteral("/a.xls")).saveAs(std::nullopt).saveAs(std::nullopt).saveAs(std::nullopt);
+    QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(gone + QStringLiteral("/a.xls")));
+    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);  // cancelled
+    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    ASSERT_EQ(script->saveRequests.size(), 3);
+    EXPECT_EQ(script->saveRequests.at(1).startFolder, gone);
+    EXPECT_EQ(script->saveRequests.at(2).startFolder, gone);
+
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    ASSERT_EQ(script->saveRequests.size(), 4);
+    EXPECT_EQ(script->saveRequests.at(3).startFolder, QDir::currentPath());
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+// After a save the preview's bar says where the file went; a cancelled dialog says nothing.
+struct SavedNoteCase {
+    const char* name;
+    friend void PrintTo(const SavedNoteCase& c, std::ostream* os) { *os << c.name; }
+    QPushButton* frmPrint::*button;
+    const char* file;
+};
+
+class FrmPrintSavedNote : public FrmPrintExport, public ::testing::WithParamInterface<SavedNoteCase> {};
+
+TEST_P(FrmPrintSavedNote, TellsWhereTheFileWent) {
+    buildReport(2);
+    preview();
+    const QString path = out.filePath(QString::fromUtf8(GetParam().file));
+    script->saveAs(std::nullopt).saveAs(path);
+    QTest::mouseClick(window.get()->*GetParam().button, Qt::LeftButton);
+    EXPECT_FALSE(window->vsFrame->statusText().contains(QStringLiteral("已存檔"))) << window->vsFrame->statusText().toStdString();
+    QTest::mouseClick(window.get()->*GetParam().button, Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 1 / 2 頁  %1%  已存檔: %2").arg(qRound(window->vspView->percent())).arg(path));
+    // It stays while the user moves about the pages.
+    QTest::mouseClick(window->cmdNext, Qt::LeftButton);
+    EXPECT_TRUE(window->vsFrame->statusText().endsWith(QStringLiteral("已存檔: ") + path)) << window->vsFrame->statusText().toStdString();
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, FrmPrintSavedNote,
+                         ::testing::Values(SavedNoteCase{"Csv", &frmPrint::cmdSaveDoc, "月報.csv"},
+                                           SavedNoteCase{"Xls", &frmPrint::cmdSaveXLS, "月報.xls"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The file types as Qt's save dialog offers them: each once, in the program's words, though the
+// filter texts repeat their patterns in their descriptions.
+struct FileTypesCase {
+    const char* name;
+    friend void PrintTo(const FileTypesCase& c, std::ostream* os) { *os << c.name; }
+    const char* filter;
+    QStringList shown;
+};
+
+class SaveDialogFileTypes : public ::testing::TestWithParam<FileTypesCase> {};
+
+TEST_P(SaveDialogFileTypes, AreEachShownOnce) {
+    const QTemporaryDir folder;
+    QStringList offered;
+    QString startedIn;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            for (int i = 0; i < types->count(); ++i) offered << types->itemText(i);
+        startedIn = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    QtDialogs qt;
+    EXPECT_EQ(qt.saveFileName(QStringLiteral("月報"), QString::fromUtf8(GetParam().filter), folder.path()), std::nullopt);
+    EXPECT_EQ(offered, GetParam().shown);
+    EXPECT_EQ(startedIn, folder.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, SaveDialogFileTypes,
+    ::testing::Values(FileTypesCase{"Csv", "csv檔案(*.csv)|*.csv|所有檔案|*.*|",
+                                    {QStringLiteral("CSV 檔 (*.csv)"), QStringLiteral("所有檔案 (*)")}},
+                      FileTypesCase{"Xls", "xls檔案(*.xls)|*.xls|所有檔案|*.*|",
+                                    {QStringLiteral("Excel 97-2003 活頁簿 (*.xls)"), QStringLiteral("所有檔案 (*)")}},
+                      // A type the program has no words of its own for keeps its description, its
+                      // pattern written once.
+                      FileTypesCase{"Other", "文字檔(*.txt)|*.txt|PDF 文件|*.pdf;*.PDF|",
+                                    {QStringLiteral("文字檔 (*.txt)"), QStringLiteral("PDF 文件 (*.pdf *.PDF)")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The save dialog is Qt's own, whose texts the program's start puts in Traditional Chinese (a
+// desktop's dialog would speak the desktop's language), and its file list gives modification
+// times as the program writes them, not in the system locale's form ("13 Dec 2026 ...").
+TEST(SaveDialogFileList, GivesModificationTimesAsTheProgramWritesThem) {
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("上月.csv"));
+    test::writeFile(file, "a,b\r\n");
+    const QDateTime modified(QDate(2026, 11, 30), QTime(17, 45, 12));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    bool own = false;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        own = dialog->testOption(QFileDialog::DontUseNativeDialog);
+        if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            QTest::qWaitFor([&] {
+                // The list is read in the background: the file shows once it has been read.
+                const QModelIndexList found = list->model()->match(list->model()->index(0, 0, list->rootIndex()),
+                                                                   Qt::DisplayRole, QStringLiteral("上月.csv"), 1,
+                                                                   Qt::MatchExactly);
+                if (found.isEmpty()) return false;
+                shown = found.at(0).siblingAtColumn(3).data(Qt::DisplayRole).toString();
+                return true;
+            });
+        }
+        dialog->reject();
+    });
+    QtDialogs qt;
+    EXPECT_EQ(qt.saveFileName(QStringLiteral("月報"), QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|"), folder.path()),
+              std::nullopt);
+    EXPECT_TRUE(own);
+    EXPECT_EQ(shown, QStringLiteral("2026/11/30 下午 05:45:12"));
 }
 
 struct XlsWidthCase {

@@ -139,6 +139,57 @@ TEST_P(WriteErrRetAnswer, IsTheUsersChoice) {
 INSTANTIATE_TEST_SUITE_P(Answers, WriteErrRetAnswer,
                          ::testing::Values(RetCase{vbYes, vbYes}, RetCase{vbNo, vbNo}, RetCase{0, 0}));
 
+// A failure told in the user's words (a print the print system refused) shows its cause in
+// every box, the Yes/No box too, and leaves the system's own words to the error log only.
+enum class ErrorWriter { Err, ErrRet, Quiet, Note };
+
+struct InUserWordsCase {
+    const char* name;
+    friend void PrintTo(const InUserWordsCase& c, std::ostream* os) { *os << c.name; }
+    ErrorWriter writer;
+    bool boxShown;
+};
+
+class AFailureInTheUsersWords : public ::testing::TestWithParam<InUserWordsCase> {};
+
+TEST_P(AFailureInTheUsersWords, ShowsItsCauseAndLogsTheSystemsReason) {
+    const InUserWordsCase& c = GetParam();
+    TempInstall install;
+    InitGlobal();
+    ScopedScriptedDialogs script;
+    script->answer(vbNo);
+    ScopedClock clock(kAt);
+    const Failure refused = Failure::inUserWords(ErrCode::DeviceIO, QStringLiteral("印表機 P1 不接受列印工作"),
+                                                 QStringLiteral("Destination \"P1\" is not accepting jobs."));
+    EXPECT_TRUE(refused.namesItsCause());
+    EXPECT_EQ(refused.description(), QStringLiteral("印表機 P1 不接受列印工作"));
+
+    switch (c.writer) {
+    case ErrorWriter::Err: WriteErr(QStringLiteral("cmdPrintPage_Click"), refused); break;
+    case ErrorWriter::ErrRet: WriteErrRet(QStringLiteral("cmdPrintPage_Click"), refused); break;
+    case ErrorWriter::Quiet: WriteErrQuiet(QStringLiteral("cmdPrintPage_Click"), refused); break;
+    case ErrorWriter::Note: WriteErrNote(QStringLiteral("cmdPrintPage_Click"), refused); break;
+    }
+
+    if (c.boxShown) {
+        ASSERT_EQ(script->boxes.size(), 1);
+        EXPECT_EQ(script->boxes[0].text, QStringLiteral("處理程序: (cmdPrintPage_Click)\n執行錯誤, 代碼:  57\n訊息: \n"
+                                                        "     印表機 P1 不接受列印工作\n\n"));
+    } else {
+        EXPECT_TRUE(script->boxes.isEmpty());
+    }
+    EXPECT_EQ(fromCp950(readAll(install.errFile())),
+              QStringLiteral("**記錄時間 - 24/01/31, 13:05:09 \r\n處理程序: (cmdPrintPage_Click)\r\n執行錯誤, 代碼:  57\r\n"
+                             "訊息: \r\n     印表機 P1 不接受列印工作 (系統訊息: Destination \"P1\" is not accepting jobs.)\r\n\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, AFailureInTheUsersWords,
+                         ::testing::Values(InUserWordsCase{"WriteErr", ErrorWriter::Err, true},
+                                           InUserWordsCase{"WriteErrRet", ErrorWriter::ErrRet, true},
+                                           InUserWordsCase{"WriteErrQuiet", ErrorWriter::Quiet, false},
+                                           InUserWordsCase{"WriteErrNote", ErrorWriter::Note, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(WriteLog, AppendsOneTimeStampedLine) {
     TempInstall install;
     InitGlobal();

@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,6 +164,21 @@ TEST_F(ReportCommandTest, EachReportWritesTheWindowsExportAndAPdfOfItsPages) {
         EXPECT_TRUE(last.contains(QStringLiteral("頁次:%1/%1").arg(pages))) << last.toStdString();
         EXPECT_TRUE(last.contains(QStringLiteral("程式編號:VRM604(%1)").arg(QString::fromLatin1(c.letter)))) << last.toStdString();
         EXPECT_TRUE(r.out.contains(csv) && r.out.contains(pdf)) << r.out.toStdString();
+    }
+}
+
+// The footer's print time is written in Traditional Chinese whatever the machine's locale.
+TEST_F(ReportCommandTest, ThePrintTimeIsTraditionalChineseWhateverTheLocale) {
+    for (const QString& locale : {QStringLiteral("C"), QStringLiteral("en_US.UTF-8"), QStringLiteral("de_DE.UTF-8")}) {
+        SCOPED_TRACE(locale.toStdString());
+        const QString pdf = out.filePath(locale + QStringLiteral(".pdf"));
+        const CommandRun r = run({QStringLiteral("--report=E"), QStringLiteral("--from=2026/01/01"), QStringLiteral("--to=2026/01/03"),
+                                  QStringLiteral("--all-stores"), QStringLiteral("--pdf"), pdf},
+                                 true, {}, locale);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QString page = pdfPageText(pdf, 1);
+        static const QRegularExpression printTime(QStringLiteral("列印時間: \\d{4}/\\d{1,2}/\\d{1,2} [上下]午 \\d\\d:\\d\\d:\\d\\d"));
+        EXPECT_TRUE(printTime.match(page).hasMatch()) << page.toStdString();
     }
 }
 

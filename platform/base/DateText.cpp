@@ -2,6 +2,8 @@
 
 #include "platform/base/EntryText.h"
 
+#include <QLocale>
+
 namespace vrm {
 namespace {
 
@@ -105,6 +107,11 @@ std::optional<DateReading> readDateText(QStringView raw) {
     const QTime time(*hour, *minute, second, ms);
     if (!time.isValid()) return std::nullopt;
     return DateReading{date, time};
+}
+
+QString generalDateTimeText(const QDateTime& when) {
+    static const QLocale taiwan(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
+    return taiwan.toString(when, QStringLiteral("yyyy/M/d AP hh:mm:ss"));
 }
 
 }  // namespace vrm

@@ -2,6 +2,8 @@
 // Dates written as text, as the program stores them and as database servers write them.
 
 #include <QDate>
+#include <QDateTime>
+#include <QString>
 #include <QStringView>
 #include <QTime>
 
@@ -27,5 +29,13 @@ struct DateReading {
 // Forms without a four-digit year first (31/01/2024, 24/01/31, 20240131) do not read, so a
 // display text is never taken for a stored one in the wrong order.
 std::optional<DateReading> readDateText(QStringView text);
+
+// A date and time in the general date-and-time form of Traditional Chinese (Taiwan), whatever
+// the machine's locale: the short date "yyyy/M/d", a blank, and the long time "tt hh:mm:ss"
+// (上午 or 下午 on a twelve-hour clock, with seconds), as a zh-TW desktop writes them:
+// "2026/12/13 下午 02:12:04". Qt's zh_TW short date is the same; its long time (CLDR's
+// "Bh:mm:ss [t]") is not used, as Qt 6.4 does not know the day-period letter B and would print
+// it as it is, with the zone behind.
+QString generalDateTimeText(const QDateTime& when);
 
 }  // namespace vrm

@@ -42,6 +42,15 @@ public:
         : m_code(code), m_description(std::move(description)), m_nativeCode(std::move(nativeCode)) {}
     // A failure whose description is the generic text of its code.
     explicit Failure(long code) : Failure(code, genericText(code)) {}
+    // A failure told in the user's words: `cause` names what went wrong as the user sees it and
+    // is what every box shows, even one that otherwise shows the code's generic text; the
+    // system's own words (a print system's English message) go to the error log beside it.
+    static Failure inUserWords(long code, QString cause, QString systemReason) {
+        Failure f(code, std::move(cause));
+        f.m_systemReason = std::move(systemReason);
+        f.m_namesItsCause = true;
+        return f;
+    }
 
     long code() const { return m_code; }
     // The failure's own description.
@@ -50,6 +59,10 @@ public:
     QString genericText() const { return genericText(m_code); }
     // The database driver's own code ("" for other failures), e.g. "42P01" or "1".
     const QString& nativeCode() const { return m_nativeCode; }
+    // Whether the description names the cause in the user's words (inUserWords).
+    bool namesItsCause() const { return m_namesItsCause; }
+    // The system's own words for the failure, for the error log ("" when it gave none).
+    const QString& systemReason() const { return m_systemReason; }
 
     // The generic message text of any code.
     static QString genericText(long code);
@@ -60,6 +73,8 @@ private:
     long m_code;
     QString m_description;
     QString m_nativeCode;
+    QString m_systemReason;
+    bool m_namesItsCause = false;
     mutable QByteArray m_what;
 };
 

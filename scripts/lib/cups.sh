@@ -2,13 +2,16 @@
 # that one test can print through CUPS as a user's printer would. The server listens only on
 # a socket in a temporary folder; cups-pdf reads its settings from /etc/cups, so the one file
 # it needs there is written and removed again. Needs root (cups-pdf's backend runs as root);
-# elsewhere the CUPS test is skipped. Sourced by scripts/test.
-#   cups_start - starts it and exports CUPS_SERVER, VRM_TEST_CUPS_PRINTER, VRM_TEST_CUPS_OUT
+# elsewhere the CUPS test is skipped. A second queue refuses every job, as a printer an
+# administrator has stopped taking jobs does. Sourced by scripts/test.
+#   cups_start - starts it and exports CUPS_SERVER, VRM_TEST_CUPS_PRINTER, VRM_TEST_CUPS_OUT,
+#                VRM_TEST_CUPS_REFUSING
 #   cups_stop  - stops it and removes the folder (safe to call twice)
 
 cups_dir=""
 cups_pid=""
 cups_printer=VRM604-PDF
+cups_refusing=VRM604-REFUSING
 cups_pdf_conf=/etc/cups/cups-pdf-vrm604test.conf
 
 cups_start() {
@@ -66,10 +69,18 @@ CONF
     cups_stop
     return 0
   fi
+  # No job ever reaches its device: the queue refuses it when it is handed over.
+  if CUPS_SERVER="$cups_dir/cups.sock" lpadmin -p "$cups_refusing" -E -v cups-pdf:/vrm604refusing \
+         -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>>"$cups_dir/log/lpadmin.out" &&
+     CUPS_SERVER="$cups_dir/cups.sock" cupsreject -r "refused by the tests" "$cups_refusing" 2>>"$cups_dir/log/lpadmin.out"; then
+    export VRM_TEST_CUPS_REFUSING="$cups_refusing"
+  else
+    echo "cups: the refusing queue could not be added; its tests are skipped" >&2
+  fi
   export CUPS_SERVER="$cups_dir/cups.sock"
   export VRM_TEST_CUPS_PRINTER="$cups_printer"
   export VRM_TEST_CUPS_OUT="$cups_dir/out"
-  echo "cups: test server on $CUPS_SERVER with printer $cups_printer"
+  echo "cups: test server on $CUPS_SERVER with printers $cups_printer and ${VRM_TEST_CUPS_REFUSING:-(no refusing queue)}"
 }
 
 cups_stop() {

@@ -1,5 +1,6 @@
 #include "ui/dialogs/PrinterChoiceQt.h"
 
+#include "platform/print/PrintFailures.h"
 #include "startup/Failure.h"
 
 #include <QPrinter>
@@ -14,7 +15,8 @@ PrinterChoice printerChoiceOf(const QPrinter& printer) {
 
 void applyPrinterChoice(QPrinter& printer, const PrinterChoice& choice) {
     if (choice.name.isEmpty() || QPrinterInfo::printerInfo(choice.name).isNull())
-        throw Failure(ErrCode::DeviceIO, QStringLiteral("沒有印表機 ") + choice.name);
+        throw noPrinterFailure(choice.name, QStringLiteral("Qt: no printer named \"%1\" among the print system's; %2")
+                                                .arg(choice.name, lastPrintSystemAnswer().systemText));
     printer.setOutputFileName(QString());
     printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setPrinterName(choice.name);

@@ -1,6 +1,7 @@
 #include "ui/dialogs/QtDialogs.h"
 
 #include "startup/Failure.h"
+#include "ui/dialogs/FileListDates.h"
 #include "ui/dialogs/PrinterChoiceQt.h"
 #include "ui/dialogs/frmSure.h"
 #include "ui/pickers/frmFgDate.h"
@@ -81,17 +82,23 @@ std::optional<PrinterChoice> QtDialogs::choosePrinter(const PrinterChoice& curre
 
 void QtDialogs::beep() { QApplication::beep(); }
 
-std::optional<QString> QtDialogs::saveFileName(const QString& proposed, const QString& filter) {
-    // The proposed name starts in the current folder, as the suite's file dialogs did. A name
-    // typed without an extension gets the first file type's; the dialog asks before replacing.
+std::optional<QString> QtDialogs::saveFileName(const QString& proposed, const QString& filter,
+                                              const QString& startFolder) {
+    // The proposed name starts in the start folder, else in the current folder, as the suite's
+    // file dialogs did. A name typed without an extension gets the first file type's; the
+    // dialog asks before replacing.
     QFileDialog dialog(QApplication::activeWindow());
+    // Qt's own dialog, which speaks the program's language (a desktop's own dialog would speak
+    // the desktop's), its file list dated as the program dates.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new FileListDates(&dialog));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(qtFileFilters(filter));
     const QString firstPattern = filter.section(u'|', 1, 1);
     if (firstPattern.startsWith(QStringLiteral("*.")) && firstPattern.indexOf(u'*', 1) < 0)
         dialog.setDefaultSuffix(firstPattern.mid(2));
-    dialog.setDirectory(QDir::current());
+    dialog.setDirectory(startFolder.isEmpty() ? QDir::current() : QDir(startFolder));
     dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().constFirst();

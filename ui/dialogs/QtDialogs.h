@@ -13,7 +13,8 @@ public:
     std::optional<QString> pickItem(const QStringList& items) override;
     std::optional<QString> pickDate() override;
     std::optional<PrinterChoice> choosePrinter(const PrinterChoice& current) override;
-    std::optional<QString> saveFileName(const QString& proposed, const QString& filter) override;
+    std::optional<QString> saveFileName(const QString& proposed, const QString& filter,
+                                        const QString& startFolder) override;
     void beep() override;
     void restoreNormalPointer() override;
 };
