@@ -521,8 +521,11 @@ TEST_P(DocFigureCell, StaysOnOneLineInASmallerFontWhereItDoesNotFit) {
     const qreal room = row.cellBoxes[c.column].width() - 2 * std::lround(60 * row.points / c.points);
     EXPECT_LE(twipsWide(row.family, points, row.bold, row.cells[c.column]), room + 1);
     EXPECT_GT(twipsWide(row.family, points + 0.05, row.bold, row.cells[c.column]), room - 1);
-    for (int col = 0; col < columns; ++col)
-        if (col != c.column) EXPECT_EQ(row.cellPoints[col], row.points) << "column " << col;
+    for (int col = 0; col < columns; ++col) {
+        if (col != c.column) {
+            EXPECT_EQ(row.cellPoints[col], row.points) << "column " << col;
+        }
+    }
 }
 
 // Report B's quantity column at 12 points in two page columns; report D's day columns at
