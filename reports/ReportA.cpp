@@ -53,12 +53,14 @@ ReportOutcome writeReportA(ReportWriter& w) {
         if (materials.isEmpty()) return w.noMaterial();
 
         w.storeProgress(store, i + 1, int(stores.size()));
+        if (w.stopRequested()) return ReportOutcome::Cancelled;
         MaterialFigures figures =
             w.figures({QStringLiteral("OrderDate")}, materials,
                       [&](const Material& m) { return perMaterialStatement(w.sql, store, m); },
                       [&] { return groupedStatement(w.sql, store); });
         Decimal total;
         for (const Material& m : materials) {
+            if (w.stopRequested()) return ReportOutcome::Cancelled;
             const DayRow row = figures.of(m);
             if (w.dropped(row.quantity)) continue;
             QStringList cells{w.priceText(m.price)};

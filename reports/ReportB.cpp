@@ -55,6 +55,7 @@ ReportOutcome writeReportB(ReportWriter& w) {
         if (materials.isEmpty()) return w.noMaterial();
 
         w.storeProgress(store, i + 1, int(stores.size()));
+        if (w.stopRequested()) return ReportOutcome::Cancelled;
         // No day columns: the dates are read, and summed over the period.
         MaterialFigures figures =
             w.figures({QStringLiteral("OrderDate"), false}, materials,
@@ -62,6 +63,7 @@ ReportOutcome writeReportB(ReportWriter& w) {
                       [&] { return groupedStatement(w.sql, store); });
         Decimal total;
         for (const Material& m : materials) {
+            if (w.stopRequested()) return ReportOutcome::Cancelled;
             const DayRow row = figures.of(m);
             if (w.dropped(row.quantity)) continue;
             w.tableRow(format, titles, m.name, {w.priceText(m.price), plainNumber(row.quantity), w.amountText(row.amount)});

@@ -59,6 +59,7 @@ ReportOutcome writeReportC(ReportWriter& w) {
         w.heading(store, QStringLiteral(" -至- "), 10, format, titles);
 
         w.storeProgress(store, i + 1, int(stores.size()));
+        if (w.stopRequested()) return ReportOutcome::Cancelled;
         const QList<std::pair<QDate, Decimal>> days =
             amountsByDay(w.sql, w.begin, w.days, amountsStatement(w.sql, store, nameList), QStringLiteral("orderdate"));
         Decimal total;

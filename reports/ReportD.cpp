@@ -63,6 +63,7 @@ ReportOutcome writeReportD(ReportWriter& w) {
                   [&] { return groupedStatement(w.sql, storeList); });
     Decimal total;
     for (const Material& m : materials) {
+        if (w.stopRequested()) return ReportOutcome::Cancelled;
         const DayRow row = figures.of(m);
         if (w.dropped(row.quantity)) continue;
         QStringList cells{w.priceText(m.price)};

@@ -49,6 +49,7 @@ ReportOutcome writeReportE(ReportWriter& w) {
                   [&] { return groupedStatement(w.sql); });
     for (const Material& m : materials) {
         if (w.events.progress) w.events.progress(m.name);
+        if (w.stopRequested()) return ReportOutcome::Cancelled;
         const DayRow row = figures.of(m);
         if (w.dropped(row.quantity)) continue;
         QStringList cells{w.priceText(m.price)};

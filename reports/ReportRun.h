@@ -42,6 +42,9 @@ struct ReportEvents {
     // Reports A, B and C: the store section whose figures are being read, the `number`th of
     // `count`.
     std::function<void(const QString& store, int number, int count)> storeProgress;
+    // Asked between store sections and between materials: true ends the run there
+    // (ReportOutcome::Cancelled). The caller may let window events run here. Unset: never.
+    std::function<bool()> stopRequested;
 };
 
 // The progress line of a store section: "列印中.... 分店：S01 (3/203)".
@@ -51,6 +54,7 @@ enum class ReportOutcome {
     Finished,    // the document has ended: show or write it
     Stopped,     // nothing to show: a message said why (the period, no store chosen)
     NoMaterial,  // nothing to show: the status line said that no material has the type (or none is listed)
+    Cancelled,   // nothing to show: the caller's stopRequested asked to stop; the sheet holds an unfinished document
 };
 
 // Why the report cannot run while the order table lacks these columns (as the order table's

@@ -136,4 +136,6 @@ void ReportWriter::storeProgress(const QString& store, int number, int count) co
     if (events.storeProgress) events.storeProgress(store, number, count);
 }
 
+bool ReportWriter::stopRequested() const { return events.stopRequested && events.stopRequested(); }
+
 }  // namespace vrm

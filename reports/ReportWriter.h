@@ -81,6 +81,8 @@ public:
     QList<StoreRow> chosenStores();
     // Tells the caller which store section is being read (1-based `number` of `count`).
     void storeProgress(const QString& store, int number, int count) const;
+    // Whether the caller asks the run to stop here (between stores and between materials).
+    bool stopRequested() const;
 
     const ReportCriteria& criteria;
     const ReportContext& context;

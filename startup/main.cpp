@@ -1,4 +1,5 @@
 #include "platform/document/FontMap.h"
+#include "platform/widgets/DesktopKeyboard.h"
 #include "startup/Main.h"
 #include "startup/ProgramLanguage.h"
 #include "ui/criteria/fmVRM604.h"
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);
     vrm::installDialogs(std::make_unique<vrm::QtDialogs>());
     vrm::installFontSubstitutions();
+    // Enter presses the focused button; the keyboard returns to a window when its dialog closes.
+    const vrm::DesktopKeyboard keyboard;
 
     const std::unique_ptr<vrm::fmVRM604> form = vrm::Main();
     if (!form || !form->isVisible()) return 0;

@@ -54,7 +54,8 @@ protected:
                         [this](qint64) { ++statements; },
                         [this](const QString& store, int number, int count) {
                             storeProgress << QStringLiteral("%1 %2/%3").arg(store).arg(number).arg(count);
-                        }};
+                        },
+                        {}};
 
     void SetUp() override {
         VRM_REQUIRE_ENGINE(GetParam());
@@ -825,6 +826,44 @@ TEST_P(Reports, APageOfTwoStoreSectionsNamesBothAndReportsWithoutSectionsNone) {
 }
 
 // --- Shared stops and failures ----------------------------------------------------------------
+
+// The caller is asked between store sections and before each material's row (where a per-cell
+// run reads its figures), and may stop the run at any of those checks: the report then ends
+// there without finishing its document, both ways of fetching the figures.
+TEST_P(Reports, ARunStopsWhereverTheCallerAsks) {
+    choose({QStringLiteral("S01"), QStringLiteral("S02")});
+    struct Checks {
+        Report report;
+        int checks;  // two stores of three materials each, or three materials in all
+    };
+    for (const Checks c : {Checks{Report::A, 2 * (1 + 3)}, Checks{Report::B, 2 * (1 + 3)}, Checks{Report::C, 2},
+                           Checks{Report::D, 3}, Checks{Report::E, 3}}) {
+        for (const bool perCell : {false, true}) {
+            SCOPED_TRACE(reportLetter(c.report).toStdString() + (perCell ? " per cell" : " grouped"));
+            criteria.perCellStatements = perCell;
+            int asked = 0;
+            events.stopRequested = [&] {
+                ++asked;
+                return false;
+            };
+            ASSERT_EQ(run(c.report), ReportOutcome::Finished);
+            EXPECT_EQ(asked, c.checks);
+            for (int stopAt = 1; stopAt <= c.checks; ++stopAt) {
+                asked = 0;
+                storeProgress.clear();
+                events.stopRequested = [&] { return ++asked == stopAt; };
+                EXPECT_EQ(run(c.report), ReportOutcome::Cancelled) << "stopped at check " << stopAt;
+                EXPECT_EQ(asked, stopAt);
+                EXPECT_FALSE(sheet.vsp.finished());
+                if (c.report != Report::D && c.report != Report::E) {
+                    EXPECT_EQ(storeProgress.size(), stopAt <= c.checks / 2 ? 1 : 2) << "stopped at check " << stopAt;
+                }
+            }
+        }
+    }
+    events.stopRequested = nullptr;
+    EXPECT_TRUE(notices.isEmpty());
+}
 
 // A material type that no material has, or a material list without a row, leaves nothing to
 // report: every report stops without a document and says why on the status line.

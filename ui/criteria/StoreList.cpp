@@ -29,6 +29,10 @@ void SetUpStoreGrid(Grid& grid) {
     grid.setSelectionMode(Grid::SelectionMode::ListBox);
 }
 
+void SelectEveryStore(Grid& grid) {
+    for (int row = grid.FixedRows(); row < grid.Rows(); ++row) grid.setSelected(row, true);
+}
+
 void LoadStoreList(Grid& grid) {
     Guard(QStringLiteral("frmMenu_LoadStoreList"), [&] {
         grid.setRows(grid.FixedRows());

@@ -10,6 +10,10 @@ class Grid;
 // Prepares the store grid: header row alone, five columns, multi-selection list mode.
 void SetUpStoreGrid(Grid& grid);
 
+// Chooses every row below the header, zone rows and the stores of a collapsed zone too, as a
+// list's "select all" does: what Ctrl+A in the store grid and a click on its header do.
+void SelectEveryStore(Grid& grid);
+
 // Fills the store grid from the table store: an outline of zones with their stores when there
 // are two zones or more, a flat list otherwise; stores of zone 'XXX' or without zone are left out.
 // Each row's value is its kind (db/StoreRowKind).

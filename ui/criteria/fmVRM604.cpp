@@ -183,6 +183,12 @@ void fmVRM604::cmdExit_Click() {
 }
 
 void fmVRM604::closeEvent(QCloseEvent* event) {
+    // During a report's run a close asks to stop it first; the run ends, then closes again.
+    if (m_run.active) {
+        if (askToStopRun()) m_run.closeWanted = true;
+        event->ignore();
+        return;
+    }
     // Every close request goes through the exit question; on No the window stays open.
     SkipOnFailure([&] { elaMsg->setCaption(QString()); });
     cmdExit_Click();

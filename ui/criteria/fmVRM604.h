@@ -3,6 +3,7 @@
 
 #include "reports/ReportCriteria.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <array>
@@ -41,8 +42,11 @@ public:
     // The criteria as the controls and the store grid hold them now.
     ReportCriteria criteria() const;
     // A report button: the run from the status message "列印中...." and the criteria check to
-    // the preview, and the form enabled again afterwards, whatever happened. A report that
-    // needs a column the order table lacks is refused with a box instead.
+    // the preview, and the form enabled again afterwards, whatever happened, with the focus
+    // where it was. A report that needs a column the order table lacks is refused with a box
+    // instead. While the report reads, Esc or a close of the window asks "要停止產生報表嗎?";
+    // Yes ends the run without a preview ("已停止產生報表"), and a close then goes on as a
+    // close does (the exit question).
     void runReport(Report report);
 
     // Date boxes: true when the box may be left (its text is empty or a valid date, which is
@@ -91,6 +95,7 @@ public:
     QPushButton* cmdExit = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -102,9 +107,25 @@ private:
     void connectCriteria();
     void connectReports();
 
+    // A report's run, from its start to the end of its reading.
+    struct Run {
+        bool active = false;
+        bool stopWanted = false;   // Yes to the stop question
+        bool closeWanted = false;  // and the question came from a close of the window
+        bool asking = false;
+        QElapsedTimer sinceEvents;  // since the window's events last ran
+    };
+    // Asks whether to stop the run (once at a time); answers whether it is to stop.
+    bool askToStopRun();
+    // The run's check between stores and materials: lets the window's events run now and
+    // then, so that Esc or a close reaches the window, and answers whether to stop.
+    bool runStopRequested();
+    void letEventsRun();
+
     QFrame* m_headerBand = nullptr;
     QFrame* m_statusBand = nullptr;
     bool m_loaded = false;
+    Run m_run;
 };
 
 // Colours and locks the controls of a window: text boxes that take the tab stop become

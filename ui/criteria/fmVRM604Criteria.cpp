@@ -15,12 +15,14 @@
 #include "ui/criteria/DateBox.h"
 #include "startup/Dialogs.h"
 #include "ui/dialogs/StatusLine.h"
+#include "ui/criteria/StoreList.h"
 #include "ui/pickers/fmStoreDisp.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace vrm {
 void fmVRM604::connectCriteria() {
@@ -35,6 +37,11 @@ void fmVRM604::connectCriteria() {
     txtMatType->installEventFilter(this);
     connect(chkNoPrintQty0, &QCheckBox::toggled, this, [this](bool on) { storeOption(QStringLiteral("chkNoPrintQty0"), on); });
     connect(chkPriceP2, &QCheckBox::toggled, this, [this](bool on) { storeOption(QStringLiteral("chkPriceP2"), on); });
+    // Every store at once: Ctrl+A in the store list, or a click on its header.
+    new QShortcut(QKeySequence::SelectAll, fgStore, [this] { SelectEveryStore(*fgStore); }, Qt::WidgetShortcut);
+    connect(fgStore, &Grid::clicked, this, [this] {
+        if (fgStore->MouseRow() >= 0 && fgStore->MouseRow() < fgStore->FixedRows()) SelectEveryStore(*fgStore);
+    });
 }
 
 bool fmVRM604::eventFilter(QObject* watched, QEvent* event) {

@@ -18,11 +18,21 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+
+#include <utility>
 
 namespace vrm {
 namespace {
+
+// How long a run reads at most before the window's events run again: short enough that Esc or
+// a close is answered at once, long enough that a report of many rows does not spend its time
+// looking for events.
+constexpr qint64 kEventsEveryMs = 50;
 
 void hourglass(bool on) {
     if (on) {
@@ -62,6 +72,8 @@ ReportCriteria fmVRM604::criteria() const {
 void fmVRM604::runReport(Report report) {
     const ReportNames& names = reportNames(report);
     ReportOutcome outcome = ReportOutcome::Stopped;
+    // A disabled window forgets its focus: the control that started the run gets it back.
+    const QPointer<QWidget> focused = focusWidget();
     Guard(names.errorLabel, [&] {
         // The start has said which column could not be added and why; the report would only
         // fail on it.
@@ -73,26 +85,34 @@ void fmVRM604::runReport(Report report) {
         hourglass(true);
         if (!DataCheck()) return;
         setEnabled(false);
+        m_run = Run{};
+        m_run.active = true;
 
         ReportEvents events;
         events.status = [this](const QString& message) { showOnStatusLine(elaMsg, message); };
         events.progress = [this](const QString& material) {
             elaMsg->setCaption(material);
-            QCoreApplication::processEvents();
+            letEventsRun();
         };
         bool storeShown = false;
         events.storeProgress = [this, &storeShown](const QString& store, int number, int count) {
-            // Painted at once: these reports let no window events run while they read.
             elaMsg->setCaption(storeProgressText(store, number, count));
-            elaMsg->repaint();
+            letEventsRun();
             storeShown = true;
         };
+        events.stopRequested = [this] { return runStopRequested(); };
         events.notice = [](const QString& message) {
             dialogs().sureMessage({message, QStringLiteral("訊息視窗"), QStringLiteral("N")});
         };
         // The report is written to the preview's sheet, which the preview then shows.
         frmPrint& preview = printWindow();
         outcome = produceReport(report, criteria(), sessionContext(), preview.sheet(), events);
+        m_run.active = false;
+        if (outcome == ReportOutcome::Cancelled) {
+            hourglass(false);
+            showOnStatusLine(elaMsg, QStringLiteral("已停止產生報表"));
+            return;
+        }
         if (outcome != ReportOutcome::Finished) return;
         // The run's own message again while the preview is open.
         if (storeShown) elaMsg->setCaption(QStringLiteral("列印中...."));
@@ -100,12 +120,54 @@ void fmVRM604::runReport(Report report) {
         preview.showPreview();
         elaMsg->setCaption(QString());
     });
-    // The end step, whatever happened: the form back and the normal pointer.
+    // The end step, whatever happened: the form back with its focus and the normal pointer.
+    m_run.active = false;
     SkipOnFailure([&] { setEnabled(true); });
+    SkipOnFailure([&] {
+        if (focused && focused->isEnabled() && focused->isVisible()) focused->setFocus(Qt::OtherFocusReason);
+    });
     SkipOnFailure([&] { hourglass(false); });
     // Report C ends with an empty status line, but for the message that there was no material
-    // to report, which every report leaves standing.
-    if (report == Report::C && outcome != ReportOutcome::NoMaterial) SkipOnFailure([&] { elaMsg->setCaption(QString()); });
+    // to report, which every report leaves standing, and for a stop.
+    if (report == Report::C && outcome != ReportOutcome::NoMaterial && outcome != ReportOutcome::Cancelled)
+        SkipOnFailure([&] { elaMsg->setCaption(QString()); });
+    // A close that stopped the run was a wish to leave: it goes on as a close does.
+    if (std::exchange(m_run.closeWanted, false)) close();
+}
+
+bool fmVRM604::askToStopRun() {
+    if (m_run.stopWanted) return true;
+    if (m_run.asking) return false;
+    m_run.asking = true;
+    // The question is read and answered with the normal pointer; the hourglass comes back after.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    int answer = vbNo;
+    SkipOnFailure([&] { answer = MsgBox(QStringLiteral("要停止產生報表嗎?"), MsgButtons::YesNo, MsgIcon::Question); });
+    QApplication::restoreOverrideCursor();
+    m_run.asking = false;
+    m_run.stopWanted = answer == vbYes;
+    return m_run.stopWanted;
+}
+
+bool fmVRM604::runStopRequested() {
+    if (!m_run.sinceEvents.isValid() || m_run.sinceEvents.hasExpired(kEventsEveryMs)) letEventsRun();
+    return m_run.stopWanted;
+}
+
+void fmVRM604::letEventsRun() {
+    // The window is disabled while it runs: a click on its controls starts or changes nothing,
+    // only Esc and a close of the window are answered (event, closeEvent).
+    QCoreApplication::processEvents();
+    m_run.sinceEvents.start();
+}
+
+bool fmVRM604::event(QEvent* event) {
+    // During a run the controls are disabled and the keys come to the window itself.
+    if (m_run.active && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        askToStopRun();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 }  // namespace vrm

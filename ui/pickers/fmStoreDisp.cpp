@@ -67,7 +67,8 @@ fmStoreDisp::fmStoreDisp(QWidget* parent)
     placeTwips(cmdOK, 2520, 30, 960, 465);
     cmdCancel = named(new QPushButton(QStringLiteral("&X取消"), elaBar), QStringLiteral("cmdCancel"));
     placeTwips(cmdCancel, 3495, 30, 960, 465);
-    // Enter in the list must not confirm by itself: only a press of cmdOK does.
+    // Enter in the list must not confirm by itself: only a press of cmdOK does (Enter with the
+    // focus on the button is one).
     cmdOK->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
 

@@ -132,7 +132,8 @@ frmFgDate::frmFgDate(QWidget* parent)
     cmdExit = new QPushButton(QStringLiteral("離開"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     placeTwips(cmdExit, 6150, 60, 885, 525);
-    // Enter belongs to the grid: it picks the current day, it never leaves.
+    // Enter on the grid picks the current day: 離開 is no default that it could press (Enter
+    // presses 離開 only when the button itself has the focus).
     cmdExit->setAutoDefault(false);
     cmdExit->setDefault(false);
 

@@ -1,0 +1,209 @@
+// Stopping a report's run from the main window: Esc, or a close of the window, while the report
+// reads its stores asks whether to stop; Yes ends the run without a preview and says so on the
+// status line, No lets it finish. The key or the close arrives from the window's event queue
+// while the run lets window events through, as a user's would.
+
+#include "DbTestSupport.h"
+#include "TestSupport.h"
+
+#include "db/Connection.h"
+#include "platform/widgets/Grid.h"
+#include "platform/widgets/StatusPanel.h"
+#include "preview/frmPrint.h"
+#include "startup/Clock.h"
+#include "startup/Globals.h"
+#include "startup/InitGlobal.h"
+#include "ui/criteria/DateBox.h"
+#include "ui/criteria/fmVRM604.h"
+#include "ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+using namespace vrm;
+using namespace vrm::test;
+
+namespace {
+
+constexpr int kStores = 6;
+
+enum class Request { Escape, Close };
+
+struct BoxSeen {
+    QString text;
+    bool formEnabled = true;
+    QString status;
+};
+
+class ReportStop : public ::testing::Test {
+protected:
+    TempInstall install;
+    TestSite site{install};
+    ScopedScriptedDialogs script;
+    ScopedClock clock{QDateTime(QDate(2026, 1, 10), QTime(9, 0))};
+    std::unique_ptr<ScopedSharedConnection> shared;
+    std::unique_ptr<fmVRM604> form;
+    QObject timers;
+    std::optional<QStringList> previewLines;  // the export lines of the preview, once shown
+    QList<BoxSeen> boxesSeen;
+    frmPrint::ModalStep previousStep;
+
+    void SetUp() override {
+        install.writeIni("[PARAM]\nDefUserID=U001\n");
+        InitGlobal();
+        gExeName = QStringLiteral("VRM604");
+        shared = std::make_unique<ScopedSharedConnection>(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+        for (int s = 1; s <= kStores; ++s) {
+            const QString store = QStringLiteral("S%1").arg(s, 2, 10, QLatin1Char('0'));
+            sharedConnection().execute(
+                QStringLiteral("insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('%1', '01', '店', 'Z1', %2)")
+                    .arg(store)
+                    .arg(s));
+            sharedConnection().execute(QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
+                                                      "values ('VRM%1', '2026/01/02 00:00:00', '%2', '麵粉', %1, 'M01', 35)")
+                                           .arg(s)
+                                           .arg(store));
+        }
+        for (const char* sql : {"insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M01', '麵粉', 35, 'A')",
+                                "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M02', '砂糖', 12.5, 'A')",
+                                "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M03', '紙杯', 2, 'B')",
+                                "insert into matio (OpDate, StoreID, MatName, inQty) values ('2026/01/02 00:00:00', 'VRM', '砂糖', 8)"})
+            sharedConnection().execute(QString::fromUtf8(sql));
+        form = std::make_unique<fmVRM604>();
+        form->Form_Load();
+        QApplication::setActiveWindow(form.get());
+        form->txtDateB->setText(QStringLiteral("2026/01/01"));
+        form->txtDateE->setText(QStringLiteral("2026/01/03"));
+        for (int row = 1; row < form->fgStore->Rows(); ++row) form->fgStore->setSelected(row, true);
+        previousStep = printWindow().setModalStep([this](frmPrint& w) {
+            QStringList lines;
+            for (const QStringList& cells : w.sheet().exportLines()) lines << cells.join(u'|');
+            previewLines = lines;
+        });
+        script->whileBoxIsOpen = [this](const MessageBoxRequest& box) {
+            boxesSeen.append({box.text, form->isEnabled(), form->elaMsg->Caption()});
+        };
+    }
+    void TearDown() override {
+        printWindow().setModalStep(previousStep);
+        form.reset();
+    }
+
+    // Once `when` holds while the window's events run, the user asks once: Esc or a close.
+    void requestWhen(std::function<bool()> when, Request request) {
+        auto* watch = new QTimer(&timers);
+        watch->setInterval(0);
+        QObject::connect(watch, &QTimer::timeout, watch, [this, watch, when, request] {
+            if (!when()) return;
+            watch->stop();
+            if (request == Request::Escape) QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+            else form->close();
+        });
+        watch->start();
+    }
+    QPushButton* buttonOf(Report report) const {
+        switch (report) {
+        case Report::A: return form->cmdPrint1;
+        case Report::B: return form->cmdPrint2;
+        case Report::C: return form->cmdPrintRptC;
+        case Report::D: return form->cmdPrint4;
+        case Report::E: return form->cmdPrint5;
+        }
+        return nullptr;
+    }
+};
+
+struct StopCase {
+    std::string name;
+    Report report;
+    Request request;
+    int answer;        // to "要停止產生報表嗎?"
+    const char* when;  // the status line's progress at which the user asks; "" as soon as the run reads
+    const char* lastSection;  // what a finished report holds last
+    friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StopARun : public ReportStop, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopARun, AsksAndStopsOrGoesOn) {
+    const StopCase& c = GetParam();
+    const QString when = QString::fromUtf8(c.when);
+    requestWhen(
+        [this, when] { return !form->isEnabled() && (when.isEmpty() || form->elaMsg->Caption().contains(when)); },
+        c.request);
+    script->answer(c.answer);
+    if (c.request == Request::Close && c.answer == vbYes) script->answer(vbNo);  // then "確定要離開嗎?"
+
+    buttonOf(c.report)->click();
+
+    // Asked while the run was on, at the moment the user asked.
+    ASSERT_GE(boxesSeen.size(), 1);
+    EXPECT_EQ(boxesSeen[0].text, QStringLiteral("要停止產生報表嗎?"));
+    EXPECT_FALSE(boxesSeen[0].formEnabled);
+    EXPECT_TRUE(boxesSeen[0].status.contains(when)) << boxesSeen[0].status.toStdString();
+    EXPECT_EQ(script->boxes[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(script->boxes[0].icon, MsgIcon::Question);
+
+    if (c.answer == vbYes) {
+        EXPECT_FALSE(previewLines.has_value());
+        if (c.request == Request::Close) {
+            // The close goes on as a close does once the run has stopped: the exit question.
+            ASSERT_EQ(boxesSeen.size(), 2);
+            EXPECT_EQ(boxesSeen[1].text, QStringLiteral("確定要離開嗎?"));
+            EXPECT_TRUE(boxesSeen[1].formEnabled);
+            EXPECT_EQ(gMsg, QStringLiteral("已停止產生報表"));
+        } else {
+            EXPECT_EQ(boxesSeen.size(), 1);
+            EXPECT_EQ(form->elaMsg->Caption(), QStringLiteral("已停止產生報表"));
+        }
+    } else {
+        EXPECT_EQ(boxesSeen.size(), 1);
+        ASSERT_TRUE(previewLines.has_value());
+        EXPECT_TRUE(previewLines->join(u'\n').contains(QString::fromUtf8(c.lastSection)));
+    }
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(script->unscripted, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReportStop, StopARun,
+    ::testing::Values(StopCase{"EscapeYes", Report::A, Request::Escape, vbYes, "(2/6)", ""},
+                      StopCase{"EscapeNo", Report::A, Request::Escape, vbNo, "(2/6)", "分店：S06"},
+                      StopCase{"CloseYes", Report::A, Request::Close, vbYes, "(3/6)", ""},
+                      StopCase{"CloseNo", Report::B, Request::Close, vbNo, "(2/6)", "分店：S06"},
+                      StopCase{"ReportBEscapeYes", Report::B, Request::Escape, vbYes, "(5/6)", ""},
+                      StopCase{"ReportCEscapeYes", Report::C, Request::Escape, vbYes, "(2/6)", ""},
+                      StopCase{"ReportDEscapeYes", Report::D, Request::Escape, vbYes, "", ""},
+                      StopCase{"ReportDEscapeNo", Report::D, Request::Escape, vbNo, "", "紙杯"},
+                      StopCase{"ReportEEscapeYes", Report::E, Request::Escape, vbYes, "砂糖", ""}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+
+// Esc with no run going asks nothing; a run that was stopped leaves the next one to run whole.
+TEST_F(ReportStop, EscapeWithoutARunAsksNothingAndTheNextRunIsWhole) {
+    QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(script->boxes.isEmpty());
+
+    requestWhen([this] { return form->elaMsg->Caption().contains(QStringLiteral("(2/6)")); }, Request::Escape);
+    script->answer(vbYes);
+    form->cmdPrint1->click();
+    ASSERT_EQ(script->boxes.size(), 1);
+    EXPECT_FALSE(previewLines.has_value());
+
+    form->cmdPrint1->click();
+    EXPECT_EQ(script->boxes.size(), 1);
+    ASSERT_TRUE(previewLines.has_value());
+    EXPECT_TRUE(previewLines->join(u'\n').contains(QStringLiteral("分店：S06")));
+}
+
+}  // namespace
