@@ -178,28 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
                                        QPoint(last.center().x(), last.bottom() + 40));
                  },
                  false, QStringLiteral("before"), true},
-        // Enter picks the highlighted item, as a click on it does.
-        PickCase{"ArrowsThenEnter",
+        PickCase{"EnterDoesNothing",
                  [](frmPickF1& d) {
-                     for (int i = 0; i < 3; ++i) QTest::keyClick(d.fgCode, Qt::Key_Down);
-                     QTest::keyClick(d.fgCode, Qt::Key_Return);
-                 },
-                 true, QStringLiteral("油品"), false},
-        PickCase{"KeypadEnter",
-                 [](frmPickF1& d) {
-                     QTest::keyClick(d.fgCode, Qt::Key_Down);
-                     QTest::keyClick(d.fgCode, Qt::Key_Enter, Qt::KeypadModifier);
-                 },
-                 true, QStringLiteral("麵粉類"), false},
-        PickCase{"EnterOnTheNullItem",
-                 [](frmPickF1& d) {
-                     QTest::keyClick(d.fgCode, Qt::Key_Down);
                      QTest::keyClick(d.fgCode, Qt::Key_Down);
                      QTest::keyClick(d.fgCode, Qt::Key_Return);
                  },
-                 true, QString(), false},
-        PickCase{"EnterWithNothingHighlighted", [](frmPickF1& d) { QTest::keyClick(d.fgCode, Qt::Key_Return); }, false,
-                 QStringLiteral("before"), true}),
+                 false, QStringLiteral("before"), true}),
     [](const ::testing::TestParamInfo<PickCase>& info) { return info.param.name; });
 
 TEST_F(ListPicker, WithoutARecordNoWindowAppears) {

@@ -60,8 +60,7 @@ frmPickF1::frmPickF1(QWidget* parent)
     QPalette grey = cmdCancel->palette();
     grey.setColor(QPalette::Button, QColor(192, 192, 192));
     cmdCancel->setPalette(grey);
-    // Enter on the list picks (the window's key handling); 離開 is no default that Enter on
-    // the list could press.
+    // Enter does nothing in this window: only a click picks, and Enter never leaves.
     cmdCancel->setAutoDefault(false);
     cmdCancel->setDefault(false);
 
@@ -129,33 +128,20 @@ void frmPickF1::fgCode_Click() {
     });
 }
 
-void frmPickF1::fgCode_Enter() {
-    Guard(QStringLiteral("fgCode_Enter"), [&] {
-        if (fgCode->Row() < 0) return;  // nothing highlighted yet
-        m_picked = true;
-        hide();
-    });
-}
-
 void frmPickF1::cmdCancel_Click() { hide(); }
 
-bool frmPickF1::Form_KeyDown(QObject* control, int key) {
-    switch (key) {
-    case Qt::Key_Escape: hide(); return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (control != fgCode) return false;  // on 離開 it presses the button
-        fgCode_Enter();
-        return true;
-    default: return false;
-    }
+void frmPickF1::Form_KeyDown(int key) {
+    if (key == Qt::Key_Escape) hide();
 }
 
 void frmPickF1::reject() { cmdCancel_Click(); }
 
 bool frmPickF1::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == fgCode || watched == cmdCancel) && event->type() == QEvent::KeyPress)
-        if (Form_KeyDown(watched, static_cast<QKeyEvent*>(event)->key())) return true;
+    if ((watched == fgCode || watched == cmdCancel) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        Form_KeyDown(key);
+        if (key == Qt::Key_Escape) return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The list picker: the values of one column of a query result, one per row; a mouse click
-// on a row, or Enter on the highlighted row, picks it; Escape or "離開" leaves without a
-// pick. The one window is placed at the bottom right of the screen when it is made, then
-// only hidden and shown again.
+// on a row picks it, Escape or "離開" leaves without a pick. The one window is placed at the
+// bottom right of the screen when it is made, then only hidden and shown again.
 
 #include "platform/widgets/ModalStep.h"
 
@@ -25,23 +24,19 @@ public:
     explicit frmPickF1(QWidget* parent = nullptr);
 
     // Lists the first field of every remaining record (leaving the record set at its end),
-    // shows the list modally and waits; true with the picked text in pvItem. Without a
+    // shows the list modally and waits; true with the clicked text in pvItem. Without a
     // record nothing is shown and the answer is false; pvItem changes only on a pick.
     bool PickItem(RecordSet& pRST, QString& pvItem);
     // The same for texts already read.
     bool PickItem(const QStringList& items, QString& pvItem);
 
-    // Whether the last showing ended with a pick.
+    // Whether the last showing ended with a click on an item.
     bool Picked() const { return m_picked; }
 
     void fgCode_Click();
-    // Enter on the list: the highlighted row is picked.
-    void fgCode_Enter();
     void cmdCancel_Click();
-    // The window's own key handling, ahead of its controls: Escape leaves without a pick,
-    // Enter (Return or the keypad's) on the list picks the highlighted row. Answers whether the
-    // key was the window's.
-    bool Form_KeyDown(QObject* control, int key);
+    // The window's own key handling, ahead of its controls: Escape leaves without a pick.
+    void Form_KeyDown(int key);
 
     // How the filled window is shown and waited for; exec() unless replaced. Tests put in a
     // step that clicks from the running modal loop. Answers the step replaced.
