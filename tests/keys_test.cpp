@@ -410,8 +410,8 @@ protected:
     }
 };
 
-// The material picker opened with Enter on its button, a type picked with Down and Enter, the
-// picker opened again and left with Esc; the exit question answered No with Tab and Enter; a
+// The material picker opened with Enter on its button, a type picked with a click after Down and
+// Enter (which pick nothing), the picker opened again and left with Esc; the exit question answered No with Tab and Enter; a
 // report run with Enter and its preview left with Esc. After each, Tab moves the focus on the
 // main window. Leaves a screenshot of the end in the test folder.
 TEST_F(RealKeys, KeysOpenAndCloseTheDialogsAndComeBackToTheMainWindow) {
@@ -425,12 +425,15 @@ TEST_F(RealKeys, KeysOpenAndCloseTheDialogsAndComeBackToTheMainWindow) {
     press("Tab");
     ASSERT_TRUE(form->cmdSelectMatType->hasFocus());
 
-    // Enter on the button opens the picker; Down and Enter pick the first type.
+    // Enter on the button opens the picker; Enter on its list picks nothing, a click on the
+    // first type picks it.
     ModalSeen picked;
     whenModalHasTheKeyboard(
         [] {
             press("Down");
             press("Return");
+            if (auto* picker = qobject_cast<frmPickF1*>(QApplication::activeModalWidget()))
+                clickAt(picker->fgCode->viewport(), picker->fgCode->cellRect(0, 0).center());
         },
         &picked);
     press("Return");

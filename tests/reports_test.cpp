@@ -803,8 +803,11 @@ TEST_P(Reports, EveryPageOfAStoreSectionNamesItsStoreInTheHeader) {
                 EXPECT_EQ(t.points, 8);
                 EXPECT_EQ(t.align, 0);
                 for (const QRect& logo : d.pagePictures(page)) EXPECT_FALSE(t.box.intersects(logo));
-                for (const PlacedText& other : d.pageTexts(page))
-                    if (other.text.startsWith(QStringLiteral("列印時間"))) EXPECT_LT(t.box.right(), other.box.left());
+                for (const PlacedText& other : d.pageTexts(page)) {
+                    if (other.text.startsWith(QStringLiteral("列印時間"))) {
+                        EXPECT_LT(t.box.right(), other.box.left());
+                    }
+                }
             }
         }
     }
