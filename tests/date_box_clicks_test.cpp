@@ -3,17 +3,14 @@
 
 #define QTEST_QPA_MOUSE_HANDLING
 
-#include "DbTestSupport.h"
+#include "MainWindowSite.h"
 #include "RealX.h"
 #include "TestSupport.h"
 
-#include "db/Connection.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
 #include "preview/frmPrint.h"
-#include "startup/Clock.h"
 #include "startup/Globals.h"
-#include "startup/InitGlobal.h"
 #include "ui/criteria/DateBox.h"
 #include "ui/criteria/fmVRM604.h"
 #include "ScriptedDialogs.h"
@@ -33,35 +30,18 @@ using namespace vrm::test;
 
 namespace {
 
-class DateBoxClicks : public ::testing::Test {
+class DateBoxClicks : public MainWindowSite {
 protected:
-    TempInstall install;
-    TestSite site{install};
-    ScopedScriptedDialogs script;
-    ScopedClock clock{QDateTime(QDate(2026, 1, 10), QTime(9, 0))};
-    std::unique_ptr<ScopedSharedConnection> shared;
-    std::unique_ptr<fmVRM604> form;
     int previews = 0;
-    frmPrint::ModalStep previousStep;
 
-    void SetUp() override { previousStep = printWindow().setModalStep([this](frmPrint&) { ++previews; }); }
-    void TearDown() override {
-        printWindow().setModalStep(previousStep);
-        form.reset();
-    }
+    void SetUp() override { replacePreviewStep([this](frmPrint&) { ++previews; }); }
 
     void open(const QByteArray& ini = "[PARAM]\nDefUserID=U001\n") {
-        install.writeIni(ini);
-        InitGlobal();
-        shared = std::make_unique<ScopedSharedConnection>(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
-        for (const char* sql :
-             {"insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S01', '01', '台北店', 'Z1', 1)",
-              "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M01', '麵粉', 35, 'A')"})
-            sharedConnection().execute(QString::fromUtf8(sql));
-        form = std::make_unique<fmVRM604>();
-        form->Form_Load();
-        QApplication::setActiveWindow(form.get());
-        for (int row = 1; row < form->fgStore->Rows(); ++row) form->fgStore->setSelected(row, true);
+        startSession(ini);
+        execute({"insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S01', '01', '台北店', 'Z1', 1)",
+                 "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M01', '麵粉', 35, 'A')"});
+        openMainWindow();
+        chooseAllStores();
     }
     // The text typed into the first date box, which keeps the focus.
     void typeBeginDate(const QString& text) {
@@ -74,11 +54,6 @@ protected:
         QTest::mouseClick(control, Qt::LeftButton, {}, at.isNull() ? control->rect().center() : at);
     }
     QString status() const { return form->elaMsg->Caption(); }
-    QList<bool> storesChosen() const {
-        QList<bool> chosen;
-        for (int row = 1; row < form->fgStore->Rows(); ++row) chosen << form->fgStore->IsSelected(row);
-        return chosen;
-    }
 };
 
 struct RefusedClick {

@@ -4,20 +4,17 @@
 // window system hands them: to the control that has the focus. Once more on a real X server
 // without a window manager (RealKeys).
 
-#include "DbTestSupport.h"
+#include "MainWindowSite.h"
 #include "RealX.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 
-#include "db/Connection.h"
 #include "platform/widgets/DesktopKeyboard.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
 #include "preview/frmPrint.h"
-#include "startup/Clock.h"
 #include "startup/EndProgram.h"
 #include "startup/Globals.h"
-#include "startup/InitGlobal.h"
 #include "ui/criteria/DateBox.h"
 #include "ui/criteria/fmVRM604.h"
 #include "ui/dialogs/frmSure.h"
@@ -62,43 +59,26 @@ struct PreviewSeen {
     int pageAfterTypedEnter = 0;  // then "1" and Enter, still on 下一頁
 };
 
-class Keys : public ::testing::Test {
+class Keys : public MainWindowSite {
 protected:
-    TempInstall install;
-    TestSite site{install};
-    ScopedScriptedDialogs script;
-    ScopedClock clock{QDateTime(QDate(2026, 1, 10), QTime(9, 0))};
-    std::unique_ptr<ScopedSharedConnection> shared;
     const DesktopKeyboard keyboard;
-    std::unique_ptr<fmVRM604> form;
     QObject timers;  // the watches of a test end with it
     int previews = 0;
-    frmPrint::ModalStep previousStep;
 
     void SetUp() override {
-        install.writeIni("[PARAM]\nDefUserID=U001\n");
-        InitGlobal();
-        gExeName = QStringLiteral("VRM604");
-        shared = std::make_unique<ScopedSharedConnection>(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
-        for (const char* sql : {
-                 "insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S01', '01', '台北店', 'Z1', 1)",
+        startSession();
+        execute({"insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S01', '01', '台北店', 'Z1', 1)",
                  "insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S02', '01', '台中店', 'Z1', 2)",
                  "insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S03', '01', '高雄店', 'Z2', 1)",
                  "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M01', '麵粉', 35, 'A')",
                  "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M02', '砂糖', 12.5, 'B')",
                  "insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
-                 "values ('VRM001', '2026/01/01 00:00:00', 'S01', '麵粉', 10, 'M01', 35)"})
-            sharedConnection().execute(QString::fromUtf8(sql));
-        previousStep = printWindow().setModalStep([this](frmPrint&) { ++previews; });
-        form = std::make_unique<fmVRM604>();
-        form->Form_Load();
+                 "values ('VRM001', '2026/01/01 00:00:00', 'S01', '麵粉', 10, 'M01', 35)"});
+        replacePreviewStep([this](frmPrint&) { ++previews; });
+        openMainWindow();
         activate(form.get());
         form->txtDateB->setText(QStringLiteral("2026/01/01"));
         form->txtDateE->setText(QStringLiteral("2026/01/03"));
-    }
-    void TearDown() override {
-        printWindow().setModalStep(previousStep);
-        form.reset();
     }
 
     static void activate(QWidget* window) {
@@ -110,14 +90,6 @@ protected:
     void focus(QWidget* control) {
         control->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(control->hasFocus()) << control->objectName().toStdString();
-    }
-    void chooseAllStores() {
-        for (int row = 1; row < form->fgStore->Rows(); ++row) form->fgStore->setSelected(row, true);
-    }
-    QList<bool> storesChosen() const {
-        QList<bool> chosen;
-        for (int row = 1; row < form->fgStore->Rows(); ++row) chosen << form->fgStore->IsSelected(row);
-        return chosen;
     }
 
     // Once a modal window is up, with its loop running, does `act` on it. A window the action
@@ -475,7 +447,7 @@ TEST_F(RealKeys, KeysOpenAndCloseTheDialogsAndComeBackToTheMainWindow) {
     EXPECT_TRUE(form->cmdPrintRptC->hasFocus());
 
     // Report A with Enter on its button; its preview on screen, left with Esc.
-    printWindow().setModalStep(previousStep);
+    restorePreviewStep();
     focus(form->cmdPrint1);
     ModalSeen previewed;
     whenModalHasTheKeyboard([] { press("Escape"); }, &previewed);

@@ -3,6 +3,7 @@
 // without the window).
 
 #include "DbTestSupport.h"
+#include "MainWindowSite.h"
 #include "ReadOnlyFolder.h"
 #include "TestSupport.h"
 
@@ -12,7 +13,6 @@
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
 #include "preview/frmPrint.h"
-#include "startup/Clock.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
 #include "ui/criteria/DateBox.h"
@@ -44,24 +44,13 @@ struct PreviewSeen {
     int pages = 0;
 };
 
-class ReportButtons : public ::testing::Test {
+class ReportButtons : public MainWindowSite {
 protected:
-    TempInstall install;
-    TestSite site{install};
-    ScopedScriptedDialogs script;
-    ScopedClock clock{QDateTime(QDate(2026, 1, 10), QTime(9, 0))};
-    std::unique_ptr<ScopedSharedConnection> shared;
-    std::unique_ptr<fmVRM604> form;
     std::optional<PreviewSeen> seen;
-    frmPrint::ModalStep previousStep;
 
     void SetUp() override {
-        install.writeIni("[PARAM]\nDefUserID=U001\n");
-        InitGlobal();
-        gExeName = QStringLiteral("VRM604");
-        shared = std::make_unique<ScopedSharedConnection>(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
-        for (const char* sql : {
-                 "insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S01', '01', '台北店', 'Z1', 1)",
+        startSession();
+        execute({"insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S01', '01', '台北店', 'Z1', 1)",
                  "insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S02', '01', '台中店', 'Z2', 1)",
                  "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M01', '麵粉', 35, 'A')",
                  "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M02', '砂糖', 12.5, 'A')",
@@ -69,14 +58,11 @@ protected:
                  "values ('VRM001', '2026/01/01 00:00:00', 'S01', '麵粉', 10, 'M01', 35)",
                  "insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
                  "values ('VRM002', '2026/01/03 00:00:00', 'S01', '麵粉', 4, 'M01', 35)",
-                 "insert into matio (OpDate, StoreID, MatName, inQty) values ('2026/01/02 00:00:00', 'VRM', '砂糖', 8)"})
-            sharedConnection().execute(QString::fromUtf8(sql));
-        form = std::make_unique<fmVRM604>();
-        form->Form_Load();
-        QApplication::setActiveWindow(form.get());
+                 "insert into matio (OpDate, StoreID, MatName, inQty) values ('2026/01/02 00:00:00', 'VRM', '砂糖', 8)"});
+        openMainWindow();
         form->txtDateB->setText(QStringLiteral("2026/01/01"));
         form->txtDateE->setText(QStringLiteral("2026/01/03"));
-        previousStep = printWindow().setModalStep([this](frmPrint& w) {
+        replacePreviewStep([this](frmPrint& w) {
             PreviewSeen s;
             s.formEnabled = form->isEnabled();
             s.hourglass = QApplication::overrideCursor() != nullptr;
@@ -86,7 +72,6 @@ protected:
             seen = s;
         });
     }
-    void TearDown() override { printWindow().setModalStep(previousStep); }
 
     // Chooses the store grid's rows whose first column is one of `ids`.
     void choose(const QStringList& ids) {

@@ -3,16 +3,14 @@
 // status line, No lets it finish. The key or the close arrives from the window's event queue
 // while the run lets window events through, as a user's would.
 
-#include "DbTestSupport.h"
+#include "MainWindowSite.h"
 #include "TestSupport.h"
 
 #include "db/Connection.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
 #include "preview/frmPrint.h"
-#include "startup/Clock.h"
 #include "startup/Globals.h"
-#include "startup/InitGlobal.h"
 #include "ui/criteria/DateBox.h"
 #include "ui/criteria/fmVRM604.h"
 #include "ScriptedDialogs.h"
@@ -44,24 +42,14 @@ struct BoxSeen {
     QString status;
 };
 
-class ReportStop : public ::testing::Test {
+class ReportStop : public MainWindowSite {
 protected:
-    TempInstall install;
-    TestSite site{install};
-    ScopedScriptedDialogs script;
-    ScopedClock clock{QDateTime(QDate(2026, 1, 10), QTime(9, 0))};
-    std::unique_ptr<ScopedSharedConnection> shared;
-    std::unique_ptr<fmVRM604> form;
     QObject timers;
     std::optional<QStringList> previewLines;  // the export lines of the preview, once shown
     QList<BoxSeen> boxesSeen;
-    frmPrint::ModalStep previousStep;
 
     void SetUp() override {
-        install.writeIni("[PARAM]\nDefUserID=U001\n");
-        InitGlobal();
-        gExeName = QStringLiteral("VRM604");
-        shared = std::make_unique<ScopedSharedConnection>(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+        startSession();
         for (int s = 1; s <= kStores; ++s) {
             const QString store = QStringLiteral("S%1").arg(s, 2, 10, QLatin1Char('0'));
             sharedConnection().execute(
@@ -73,18 +61,15 @@ protected:
                                            .arg(s)
                                            .arg(store));
         }
-        for (const char* sql : {"insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M01', '麵粉', 35, 'A')",
-                                "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M02', '砂糖', 12.5, 'A')",
-                                "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M03', '紙杯', 2, 'B')",
-                                "insert into matio (OpDate, StoreID, MatName, inQty) values ('2026/01/02 00:00:00', 'VRM', '砂糖', 8)"})
-            sharedConnection().execute(QString::fromUtf8(sql));
-        form = std::make_unique<fmVRM604>();
-        form->Form_Load();
-        QApplication::setActiveWindow(form.get());
+        execute({"insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M01', '麵粉', 35, 'A')",
+                 "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M02', '砂糖', 12.5, 'A')",
+                 "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M03', '紙杯', 2, 'B')",
+                 "insert into matio (OpDate, StoreID, MatName, inQty) values ('2026/01/02 00:00:00', 'VRM', '砂糖', 8)"});
+        openMainWindow();
         form->txtDateB->setText(QStringLiteral("2026/01/01"));
         form->txtDateE->setText(QStringLiteral("2026/01/03"));
-        for (int row = 1; row < form->fgStore->Rows(); ++row) form->fgStore->setSelected(row, true);
-        previousStep = printWindow().setModalStep([this](frmPrint& w) {
+        chooseAllStores();
+        replacePreviewStep([this](frmPrint& w) {
             QStringList lines;
             for (const QStringList& cells : w.sheet().exportLines()) lines << cells.join(u'|');
             previewLines = lines;
@@ -92,10 +77,6 @@ protected:
         script->whileBoxIsOpen = [this](const MessageBoxRequest& box) {
             boxesSeen.append({box.text, form->isEnabled(), form->elaMsg->Caption()});
         };
-    }
-    void TearDown() override {
-        printWindow().setModalStep(previousStep);
-        form.reset();
     }
 
     // Once `when` holds while the window's events run, the user asks once: Esc or a close.

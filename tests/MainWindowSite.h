@@ -1,0 +1,56 @@
+#pragma once
+// The main window on a site of its own, as the tests of its reports, keys and clicks start it:
+// user U001 on the site's SQLite database, today 2026/01/10, every dialog answered from the
+// test's script. Each test puts in its own rows and, where it runs reports, its own preview.
+
+#include "DbTestSupport.h"
+#include "ScriptedDialogs.h"
+#include "TestSupport.h"
+
+#include "preview/frmPrint.h"
+#include "startup/Clock.h"
+#include "ui/criteria/fmVRM604.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QList>
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+
+namespace vrm::test {
+
+class MainWindowSite : public ::testing::Test {
+protected:
+    TempInstall install;
+    TestSite site{install};
+    ScopedScriptedDialogs script;
+    ScopedClock clock{QDateTime(QDate(2026, 1, 10), QTime(9, 0))};
+    std::unique_ptr<ScopedSharedConnection> shared;
+    std::unique_ptr<fmVRM604> form;
+
+    // The settings (DAT/ZKPARAM.INI) read as the program starts, and the site's database as
+    // the shared connection.
+    void startSession(const QByteArray& ini = "[PARAM]\nDefUserID=U001\n");
+    // Runs each statement (UTF-8) on the shared connection.
+    static void execute(std::initializer_list<const char*> statements);
+    // Makes and loads the main window, the active window.
+    void openMainWindow();
+
+    void chooseAllStores();
+    QList<bool> storesChosen() const;
+
+    // The preview runs `step` in place of its modal loop until the test ends (or the step
+    // the preview had before is restored).
+    void replacePreviewStep(frmPrint::ModalStep step);
+    void restorePreviewStep();
+
+    void TearDown() override;
+
+private:
+    std::optional<frmPrint::ModalStep> m_previousStep;  // the preview's own, while replaced
+};
+
+}  // namespace vrm::test
