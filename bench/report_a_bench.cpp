@@ -71,7 +71,7 @@ Run runReportA(AdoConnection& db, ReportCriteria criteria, bool perCell, int sto
         if (row.selected) ++run.stores;
     }
     ReportEvents events;
-    events.statementDone = [&](qint64) { ++run.statements; };
+    events.statementDone = [&](const QString&, qint64) { ++run.statements; };
     ReportSheet sheet;
     QElapsedTimer timer;
     timer.start();

@@ -37,8 +37,9 @@ struct ReportEvents {
     std::function<void(const QString&)> progress;
     // A message that waits for the user (report D without a store).
     std::function<void(const QString&)> notice;
-    // Told after each statement with the time it took to run and read its rows, nanoseconds.
-    std::function<void(qint64)> statementDone;
+    // Told after each statement: its text and the time it took to run and read its rows,
+    // nanoseconds.
+    std::function<void(const QString& statement, qint64 nanoseconds)> statementDone;
     // Reports A, B and C: the store section whose figures are being read, the `number`th of
     // `count`.
     std::function<void(const QString& store, int number, int count)> storeProgress;

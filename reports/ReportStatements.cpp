@@ -34,7 +34,7 @@ void ReportStatements::eachRow(const QString& sql, const std::function<void(cons
     } catch (const Failure& f) {
         throw withTheRow(f);
     }
-    if (m_events.statementDone) m_events.statementDone(timer.nsecsElapsed());
+    if (m_events.statementDone) m_events.statementDone(sql, timer.nsecsElapsed());
 }
 
 namespace {
