@@ -15,6 +15,8 @@ PreviewKey previewKeyOf(int key, Qt::KeyboardModifiers modifiers) {
             return PreviewKey::ZoomOut;
         case Qt::Key_0:
             return PreviewKey::ZoomFit;
+        case Qt::Key_F:
+            return PreviewKey::FindStore;
         default:
             return PreviewKey::None;
         }
@@ -37,7 +39,8 @@ PreviewKey previewKeyOf(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Backspace:
         return PreviewKey::TakeBackDigit;
     default:
-        return key >= Qt::Key_0 && key <= Qt::Key_9 ? PreviewKey::Digit : PreviewKey::None;
+        if (key >= Qt::Key_0 && key <= Qt::Key_9) return PreviewKey::Digit;
+        return key >= Qt::Key_A && key <= Qt::Key_Z ? PreviewKey::Letter : PreviewKey::None;
     }
 }
 

@@ -14,8 +14,10 @@ enum class PreviewKey {
     ZoomIn,         // Ctrl++ (also Ctrl+=, where + needs Shift)
     ZoomOut,        // Ctrl+-
     ZoomFit,        // Ctrl+0: the fitted view
-    Digit,          // 0 to 9: typing a page number
-    GoToTypedPage,  // Enter
+    Digit,          // 0 to 9: typing a page number, or the digits of a store ID
+    Letter,         // A to Z: typing a store ID
+    FindStore,      // Ctrl+F: typing a store ID, digits too
+    GoToTypedPage,  // Enter: the typed page, or the typed store's first page
     TakeBackDigit,  // Backspace
 };
 

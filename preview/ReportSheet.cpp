@@ -105,9 +105,20 @@ void ReportSheet::AddFGRow(const QStringList& texts, const QStringList& figures)
     Guard(QStringLiteral("frmPrint_AddFGLine"), [&] { addLine(texts, figures); });
 }
 
-void ReportSheet::beginSection(const QString& heading) {
+void ReportSheet::beginSection(const QString& heading, const QString& key) {
     if (!m_sections.empty() && m_sections.back().lastPage == 0) m_sections.back().lastPage = vsp.DocPageCount();
-    m_sections.push_back({heading, vsp.DocCurPage(), 0});
+    m_sections.push_back({heading, key, vsp.DocCurPage(), 0});
+}
+
+std::optional<int> ReportSheet::sectionPage(const QString& key) const {
+    const QString wanted = key.trimmed();
+    if (wanted.isEmpty()) return std::nullopt;
+    for (const bool whole : {true, false})
+        for (const Section& section : m_sections)
+            if (whole ? section.key.compare(wanted, Qt::CaseInsensitive) == 0
+                      : section.key.startsWith(wanted, Qt::CaseInsensitive))
+                return section.firstPage;
+    return std::nullopt;
 }
 
 QStringList ReportSheet::sectionHeadings(int page) const {

@@ -51,9 +51,13 @@ public:
     // whose it is. A section runs until the next one begins, and begins on the page that output
     // goes to next (the reports begin theirs at the top of a page or page column). Nothing of
     // the layout or the export changes. ResetPage forgets the sections.
-    void beginSection(const QString& heading);
+    // `key` is what a reader finds the section by (a store's ID).
+    void beginSection(const QString& heading, const QString& key = {});
     // The headings of the sections that have a part on a page (1-based), in their order.
     QStringList sectionHeadings(int page) const;
+    // The first page of the section found by `key`: the first whose key is it, ignoring case,
+    // else the first whose key begins with it. None when no section is found, or the key is empty.
+    std::optional<int> sectionPage(const QString& key) const;
 
     // The export: one row per mirrored line, each with at most exportColumns() cells.
     int exportRowCount() const { return int(m_lines.size()); }
@@ -104,6 +108,7 @@ private:
 
     struct Section {
         QString heading;
+        QString key;
         int firstPage = 0;
         int lastPage = 0;  // 0 while it runs
     };

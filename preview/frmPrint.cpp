@@ -38,7 +38,8 @@ namespace {
 
 constexpr int kButtonTop = 75;
 constexpr int kButtonHeight = 450;
-constexpr qsizetype kMostTypedDigits = 9;  // a page number that still fits an int
+constexpr qsizetype kMostPageDigits = 9;  // a page number that still fits an int
+constexpr qsizetype kMostStoreCharacters = 30;
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int left, int width) {
     auto* b = new QPushButton(caption, parent);
@@ -177,7 +178,7 @@ void frmPrint::Form_Load() {
 }
 
 void frmPrint::showSheet() {
-    m_typedPage.clear();
+    forgetTyped();
     m_savedNote.clear();
     cmdSaveDoc->setVisible(m_sheet.exportOffered());
     cmdSaveXLS->setVisible(m_sheet.exportOffered());
@@ -241,10 +242,26 @@ void frmPrint::zoomToFit() {
     });
 }
 
-void frmPrint::goToTypedPage() {
-    const int page = m_typedPage.toInt();
-    m_typedPage.clear();
-    Guard(QStringLiteral("frmPrint_GoToPage"), [&] { showPage(page); });
+void frmPrint::forgetTyped() {
+    m_typing = Typing::Nothing;
+    m_typed.clear();
+    m_storeNotFound.clear();
+}
+
+void frmPrint::goToTyped() {
+    const Typing typing = m_typing;
+    const QString typed = m_typed;
+    forgetTyped();
+    if (typing == Typing::Page) {
+        Guard(QStringLiteral("frmPrint_GoToPage"), [&] { showPage(typed.toInt()); });
+        return;
+    }
+    const std::optional<int> page = m_sheet.sectionPage(typed);
+    if (!page) {
+        m_storeNotFound = typed;
+        return;
+    }
+    Guard(QStringLiteral("frmPrint_GoToStore"), [&] { showPage(*page); });
 }
 
 bool frmPrint::previewKey(const QKeyEvent& event) {
@@ -253,24 +270,39 @@ bool frmPrint::previewKey(const QKeyEvent& event) {
     case PreviewKey::None:
         return false;
     case PreviewKey::Digit:
-        if (m_typedPage.size() < kMostTypedDigits) m_typedPage += QChar(u'0' + (event.key() - Qt::Key_0));
+    case PreviewKey::Letter:
+        m_storeNotFound.clear();
+        // A letter makes what is typed a store ID ("S012", "12A"); digits alone are a page.
+        if (key == PreviewKey::Letter) m_typing = Typing::Store;
+        if (m_typing == Typing::Nothing) m_typing = Typing::Page;
+        if (m_typed.size() < (m_typing == Typing::Page ? kMostPageDigits : kMostStoreCharacters)) {
+            const QString text = event.text();
+            m_typed += text.size() == 1 && text.at(0).isLetterOrNumber() ? text.at(0)
+                                                                         : QChar(u'0' + (event.key() - Qt::Key_0));
+        }
+        showWhereAmI();
+        return true;
+    case PreviewKey::FindStore:
+        forgetTyped();
+        m_typing = Typing::Store;
         showWhereAmI();
         return true;
     case PreviewKey::TakeBackDigit:
     case PreviewKey::GoToTypedPage:
-        // Without a number typed these keys stay the controls' and the window's.
-        if (m_typedPage.isEmpty()) return false;
+        // Without anything typed these keys stay the controls' and the window's.
+        if (m_typing == Typing::Nothing) return false;
         if (key == PreviewKey::TakeBackDigit) {
-            m_typedPage.chop(1);
+            m_typed.chop(1);
+            if (m_typed.isEmpty()) forgetTyped();
         } else {
-            goToTypedPage();
+            goToTyped();
         }
         showWhereAmI();
         return true;
     default:
         break;
     }
-    m_typedPage.clear();
+    forgetTyped();
     const QPoint middle = vspView->viewport()->rect().center();
     switch (key) {
     case PreviewKey::FirstPage:
@@ -305,7 +337,9 @@ void frmPrint::showWhereAmI() {
     const int pages = m_sheet.vsp.DocPageCount();
     const int page = pages < 1 ? 0 : std::clamp(m_sheet.vsp.DocPreviewPage(), 1, pages);
     QString text = QStringLiteral("第 %1 / %2 頁  %3%").arg(page).arg(pages).arg(qRound(vspView->percent()));
-    if (!m_typedPage.isEmpty()) text += QStringLiteral("  跳至第 %1 頁").arg(m_typedPage);
+    if (m_typing == Typing::Page) text += QStringLiteral("  跳至第 %1 頁").arg(m_typed);
+    if (m_typing == Typing::Store) text += QStringLiteral("  跳至分店 %1_").arg(m_typed);
+    if (!m_storeNotFound.isEmpty()) text += QStringLiteral("  找不到分店 %1").arg(m_storeNotFound);
     if (!m_savedNote.isEmpty()) text += QStringLiteral("  ") + m_savedNote;
     vsFrame->setStatusText(text);
 }

@@ -104,7 +104,8 @@ private:
     // Answers whether the key is one of the preview's (pages, zoom, a page number typed), and
     // does what it says.
     bool previewKey(const QKeyEvent& event);
-    void goToTypedPage();
+    // Enter on what was typed: the page, or the first page of the store's section.
+    void goToTyped();
     // The wheel went past an end of the page: the next page from its head, or the previous
     // one from its foot.
     void turnByWheel(int direction);
@@ -124,7 +125,13 @@ private:
     ReportSheet m_sheet;
     std::unique_ptr<QPrinter> m_printer;
     vrm::ModalStep<frmPrint> m_modalStep;
-    QString m_typedPage;  // digits typed towards a page to go to
+    // What is being typed: a page number (digits alone), or a store ID (begun with a letter, or
+    // after Ctrl+F); and the store last looked for in vain.
+    enum class Typing { Nothing, Page, Store };
+    Typing m_typing = Typing::Nothing;
+    QString m_typed;
+    QString m_storeNotFound;
+    void forgetTyped();
     QString m_savedNote;  // "已存檔: " and the file the last save wrote
 };
 

@@ -61,7 +61,7 @@ QString storeHeading(const QString& store) { return QStringLiteral("分店：") 
 
 }  // namespace
 
-void ReportWriter::beginStoreSection(const QString& store) { sheet.beginSection(storeHeading(store)); }
+void ReportWriter::beginStoreSection(const QString& store) { sheet.beginSection(storeHeading(store), store); }
 
 void ReportWriter::heading(const std::optional<QString>& store, const QString& separator, double tableFontSize,
                            const QString& format, const QStringList& titles) {

@@ -1230,6 +1230,65 @@ INSTANTIATE_TEST_SUITE_P(
                       PageKeysCase{"APageKeyDropsTheTypedNumber", 4, {Qt::Key_9, Qt::Key_Home, Qt::Key_Return}, 1}),
     [](const ::testing::TestParamInfo<PageKeysCase>& info) { return info.param.name; });
 
+// A store's first page from its ID typed in the preview: a letter makes what is typed a store
+// ID, Ctrl+F makes even digits one; digits alone stay a page number. Five stores of three pages.
+struct StoreKeysCase {
+    std::string name;
+    friend void PrintTo(const StoreKeysCase& c, std::ostream* os) { *os << c.name; }
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    int expected;
+    QString bar;  // what the bar says after the keys, beside the page and the zoom
+};
+
+class FrmPrintStoreKeys : public FrmPrintOpen, public ::testing::WithParamInterface<StoreKeysCase> {};
+
+TEST_P(FrmPrintStoreKeys, GoToTheStoresFirstPage) {
+    const StoreKeysCase& c = GetParam();
+    sheet.ResetPage(35);
+    sheet.vsp.DocBegin();
+    const QStringList stores{QStringLiteral("S001"), QStringLiteral("S002"), QStringLiteral("S003"), QStringLiteral("12"),
+                             QStringLiteral("12A")};
+    for (const QString& store : stores) {
+        if (store != stores.first()) sheet.vsp.DocNewPage();
+        sheet.beginSection(QStringLiteral("分店：") + store, store);
+        for (int p = 0; p < 3; ++p) {
+            if (p > 0) sheet.vsp.DocNewPage();
+            sheet.vsp.DocParagraph(store);
+        }
+    }
+    sheet.vsp.DocEnd();
+    window->setModalStep([](frmPrint& w) { w.show(); });
+    window->showPreview();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::setActiveWindow(window.get());
+    sheet.vsp.setDocPreviewPage(5);
+    for (const auto& [k, modifiers] : c.keys) key(k, modifiers);
+    EXPECT_EQ(page(), c.expected);
+    EXPECT_TRUE(window->vsFrame->statusText().endsWith(c.bar)) << window->vsFrame->statusText().toStdString();
+    EXPECT_TRUE(script->boxes.isEmpty());
+}
+
+namespace {
+constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrmPrint, FrmPrintStoreKeys,
+    ::testing::Values(
+        StoreKeysCase{"AStoreIdAndEnter", {{Qt::Key_S, Qt::ShiftModifier}, {Qt::Key_0, kNone}, {Qt::Key_0, kNone}, {Qt::Key_3, kNone}, {Qt::Key_Return, kNone}}, 7, QStringLiteral("%")},
+        StoreKeysCase{"InSmallLetters", {{Qt::Key_S, kNone}, {Qt::Key_0, kNone}, {Qt::Key_0, kNone}, {Qt::Key_2, kNone}, {Qt::Key_Enter, Qt::KeypadModifier}}, 4, QStringLiteral("%")},
+        StoreKeysCase{"WhileTyped", {{Qt::Key_S, kNone}, {Qt::Key_0, kNone}}, 5, QStringLiteral("跳至分店 s0_")},
+        StoreKeysCase{"TheBeginningOfAnId", {{Qt::Key_S, kNone}, {Qt::Key_0, kNone}, {Qt::Key_0, kNone}, {Qt::Key_Return, kNone}}, 1, QStringLiteral("%")},
+        StoreKeysCase{"DigitsThenALetter", {{Qt::Key_1, kNone}, {Qt::Key_2, kNone}, {Qt::Key_A, kNone}, {Qt::Key_Return, kNone}}, 13, QStringLiteral("%")},
+        StoreKeysCase{"DigitsAloneStayAPage", {{Qt::Key_1, kNone}, {Qt::Key_2, kNone}, {Qt::Key_Return, kNone}}, 12, QStringLiteral("%")},
+        StoreKeysCase{"CtrlFMakesDigitsAStore", {{Qt::Key_F, Qt::ControlModifier}, {Qt::Key_1, kNone}, {Qt::Key_2, kNone}, {Qt::Key_Return, kNone}}, 10, QStringLiteral("%")},
+        StoreKeysCase{"CtrlFAlone", {{Qt::Key_F, Qt::ControlModifier}}, 5, QStringLiteral("跳至分店 _")},
+        StoreKeysCase{"AStoreNotInTheReport", {{Qt::Key_S, kNone}, {Qt::Key_0, kNone}, {Qt::Key_9, kNone}, {Qt::Key_Return, kNone}}, 5, QStringLiteral("找不到分店 s09")},
+        StoreKeysCase{"TheNextKeyForgetsTheStoreNotFound", {{Qt::Key_S, kNone}, {Qt::Key_9, kNone}, {Qt::Key_Return, kNone}, {Qt::Key_Right, kNone}}, 6, QStringLiteral("%")},
+        StoreKeysCase{"BackspaceTakesBackALetter", {{Qt::Key_S, kNone}, {Qt::Key_0, kNone}, {Qt::Key_0, kNone}, {Qt::Key_3, kNone}, {Qt::Key_Backspace, kNone}, {Qt::Key_2, kNone}, {Qt::Key_Return, kNone}}, 4, QStringLiteral("%")},
+        StoreKeysCase{"APageKeyDropsTheTypedStore", {{Qt::Key_S, kNone}, {Qt::Key_Home, kNone}, {Qt::Key_Return, kNone}}, 1, QStringLiteral("%")}),
+    [](const ::testing::TestParamInfo<StoreKeysCase>& info) { return info.param.name; });
+
 // Ctrl++, Ctrl+- and Ctrl+0 from a percentage view: one step of the zoom ladder, the fitted view.
 struct ZoomKeyCase {
     std::string name;

@@ -51,7 +51,7 @@ protected:
     int statements = 0;
     ReportEvents events{[this](const QString& m) { statusMessages << m; },
                         [this](const QString& m) { progress << m; }, [this](const QString& m) { notices << m; },
-                        [this](qint64) { ++statements; },
+                        [this](const QString&, qint64) { ++statements; },
                         [this](const QString& store, int number, int count) {
                             storeProgress << QStringLiteral("%1 %2/%3").arg(store).arg(number).arg(count);
                         },
@@ -773,6 +773,10 @@ TEST_P(Reports, EveryPageOfAStoreSectionNamesItsStoreInTheHeader) {
         const int second = pageOfBodyText(d, QStringLiteral("分店：S02"));
         ASSERT_GE(second, 3) << "S01's section runs over more than one page";
         ASSERT_LT(second, d.DocPageCount()) << "and so does S02's";
+        // A store's section is found by its ID, as the preview's typed store goes to it.
+        EXPECT_EQ(sheet.sectionPage(QStringLiteral("S01")), 1);
+        EXPECT_EQ(sheet.sectionPage(QStringLiteral("s02")), second);
+        EXPECT_EQ(sheet.sectionPage(QStringLiteral("S03")), std::nullopt);
         for (int page = 1; page <= d.DocPageCount(); ++page) {
             SCOPED_TRACE(page);
             EXPECT_EQ(headerStores(d, page), QStringList{page < second ? QStringLiteral("分店：S01") : QStringLiteral("分店：S02")});
