@@ -22,6 +22,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,6 +31,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -185,15 +187,69 @@ void frmPrint::showSheet() {
     vspView->refresh();
 }
 
-void frmPrint::showPreview() {
+void frmPrint::placeOverScreen() {
     // A window manager maximises the window; where none does (a bare X server) it still opens
     // over the screen's available area, on the screen of the window that runs the report,
     // rather than at its design size.
     const QWidget* running = QApplication::activeWindow();
     setGeometry((running ? running->screen() : screen())->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
-    showSheet();
+}
+
+void frmPrint::showPreview() {
+    if (!m_writing) {
+        placeOverScreen();
+        showSheet();
+        m_modalStep.run(*this);
+        return;
+    }
+    // Shown since its first page: now whole, and waited for until the user leaves it.
+    endWriting();
+    showWhereAmI();
+    vspView->refresh();
     m_modalStep.run(*this);
+    hide();
+}
+
+void frmPrint::endWriting() {
+    m_writing = false;
+    m_askToLeave = {};
+    for (const auto& [button, enabled] : std::exchange(m_waitingButtons, {})) button->setEnabled(enabled);
+}
+
+void frmPrint::showWhileWriting(std::function<bool()> askToLeave) {
+    placeOverScreen();
+    m_writing = true;
+    m_askToLeave = std::move(askToLeave);
+    m_waitingButtons.clear();
+    for (QPushButton* button : {cmdSetupPrinter, cmdSaveXLS, cmdSaveDoc, cmdPrintPage, cmdPrint}) {
+        m_waitingButtons.emplace_back(button, button->isEnabled());
+        button->setEnabled(false);
+    }
+    showSheet();
+    // Modal from the start, as it stays once written: the main window waits behind it.
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    // Given the keyboard once the window is shown, as the modal step does.
+    QTimer::singleShot(0, this, [this] {
+        raise();
+        activateWindow();
+    });
+}
+
+void frmPrint::wroteMore() {
+    if (readablePages() != m_pagesOnBar) showWhereAmI();
+}
+
+void frmPrint::abandonWriting() {
+    if (!m_writing) return;
+    endWriting();
+    hide();
+}
+
+int frmPrint::readablePages() const {
+    const int pages = m_sheet.vsp.DocPageCount();
+    return m_writing ? std::max(0, pages - 1) : pages;
 }
 
 void frmPrint::vsFrame_Click() {
@@ -206,7 +262,7 @@ void frmPrint::vsFrame_Click() {
 }
 
 void frmPrint::showPage(int page) {
-    const int pages = m_sheet.vsp.DocPageCount();
+    const int pages = readablePages();
     if (pages < 1) return;
     m_sheet.vsp.setDocPreviewPage(std::clamp(page, 1, pages));
     vspView->refresh();
@@ -334,9 +390,15 @@ bool frmPrint::previewKey(const QKeyEvent& event) {
 }
 
 void frmPrint::showWhereAmI() {
-    const int pages = m_sheet.vsp.DocPageCount();
+    const int pages = readablePages();
+    m_pagesOnBar = pages;
     const int page = pages < 1 ? 0 : std::clamp(m_sheet.vsp.DocPreviewPage(), 1, pages);
-    QString text = QStringLiteral("第 %1 / %2 頁  %3%").arg(page).arg(pages).arg(qRound(vspView->percent()));
+    // Counts with their thousands marked, as the program writes figures; a count still growing
+    // ends in an ellipsis.
+    const QLocale taiwan(QLocale::Chinese, QLocale::Taiwan);
+    QString text = QStringLiteral("第 %1 / %2%3 頁  %4%")
+                       .arg(taiwan.toString(page), taiwan.toString(pages), m_writing ? QStringLiteral("…") : QString())
+                       .arg(qRound(vspView->percent()));
     if (m_typing == Typing::Page) text += QStringLiteral("  跳至第 %1 頁").arg(m_typed);
     if (m_typing == Typing::Store) text += QStringLiteral("  跳至分店 %1_").arg(m_typed);
     if (!m_storeNotFound.isEmpty()) text += QStringLiteral("  找不到分店 %1").arg(m_storeNotFound);
@@ -356,12 +418,12 @@ void frmPrint::cmdPrevious_Click() {
 
 void frmPrint::cmdNext_Click() {
     resumable(QStringLiteral("cmdNext_Click"), [&] {
-        if (m_sheet.vsp.DocPreviewPage() != m_sheet.vsp.DocPageCount()) showPage(m_sheet.vsp.DocPreviewPage() + 1);
+        if (m_sheet.vsp.DocPreviewPage() < readablePages()) showPage(m_sheet.vsp.DocPreviewPage() + 1);
     });
 }
 
 void frmPrint::cmdLast_Click() {
-    resumable(QStringLiteral("cmdLast_Click"), [&] { showPage(m_sheet.vsp.DocPageCount()); });
+    resumable(QStringLiteral("cmdLast_Click"), [&] { showPage(readablePages()); });
 }
 
 void frmPrint::cmdPrint_Click() {
@@ -438,10 +500,15 @@ bool frmPrint::Save2SampleXLS(const ReportSheet& source, const QString& psFileNa
     return vrm::Save2SampleXLS(source, psFileName);
 }
 
-void frmPrint::cmdExit_Click() { hide(); }
+bool frmPrint::mayLeave() { return !m_writing || !m_askToLeave || m_askToLeave(); }
+
+void frmPrint::cmdExit_Click() {
+    if (mayLeave()) hide();
+}
 
 void frmPrint::reject() {
-    cmdExit_Click();
+    if (!mayLeave()) return;
+    hide();
     QDialog::reject();
 }
 

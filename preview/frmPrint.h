@@ -10,6 +10,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -39,6 +40,18 @@ public:
     // Shows the sheet as it is now (its page, its export buttons) in the window, modally and
     // maximised (over the screen's available area at least), until the user leaves it.
     void showPreview();
+    // A report still being written shows at once: the sheet as far as it is written, maximised
+    // but not modally, its page count growing on the bar ("第 1 / 1,200… 頁"), the pages laid out
+    // so far to read, and the print and export buttons waiting for the end. showPreview then
+    // shows it whole and waits for the user as always; abandonWriting hides it (the run failed or
+    // stopped). The run asks writingLeft whether the user left the preview meanwhile.
+    // `askToLeave` is asked when the user leaves it meanwhile (Esc, 離開, the close box): false
+    // keeps it open.
+    void showWhileWriting(std::function<bool()> askToLeave);
+    void wroteMore();
+    bool writingLeft() const { return m_writing && !isVisible(); }
+    void abandonWriting();
+    bool isWriting() const { return m_writing; }
     using ModalStep = vrm::ModalStep<frmPrint>::Step;
     ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }
 
@@ -132,6 +145,18 @@ private:
     QString m_typed;
     QString m_storeNotFound;
     void forgetTyped();
+    // While the report is written: the pages to read (every page but the one being laid out),
+    // and the buttons that wait for the end, with whether each was enabled.
+    bool m_writing = false;
+    std::function<bool()> m_askToLeave;
+    int readablePages() const;
+    std::vector<std::pair<QPushButton*, bool>> m_waitingButtons;
+    int m_pagesOnBar = -1;
+    void placeOverScreen();
+    void endWriting();
+    // While the report is written, leaving the preview stops it: answers whether the user
+    // wants that.
+    bool mayLeave();
     QString m_savedNote;  // "已存檔: " and the file the last save wrote
 };
 

@@ -1,7 +1,9 @@
-// Stopping a report's run from the main window: Esc, or a close of the window, while the report
-// reads its stores asks whether to stop; Yes ends the run without a preview and says so on the
-// status line, No lets it finish. The key or the close arrives from the window's event queue
-// while the run lets window events through, as a user's would.
+// A report's run from the main window: the preview shows the pages as soon as the first is laid
+// out, while the rest is written. Esc (in the main window, or in the preview once it shows), or
+// a close of the window, while the report reads its stores asks whether to stop; Yes ends the
+// run without a preview and says so on the status line, No lets it finish. The key or the
+// close arrives from the window's event queue while the run lets window events through, as a
+// user's would.
 
 #include "MainWindowSite.h"
 #include "TestSupport.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -86,7 +89,9 @@ protected:
         QObject::connect(watch, &QTimer::timeout, watch, [this, watch, when, request] {
             if (!when()) return;
             watch->stop();
-            if (request == Request::Escape) QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+            // Esc goes where the user's keys go: to the main window, or to the preview once it
+            // shows the pages written so far.
+            if (request == Request::Escape) QTest::keyClick(QApplication::activeWindow()->windowHandle(), Qt::Key_Escape);
             else form->close();
         });
         watch->start();
@@ -164,6 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"CloseYes", Report::A, Request::Close, vbYes, "(3/6)", ""},
                       StopCase{"CloseNo", Report::B, Request::Close, vbNo, "(2/6)", "分店：S06"},
                       StopCase{"ReportBEscapeYes", Report::B, Request::Escape, vbYes, "(5/6)", ""},
+                      StopCase{"ReportBEscapeNo", Report::B, Request::Escape, vbNo, "(5/6)", "分店：S06"},
                       StopCase{"ReportCEscapeYes", Report::C, Request::Escape, vbYes, "(2/6)", ""},
                       StopCase{"ReportDEscapeYes", Report::D, Request::Escape, vbYes, "", ""},
                       StopCase{"ReportDEscapeNo", Report::D, Request::Escape, vbNo, "", "紙杯"},
@@ -185,6 +191,90 @@ TEST_F(ReportStop, EscapeWithoutARunAsksNothingAndTheNextRunIsWhole) {
     EXPECT_EQ(script->boxes.size(), 1);
     ASSERT_TRUE(previewLines.has_value());
     EXPECT_TRUE(previewLines->join(u'\n').contains(QStringLiteral("分店：S06")));
+}
+
+// The preview while the report is written: the pages so far to read, the count growing on the
+// bar, the print and export buttons waiting; then the whole report, every button back.
+TEST_F(ReportStop, ThePreviewShowsThePagesWrittenSoFarWhileTheRestIsWritten) {
+    struct Seen {
+        QString bar;
+        int pages = 0;
+        bool printing = false, saving = false;
+    };
+    std::optional<Seen> whileWritten, whenWritten;
+    frmPrint& preview = printWindow();
+    const auto look = [this, &preview] {
+        return Seen{preview.vsFrame->statusText(), preview.sheet().vsp.DocPageCount(),
+                    preview.cmdPrint->isEnabled() || preview.cmdPrintPage->isEnabled() || preview.cmdSetupPrinter->isEnabled(),
+                    preview.cmdSaveDoc->isEnabled() || preview.cmdSaveXLS->isEnabled()};
+    };
+    auto* watch = new QTimer(&timers);
+    watch->setInterval(0);
+    QObject::connect(watch, &QTimer::timeout, watch, [&] {
+        if (!preview.isVisible() || whileWritten) return;
+        whileWritten = look();
+        // A page key reaches only the pages laid out.
+        QTest::keyClick(preview.windowHandle(), Qt::Key_End);
+    });
+    watch->start();
+    replacePreviewStep([&](frmPrint&) { whenWritten = look(); });
+    form->cmdPrint1->click();
+
+    ASSERT_TRUE(whileWritten.has_value()) << "the preview showed only once the report was written";
+    EXPECT_FALSE(whileWritten->printing);
+    EXPECT_FALSE(whileWritten->saving);
+    EXPECT_LT(whileWritten->pages, kStores);
+    // The pages laid out when the bar was last written, the one being laid out not counted.
+    const QRegularExpressionMatch count = QRegularExpression(QStringLiteral("^第 1 / (\\d)… 頁  ")).match(whileWritten->bar);
+    ASSERT_TRUE(count.hasMatch()) << whileWritten->bar.toStdString();
+    EXPECT_GE(count.captured(1).toInt(), 1);
+    EXPECT_LT(count.captured(1).toInt(), whileWritten->pages);
+    ASSERT_TRUE(whenWritten.has_value());
+    EXPECT_TRUE(whenWritten->printing);
+    EXPECT_TRUE(whenWritten->saving);
+    EXPECT_EQ(whenWritten->pages, kStores);
+    EXPECT_LT(preview.sheet().vsp.DocPreviewPage(), kStores);
+    EXPECT_TRUE(whenWritten->bar.startsWith(QStringLiteral("第 %1 / 6 頁  ").arg(preview.sheet().vsp.DocPreviewPage())))
+        << whenWritten->bar.toStdString();
+    EXPECT_FALSE(preview.isVisible());
+    EXPECT_TRUE(script->boxes.isEmpty());
+    EXPECT_TRUE(form->isEnabled());
+}
+
+// Leaving the preview while the report is written asks as Esc in the main window does: Yes
+// stops the run, No leaves the preview open and the report is written whole.
+TEST_F(ReportStop, LeavingThePreviewWhileTheReportIsWrittenAsks) {
+    for (const int answer : {vbNo, vbYes}) {
+        SCOPED_TRACE(answer == vbYes ? "Yes" : "No");
+        frmPrint& preview = printWindow();
+        bool left = false;
+        auto* watch = new QTimer(&timers);
+        watch->setInterval(0);
+        QObject::connect(watch, &QTimer::timeout, watch, [&] {
+            if (!preview.isVisible() || left) return;
+            left = true;
+            QTest::mouseClick(preview.cmdExit, Qt::LeftButton);
+        });
+        watch->start();
+        previewLines.reset();
+        boxesSeen.clear();
+        script->boxes.clear();
+        script->answer(answer);
+        form->cmdPrint2->click();
+        watch->deleteLater();
+        ASSERT_TRUE(left);
+        ASSERT_EQ(boxesSeen.size(), 1);
+        EXPECT_EQ(boxesSeen[0].text, QStringLiteral("要停止產生報表嗎?"));
+        EXPECT_FALSE(preview.isVisible());
+        if (answer == vbYes) {
+            EXPECT_FALSE(previewLines.has_value());
+            EXPECT_EQ(form->elaMsg->Caption(), QStringLiteral("已停止產生報表"));
+        } else {
+            ASSERT_TRUE(previewLines.has_value());
+            EXPECT_TRUE(previewLines->join(u'\n').contains(QStringLiteral("分店：S06")));
+        }
+        EXPECT_TRUE(form->isEnabled());
+    }
 }
 
 }  // namespace

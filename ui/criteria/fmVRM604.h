@@ -19,6 +19,7 @@ class QTabWidget;
 namespace vrm {
 
 class DateBox;
+class frmPrint;
 class Grid;
 class StatusPanel;
 
@@ -120,6 +121,9 @@ private:
     // The run's check between stores and materials: lets the window's events run now and
     // then, so that Esc or a close reaches the window, and answers whether to stop.
     bool runStopRequested();
+    // Shows the preview once the report's first page is laid out, then its page count as it
+    // grows; answers whether the user left it before the report was written.
+    bool followPreview(frmPrint& preview);
     void letEventsRun();
 
     QFrame* m_headerBand = nullptr;

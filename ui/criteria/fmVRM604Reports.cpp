@@ -100,14 +100,16 @@ void fmVRM604::runReport(Report report) {
             letEventsRun();
             storeShown = true;
         };
-        events.stopRequested = [this] { return runStopRequested(); };
+        // The report is written to the preview's sheet, which the preview shows as soon as its
+        // first page is laid out: the user reads while the rest is written.
+        frmPrint& preview = printWindow();
+        events.stopRequested = [this, &preview] { return runStopRequested() || followPreview(preview); };
         events.notice = [](const QString& message) {
             dialogs().sureMessage({message, QStringLiteral("訊息視窗"), QStringLiteral("N")});
         };
-        // The report is written to the preview's sheet, which the preview then shows.
-        frmPrint& preview = printWindow();
         outcome = produceReport(report, criteria(), sessionContext(), preview.sheet(), events);
         m_run.active = false;
+        if (outcome != ReportOutcome::Finished) preview.abandonWriting();
         if (outcome == ReportOutcome::Cancelled) {
             hourglass(false);
             showOnStatusLine(elaMsg, QStringLiteral("已停止產生報表"));
@@ -122,6 +124,7 @@ void fmVRM604::runReport(Report report) {
     });
     // The end step, whatever happened: the form back with its focus and the normal pointer.
     m_run.active = false;
+    SkipOnFailure([&] { printWindow().abandonWriting(); });
     SkipOnFailure([&] { setEnabled(true); });
     SkipOnFailure([&] {
         if (focused && focused->isEnabled() && focused->isVisible()) focused->setFocus(Qt::OtherFocusReason);
@@ -152,6 +155,18 @@ bool fmVRM604::askToStopRun() {
 bool fmVRM604::runStopRequested() {
     if (!m_run.sinceEvents.isValid() || m_run.sinceEvents.hasExpired(kEventsEveryMs)) letEventsRun();
     return m_run.stopWanted;
+}
+
+bool fmVRM604::followPreview(frmPrint& preview) {
+    if (preview.isWriting()) {
+        // Leaving the preview while the report is written ends the run: nobody will read it.
+        if (preview.writingLeft()) return true;
+        preview.wroteMore();
+    } else if (!m_run.stopWanted && preview.sheet().vsp.DocPageCount() > 1) {
+        hourglass(false);
+        preview.showWhileWriting([this] { return askToStopRun(); });
+    }
+    return false;
 }
 
 void fmVRM604::letEventsRun() {
