@@ -74,8 +74,12 @@ struct ChildResult {
 // Read after the peak is taken, row by row, so that checking adds nothing to it.
 QByteArray digestOf(const ReportSheet& sheet) {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (int row = 0; row < sheet.exportRowCount(); ++row) {
-        hash.addData(sheet.exportRow(row).join(QChar(0x1f)).toUtf8());
+    ExportReader reader(sheet);
+    std::vector<QStringView> cells;
+    while (reader.next(cells)) {
+        QStringList row;
+        for (const QStringView cell : cells) row.append(cell.toString());
+        hash.addData(row.join(QChar(0x1f)).toUtf8());
         hash.addData(QByteArrayView("\n"));
     }
     return hash.result().toHex();

@@ -85,9 +85,9 @@ void writeLines(QIODevice& out, const ReportSheet& sheet) {
     QByteArray chunk;
     QString line;
     std::vector<QStringView> cells;
-    for (int row = 0; row < sheet.exportRowCount(); ++row) {
-        sheet.exportRowViews(row, cells);
-        const int texts = sheet.exportTextCells(row);
+    ExportReader reader(sheet);
+    while (reader.next(cells)) {
+        const int texts = reader.textCells();
         line.clear();
         for (int c = 0; c < columns; ++c) {
             if (c > 0) line += u',';

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vrm {
 namespace {
@@ -85,6 +86,8 @@ void ReportSheet::ResetPage(std::optional<int> pvFGCols) {
             m_exportOffered = pvFGCols.has_value();
             m_columns = pvFGCols.value_or(kColumnsWithoutCount);
             m_lines.clear();
+            m_lineCount = 0;
+            m_checkpoints.clear();
             m_sections.clear();
         },
         OnFailure::Quiet);
@@ -133,6 +136,10 @@ QStringList ReportSheet::sectionHeadings(int page) const {
 namespace {
 
 constexpr char16_t kLongNumber = 0x8000;
+// The bytes of a line's length before its units.
+constexpr qsizetype kLengthBytes = 4;
+// The temporary file is read back this much at a time.
+constexpr qsizetype kReadPiece = 1 << 20;
 
 // The units a count or length takes in a kept line.
 qsizetype numberUnits(qsizetype n) { return n < kLongNumber ? 1 : 2; }
@@ -159,59 +166,104 @@ qsizetype readNumber(const QChar*& at) {
     return n;
 }
 
-// Calls f(cell) for each cell of a kept line.
-template <class F>
-void forEachCell(const QString& line, F&& f) {
-    const QChar* at = line.cbegin();
-    readNumber(at);  // the count of text cells
-    while (at != line.cend()) {
-        const qsizetype length = readNumber(at);
-        f(QStringView(at, length));
-        at += length;
-    }
-}
-
 }  // namespace
 
 void ReportSheet::addLine(const QStringList& texts, const QStringList& figures) {
     qsizetype room = numberUnits(texts.size());
     for (const QStringList* cells : {&texts, &figures})
         for (const QString& cell : *cells) room += numberUnits(cell.size()) + cell.size();
-    QString line;
-    line.reserve(room);
-    appendNumber(line, texts.size());
+    if (room * 2 > qsizetype(0x7FFFFFFF))
+        throw Failure(ErrCode::InvalidCall, QStringLiteral("AddFGRow: %1 is more than a row can hold").arg(room));
+    m_line.clear();
+    m_line.reserve(room + kLengthBytes / 2);
+    // The length in bytes, as two units in the machine's order (the file is read back here).
+    const quint32 bytes = quint32(room * 2);
+    m_line += QChar(char16_t(bytes & 0xFFFF));
+    m_line += QChar(char16_t(bytes >> 16));
+    appendNumber(m_line, texts.size());
     for (const QStringList* cells : {&texts, &figures})
         for (const QString& cell : *cells) {
-            appendNumber(line, cell.size());
-            line += cell;
+            appendNumber(m_line, cell.size());
+            m_line += cell;
         }
-    m_lines.append(std::move(line));
+    const quint64 at = m_lines.append(QByteArrayView(reinterpret_cast<const char*>(m_line.constData()), m_line.size() * 2));
+    if (m_lineCount % kCheckpointLines == 0) m_checkpoints.push_back(at);
+    ++m_lineCount;
+}
+
+ExportReader::ExportReader(const ReportSheet& sheet, qsizetype firstRow) : m_sheet(sheet) {
+    if (firstRow <= 0 || sheet.m_lineCount == 0) return;
+    firstRow = std::min(firstRow, sheet.m_lineCount);
+    const qsizetype checkpoint = std::min(firstRow / ReportSheet::kCheckpointLines, qsizetype(sheet.m_checkpoints.size()) - 1);
+    m_row = checkpoint * ReportSheet::kCheckpointLines;
+    m_offset = sheet.m_checkpoints[size_t(checkpoint)];
+    std::vector<QStringView> skipped;
+    while (m_row < firstRow) next(skipped);
+}
+
+const QChar* ExportReader::line(qsizetype& units) {
+    const auto have = [&](quint64 bytes) {
+        return m_offset >= m_bufferAt && m_offset + bytes <= m_bufferAt + quint64(m_buffer.size());
+    };
+    const auto fill = [&](quint64 bytes) {
+        const quint64 left = m_sheet.m_lines.size() - m_offset;
+        const qsizetype size = qsizetype(std::min<quint64>(left, std::max<quint64>(bytes, kReadPiece)));
+        m_buffer.resize(size);
+        m_sheet.m_lines.read(m_offset, m_buffer.data(), size);
+        m_bufferAt = m_offset;
+    };
+    if (!have(kLengthBytes)) fill(kLengthBytes);
+    quint32 bytes = 0;
+    std::memcpy(&bytes, m_buffer.constData() + (m_offset - m_bufferAt), sizeof bytes);
+    if (!have(kLengthBytes + bytes)) fill(kLengthBytes + bytes);
+    units = qsizetype(bytes / 2);
+    const QChar* at = reinterpret_cast<const QChar*>(m_buffer.constData() + (m_offset - m_bufferAt) + kLengthBytes);
+    m_offset += kLengthBytes + bytes;
+    return at;
+}
+
+bool ExportReader::next(std::vector<QStringView>& cells) {
+    cells.clear();
+    if (m_row >= m_sheet.m_lineCount) return false;
+    ++m_row;
+    qsizetype units = 0;
+    const QChar* at = line(units);
+    const QChar* end = at + units;
+    const size_t columns = size_t(m_sheet.m_columns);
+    m_texts = int(std::min<qsizetype>(readNumber(at), m_sheet.m_columns));
+    while (at != end) {
+        const qsizetype length = readNumber(at);
+        if (cells.size() < columns) cells.emplace_back(at, length);
+        at += length;
+    }
+    return true;
 }
 
 QStringList ReportSheet::exportRow(int row) const {
-    QStringList cells;
-    forEachCell(m_lines.at(row), [&](QStringView cell) {
-        if (cells.size() < m_columns) cells.append(cell.toString());
-    });
-    return cells;
-}
-
-void ReportSheet::exportRowViews(int row, std::vector<QStringView>& cells) const {
-    cells.clear();
-    forEachCell(m_lines.at(row), [&](QStringView cell) {
-        if (cells.size() < size_t(m_columns)) cells.push_back(cell);
-    });
+    ExportReader reader(*this, row);
+    std::vector<QStringView> cells;
+    reader.next(cells);
+    QStringList texts;
+    for (const QStringView cell : cells) texts.append(cell.toString());
+    return texts;
 }
 
 int ReportSheet::exportTextCells(int row) const {
-    const QChar* at = m_lines.at(row).cbegin();
-    return int(std::min<qsizetype>(readNumber(at), m_columns));
+    ExportReader reader(*this, row);
+    std::vector<QStringView> cells;
+    reader.next(cells);
+    return reader.textCells();
 }
 
 QList<QStringList> ReportSheet::exportLines() const {
     QList<QStringList> rows;
-    rows.reserve(m_lines.size());
-    for (int row = 0; row < m_lines.size(); ++row) rows.append(exportRow(row));
+    ExportReader reader(*this);
+    std::vector<QStringView> cells;
+    while (reader.next(cells)) {
+        QStringList texts;
+        for (const QStringView cell : cells) texts.append(cell.toString());
+        rows.append(texts);
+    }
     return rows;
 }
 

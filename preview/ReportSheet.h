@@ -4,6 +4,7 @@
 // when the document ends. The preview window holds one and shows it; a run without a window
 // uses one of its own. Nothing of it is told to a window: the window reads it when shown.
 
+#include "platform/base/SpillFile.h"
 #include "platform/document/PrintDocument.h"
 
 #include <QDateTime>
@@ -59,12 +60,12 @@ public:
     // else the first whose key begins with it. None when no section is found, or the key is empty.
     std::optional<int> sectionPage(const QString& key) const;
 
-    // The export: one row per mirrored line, each with at most exportColumns() cells.
-    int exportRowCount() const { return int(m_lines.size()); }
+    // The export: one row per mirrored line, each with at most exportColumns() cells. The
+    // lines are kept in a temporary file, not in memory (a month-end report of 2,000 stores
+    // mirrors a million of them); ExportReader reads them back in order.
+    int exportRowCount() const { return int(m_lineCount); }
+    // One row, read back from the nearest of the points kept every kCheckpointLines lines.
     QStringList exportRow(int row) const;
-    // The same cells as views into the kept line, into a list that is reused: a long export
-    // reads 100,000 rows without a copy of a cell. They hold while the line is kept.
-    void exportRowViews(int row, std::vector<QStringView>& cells) const;
     // How many of a row's first cells are text; the cells after them are figures.
     int exportTextCells(int row) const;
     QList<QStringList> exportLines() const;
@@ -114,18 +115,45 @@ private:
     };
     std::vector<Section> m_sections;
 
-    // A line is kept in one string, the count of its text cells first, then each cell as its
-    // length and its characters (a count or length below 0x8000 in one unit, a larger one in
-    // two, the first with the high bit set). A long report mirrors 100,000 lines of 35 cells
-    // that are seldom read cell by cell: this costs one unit a cell, as a separator would, and
-    // no character of a cell can be taken for a boundary, so none needs replacing.
-    QList<QString> m_lines;
+    friend class ExportReader;
+    // A line is kept as its length in bytes (4 bytes) and its units: the count of its text
+    // cells first, then each cell as its length and its characters (a count or length below
+    // 0x8000 in one unit, a larger one in two, the first with the high bit set). This costs one
+    // unit a cell, as a separator would, and no character of a cell can be taken for a
+    // boundary, so none needs replacing.
+    static constexpr int kCheckpointLines = 256;
+    SpillFile m_lines;
+    qsizetype m_lineCount = 0;
+    std::vector<quint64> m_checkpoints;  // where lines 0, 256, 512, ... start
+    QString m_line;                      // the line being added, reused
     void addLine(const QStringList& texts, const QStringList& figures);
     int m_columns = 100;
     bool m_exportOffered = false;
     QChar m_fgColSep = u'#';
     QChar m_fgRowSep = u';';
     ControlExtras m_extras;
+};
+
+// Reads the export lines of a sheet in order, from a given row on, a large piece of the
+// temporary file at a time. The views next() gives hold until its next call.
+class ExportReader {
+public:
+    explicit ExportReader(const ReportSheet& sheet, qsizetype firstRow = 0);
+    // The next row's cells (at most exportColumns() of them); false after the last row.
+    bool next(std::vector<QStringView>& cells);
+    // How many of the row's first cells are text; the cells after them are figures.
+    int textCells() const { return m_texts; }
+
+private:
+    // Makes the line at m_offset whole in the buffer; answers its units.
+    const QChar* line(qsizetype& units);
+
+    const ReportSheet& m_sheet;
+    qsizetype m_row = 0;
+    quint64 m_offset = 0;
+    QByteArray m_buffer;
+    quint64 m_bufferAt = 0;  // the file offset of the buffer's first byte
+    int m_texts = 0;
 };
 
 }  // namespace vrm

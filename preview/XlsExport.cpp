@@ -89,8 +89,8 @@ QString insertStatement(const QString& head, const std::vector<QStringView>& cel
 // Runs one insert per export row.
 void insertRows(AdoConnection& workbook, const ReportSheet& grid, const QString& head) {
     std::vector<QStringView> cells;
-    for (int r = 0; r < grid.exportRowCount(); ++r) {
-        grid.exportRowViews(r, cells);
+    ExportReader reader(grid);
+    while (reader.next(cells)) {
         gSQL = insertStatement(head, cells, grid.exportColumns());
         workbook.execute(gSQL);
     }

@@ -217,7 +217,8 @@ TEST(ReportSheetCells, ARowGivenAsCellsKeepsEveryCharacterOfEveryCell) {
     ASSERT_EQ(sheet.exportRowCount(), 3);
     EXPECT_EQ(sheet.exportRow(0), texts + figures);
     std::vector<QStringView> views;
-    sheet.exportRowViews(0, views);
+    ExportReader reader(sheet);
+    ASSERT_TRUE(reader.next(views));
     QStringList viewed;
     for (const QStringView v : views) viewed << v.toString();
     EXPECT_EQ(viewed, texts + figures);

@@ -36,7 +36,8 @@ TEST_P(ReportSheetRows, ViewsAreTheCellsOfExportRow) {
     sheet.AddFGLine(QStringLiteral("前一列"));
     sheet.AddFGLine(GetParam().line);
     std::vector<QStringView> views{QStringView(u"left from before")};
-    sheet.exportRowViews(1, views);
+    ExportReader reader(sheet, 1);
+    ASSERT_TRUE(reader.next(views));
     QStringList cells;
     for (const QStringView v : views) cells << v.toString();
     EXPECT_EQ(cells, sheet.exportRow(1));

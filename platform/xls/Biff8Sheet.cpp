@@ -1,4 +1,5 @@
 #include "platform/xls/Biff8Sheet.h"
+#include "platform/base/Failure.h"
 
 #include <algorithm>
 
@@ -29,8 +30,8 @@ QByteArray defaultRowData(quint16 height) {
 
 }  // namespace
 
-CellTableWriter::CellTableWriter(QByteArray& out, quint16 rowHeight)
-    : m_out(out), m_defaultRow(defaultRowData(rowHeight)) {}
+CellTableWriter::CellTableWriter(QByteArray& out, quint16 rowHeight, quint64 outAt, Drain drain)
+    : m_out(out), m_outAt(outAt), m_drain(std::move(drain)), m_defaultRow(defaultRowData(rowHeight)) {}
 
 void CellTableWriter::beginRow(int row, const QByteArray& rowData, bool fitColumns) {
     if (row / kRowBlock != m_block) {
@@ -111,6 +112,7 @@ void CellTableWriter::finish() { flushBlock(); }
 void CellTableWriter::flushBlock() {
     if (m_rows.isEmpty()) return;
     const qsizetype firstRowPos = m_out.size();
+    const quint64 outAt = m_outAt;
     for (const PendingRow& r : m_rows) {
         putU16(m_out, Rec::Row);
         putU16(m_out, kRowRecordData);
@@ -138,9 +140,14 @@ void CellTableWriter::flushBlock() {
         putU16(m_out, quint16(std::min<qsizetype>(at - previous, 0xFFFF)));
         previous = at;
     }
-    m_dbCells.append(quint32(dbCellPos));
+    m_dbCells.append(quint32(outAt + quint64(dbCellPos)));
     m_rows.clear();
     m_cells.clear();
+    if (m_drain) {
+        m_outAt += quint64(m_out.size());
+        m_drain(m_out);
+        m_out.clear();
+    }
 }
 
 TableExtent CellTableWriter::extent() const {
@@ -294,14 +301,18 @@ void eachRow(const QList<CellRowRange>& parts, Visit&& visit) {
 
 }  // namespace
 
-void writeNewSheet(QByteArray& out, const NewSheet& sheet) {
-    putBof(out, kBofWorksheet);
+namespace {
 
-    RowBlockCounter blocks;
-    eachRow(sheet.parts, [&](int row, const CellRows::Row& cells) {
-        if (cells.count > 0) blocks.add(row);
-    });
-    const qsizetype indexAt = putIndexPlaceholder(out, blocks.count());
+// The records before the cell table; answers where INDEX, DEFCOLWIDTH and DIMENSIONS went.
+struct SheetHead {
+    qsizetype indexAt;
+    qsizetype defColWidthPos;
+    qsizetype dimensionsAt;
+};
+SheetHead writeSheetHead(QByteArray& out, const NewSheet& sheet, int blocks) {
+    SheetHead head{};
+    putBof(out, kBofWorksheet);
+    head.indexAt = putIndexPlaceholder(out, blocks);
 
     putU16(out, Rec::DefaultRowHeight);
     putU16(out, 4);
@@ -311,29 +322,31 @@ void writeNewSheet(QByteArray& out, const NewSheet& sheet) {
     putU16(out, 2);
     putU16(out, kWsBoolDefault);
 
-    qsizetype defColWidthPos = 0;
+    head.defColWidthPos = 0;
     if (sheet.columnRecords.isEmpty()) {
-        defColWidthPos = out.size();
+        head.defColWidthPos = out.size();
         putU16(out, Rec::DefColWidth);
         putU16(out, 2);
         putU16(out, kDefaultColumnWidth);
     }
     for (const QByteArray& record : sheet.columnRecords) {
-        if (getU16(record.constData()) == Rec::DefColWidth) defColWidthPos = out.size();
+        if (getU16(record.constData()) == Rec::DefColWidth) head.defColWidthPos = out.size();
         out.append(record);
     }
-    const qsizetype dimensionsAt = putDimensionsPlaceholder(out);
+    head.dimensionsAt = putDimensionsPlaceholder(out);
+    return head;
+}
 
-    CellTableWriter table(out, sheet.rowHeight);
+void writeSheetTable(CellTableWriter& table, const NewSheet& sheet) {
     eachRow(sheet.parts, [&](int row, const CellRows::Row& cells) {
         if (cells.count == 0) return;
         table.beginRow(row);
         table.addLabelSsts(cells, sheet.textXf);
     });
     table.finish();
-    patchIndex(out, indexAt, table.extent(), defColWidthPos, table.dbCells());
-    patchDimensions(out, dimensionsAt, table.extent());
+}
 
+void writeSheetTail(QByteArray& out, const NewSheet& sheet) {
     putU16(out, Rec::Window2);
     putU16(out, 18);
     putU16(out, sheet.selected ? kWindow2Shown | kWindow2Active : kWindow2Shown);
@@ -344,6 +357,86 @@ void writeNewSheet(QByteArray& out, const NewSheet& sheet) {
     putU16(out, 0);     // zoom: default
     putU32(out, 0);
     putEof(out);
+}
+
+constexpr quint64 kRowRecordSize = 4 + kRowRecordData;
+constexpr quint64 kLabelSstSize = 14;
+
+}  // namespace
+
+void writeNewSheet(QByteArray& out, const NewSheet& sheet) {
+    RowBlockCounter blocks;
+    eachRow(sheet.parts, [&](int row, const CellRows::Row& cells) {
+        if (cells.count > 0) blocks.add(row);
+    });
+    const SheetHead head = writeSheetHead(out, sheet, blocks.count());
+    CellTableWriter table(out, sheet.rowHeight);
+    writeSheetTable(table, sheet);
+    patchIndex(out, head.indexAt, table.extent(), head.defColWidthPos, table.dbCells());
+    patchDimensions(out, head.dimensionsAt, table.extent());
+    writeSheetTail(out, sheet);
+}
+
+CellTablePlan planCellTable(const QList<CellRowRange>& parts) {
+    CellTablePlan plan;
+    int firstCol = kMaxColumn + 1, lastCol = -1, firstRow = -1, lastRow = -1;
+    int block = -1;
+    quint64 rows = 0, cells = 0;  // of the current block
+    const auto endBlock = [&] {
+        if (rows == 0) return;
+        const quint64 dbCell = plan.size + rows * kRowRecordSize + cells * kLabelSstSize;
+        plan.dbCells.append(quint32(dbCell));
+        plan.size = dbCell + 8 + 2 * rows;
+        rows = cells = 0;
+    };
+    eachRow(parts, [&](int row, const CellRows::Row& r) {
+        if (r.count == 0) return;
+        if (row / kRowBlock != block) {
+            endBlock();
+            block = row / kRowBlock;
+        }
+        ++rows;
+        cells += quint64(r.count);
+        if (firstRow < 0) firstRow = row;
+        lastRow = row;
+        firstCol = std::min<int>(firstCol, r.columns[0]);
+        lastCol = std::max<int>(lastCol, r.columns[r.count - 1]);
+    });
+    endBlock();
+    if (lastRow >= 0) plan.extent = {firstRow, lastRow + 1, firstCol, lastCol + 1};
+    return plan;
+}
+
+quint64 newSheetSize(const NewSheet& sheet, const CellTablePlan& plan) {
+    QByteArray head;
+    writeSheetHead(head, sheet, int(plan.dbCells.size()));
+    QByteArray tail;
+    writeSheetTail(tail, sheet);
+    return quint64(head.size()) + plan.size + quint64(tail.size());
+}
+
+void writeNewSheet(QByteArray& out, const NewSheet& sheet, const CellTablePlan& plan, quint64 at,
+                   const CellTableWriter::Drain& drain) {
+    Q_ASSERT(out.isEmpty());
+    const SheetHead head = writeSheetHead(out, sheet, int(plan.dbCells.size()));
+    // The table's places are known before it is written: the head goes out complete.
+    const quint64 tableAt = at + quint64(out.size());
+    QList<quint32> dbCells;
+    for (const quint32 offset : plan.dbCells) dbCells.append(quint32(tableAt + offset));
+    patchIndex(out, head.indexAt, plan.extent, head.defColWidthPos == 0 ? 0 : qsizetype(at) + head.defColWidthPos,
+               dbCells);
+    patchDimensions(out, head.dimensionsAt, plan.extent);
+    drain(out);
+    out.clear();
+    CellTableWriter table(out, sheet.rowHeight, tableAt, drain);
+    writeSheetTable(table, sheet);
+    const TableExtent written = table.extent();
+    if (table.dbCells() != dbCells || written.firstRow != plan.extent.firstRow || written.endRow != plan.extent.endRow ||
+        written.firstCol != plan.extent.firstCol || written.endCol != plan.extent.endCol)
+        throw Failure(ErrCode::Internal, QStringLiteral("工作表的儲存格位置與預先算出的不同"));
+    writeSheetTail(out, sheet);
+    drain(out);
+    out.clear();
 }
 
 }  // namespace vrm::biff8

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 namespace vrm::biff8 {
 
 // The rows and columns that hold cells: the first and one past the last, all 0 when none do.
@@ -42,7 +44,11 @@ private:
 // Excel uses to find the cells.
 class CellTableWriter {
 public:
-    CellTableWriter(QByteArray& out, quint16 rowHeight);
+    // Hands on the bytes written so far and empties them.
+    using Drain = std::function<void(QByteArray&)>;
+    // out[0] is at stream position outAt. With a drain, each finished row block is handed on,
+    // so that a table of any size passes through a buffer of one block.
+    CellTableWriter(QByteArray& out, quint16 rowHeight, quint64 outAt = 0, Drain drain = {});
 
     // Starts a row. rowData: the 16 bytes of a ROW record kept from a template, or empty for
     // a new row of the default height. fitColumns: the ROW record's columns become those of
@@ -75,7 +81,11 @@ private:
     void widen(int firstCol, int lastCol);
     void flushBlock();
 
+    quint64 position() const { return m_outAt + quint64(m_out.size()); }
+
     QByteArray& m_out;
+    quint64 m_outAt;
+    Drain m_drain;
     QByteArray m_defaultRow;
     QByteArray m_cells;  // the current block's cell records
     QList<PendingRow> m_rows;
@@ -106,6 +116,21 @@ struct NewSheet {
 };
 // Appends the worksheet substream.
 void writeNewSheet(QByteArray& out, const NewSheet& sheet);
+
+// Where the records of a new sheet's cell table go, worked out from its rows before it is
+// written: its size, extent and the DBCELL positions from the table's start.
+struct CellTablePlan {
+    TableExtent extent;
+    QList<quint32> dbCells;
+    quint64 size = 0;
+};
+CellTablePlan planCellTable(const QList<CellRowRange>& parts);
+// The size of the worksheet substream writeNewSheet writes for the sheet with that plan.
+quint64 newSheetSize(const NewSheet& sheet, const CellTablePlan& plan);
+// As writeNewSheet, the substream starting at stream position `at`, handed to `drain` a row
+// block at a time (out is a buffer, empty after). The plan is planCellTable's for its rows.
+void writeNewSheet(QByteArray& out, const NewSheet& sheet, const CellTablePlan& plan, quint64 at,
+                   const CellTableWriter::Drain& drain);
 
 // The most bytes the cell tables of these rows take (ROW, LABELSST, DBCELL and their share of
 // INDEX), to size a stream once.

@@ -3,6 +3,7 @@
 #include "platform/xls/Biff8Records.h"
 #include "platform/xls/Biff8Sheet.h"
 #include "platform/xls/Biff8Sst.h"
+#include "platform/base/Failure.h"
 
 #include <vector>
 
@@ -108,17 +109,19 @@ QByteArray writeWorkbook(const QList<SheetRows>& sheets) {
 }
 
 QByteArray writeWorkbook(const QList<CellSheet>& sheets, const SstBuilder& strings) {
+    QByteArray out;
+    writeWorkbook(sheets, strings, [&](QByteArrayView piece) { out.append(piece); });
+    return out;
+}
+
+void writeWorkbook(const QList<CellSheet>& sheets, const SstBuilder& strings,
+                   const std::function<void(QByteArrayView)>& sink) {
     checkSheets(sheets);
     qsizetype cellCount = 0;
-    qsizetype rowCount = 0;
     for (const CellSheet& sheet : sheets)
-        for (const CellRowRange& part : sheet.parts) {
-            cellCount += part.rows->cellCount(part.first, part.count);
-            rowCount += part.count;
-        }
+        for (const CellRowRange& part : sheet.parts) cellCount += part.rows->cellCount(part.first, part.count);
 
     QByteArray out;
-    out.reserve(cellTableSizeBound(rowCount, cellCount) + sstSizeBound(strings) + 4096 * (sheets.size() + 1));
     putBof(out, kBofGlobals);
     putU16(out, Rec::CodePage);
     putU16(out, 2);
@@ -133,16 +136,38 @@ QByteArray writeWorkbook(const QList<CellSheet>& sheets, const SstBuilder& strin
     writeSst(out, strings, quint32(cellCount));
     putEof(out);
 
+    // Every sheet's place, from the sizes its rows give, before the first byte goes out.
+    QList<NewSheet> newSheets;
+    QList<CellTablePlan> plans;
+    QList<quint64> starts;
+    quint64 at = quint64(out.size());
     for (qsizetype i = 0; i < sheets.size(); ++i) {
-        setU32(out, sheetPositions[i], quint32(out.size()));
         NewSheet sheet;
         sheet.parts = sheets[i].parts;
         sheet.textXf = kTextXf;
         sheet.selected = i == 0;
-        writeNewSheet(out, sheet);
+        plans.append(planCellTable(sheet.parts));
+        starts.append(at);
+        at += newSheetSize(sheet, plans.last());
+        newSheets.append(sheet);
     }
-    checkStreamSize(out);
-    return out;
+    // Stream positions in BOUNDSHEET, INDEX and EXTSST are 32 bits.
+    if (at > quint64(0xFFFFFFFFu)) cannotWrite(QStringLiteral("活頁簿超過 4 GB"));
+    for (qsizetype i = 0; i < sheets.size(); ++i) setU32(out, sheetPositions[i], quint32(starts[i]));
+
+    quint64 written = 0;
+    const CellTableWriter::Drain drain = [&](QByteArray& bytes) {
+        sink(bytes);
+        written += quint64(bytes.size());
+    };
+    QByteArray globals = out;
+    drain(globals);
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
+        out.clear();
+        writeNewSheet(out, newSheets[i], plans[i], starts[i], drain);
+        if (written != (i + 1 < sheets.size() ? starts[i + 1] : at))
+            throw Failure(ErrCode::Internal, QStringLiteral("工作表的大小與預先算出的不同"));
+    }
 }
 
 }  // namespace vrm

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace vrm {
@@ -33,6 +34,11 @@ struct CellSheet {
 };
 // As writeWorkbook above, the cells' texts in `strings` (each cell's index into them).
 QByteArray writeWorkbook(const QList<CellSheet>& sheets, const biff8::SstBuilder& strings);
+// The same bytes handed to `sink` a piece at a time (a row block of cells at most), never
+// held whole: the places the stream's first records give of later ones are worked out from
+// the rows beforehand.
+void writeWorkbook(const QList<CellSheet>& sheets, const biff8::SstBuilder& strings,
+                   const std::function<void(QByteArrayView)>& sink);
 
 // A workbook read for appending rows to one of its sheets. Reading it is reading outside
 // input: every length, count and offset is checked, and a damaged, encrypted or pre-BIFF8

@@ -88,19 +88,20 @@ public:
     void close() override {
         if (m_failed || m_closed) return;
         m_closed = true;
-        const Ole2File container = m_headerless ? templateWithRows() : newWorkbookFile();
+        Ole2StreamWriters writers;
+        const Ole2File container = m_headerless ? templateWithRows() : newWorkbookFile(writers);
         OutputFile& output = *m_output;
         if (output.inPlace()) {
             // A device or a FIFO cannot be sought back into to write the header last: the
             // compound file is made in memory and written out whole.
-            output.device().write(writeOle2(container));
+            output.device().write(writeOle2(container, writers));
         } else {
             // Written straight into the temporary file, never held as bytes.
             QFile file;
             if (!file.open(output.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
                 throw output.failure(file.errorString());
             try {
-                writeOle2(container, file);
+                writeOle2(container, file, writers);
             } catch (const Failure& f) {
                 throw f.code() == ErrCode::PathFileAccess ? output.failure(f.description()) : f;
             }
@@ -231,7 +232,7 @@ private:
 
     // A new workbook: every table a sheet, its column names as the first row. A table of more
     // rows than a sheet holds continues on sheets NAME2, NAME3, ... under the same first row.
-    Ole2File newWorkbookFile() const {
+    Ole2File newWorkbookFile(Ole2StreamWriters& writers) const {
         QList<CellSheet> sheets;
         for (const Table& table : m_tables) {
             const qsizetype perSheet = kBiff8MaxRows - 1;
@@ -246,8 +247,12 @@ private:
             } while (done < table.rows.size());
         }
         if (sheets.isEmpty()) throw Failure(ErrCode::CommandFailed, QStringLiteral("活頁簿沒有任何表"));
+        // The stream is written as the compound file takes it, never held whole.
         Ole2File container;
-        container.entries.append({QStringLiteral("Workbook"), false, writeWorkbook(sheets, m_strings), {}});
+        container.entries.append({QStringLiteral("Workbook"), false, {}, {}});
+        writers.insert(QStringLiteral("Workbook"), [this, sheets](const std::function<void(QByteArrayView)>& sink) {
+            writeWorkbook(sheets, m_strings, sink);
+        });
         return container;
     }
 

@@ -230,7 +230,7 @@ Ole2File readOle2(const QByteArray& bytes) {
 namespace {
 
 // Writes the compound file into the sink and closes it.
-void writeEntries(const Ole2File& file, GsfOutput* sink) {
+void writeEntries(const Ole2File& file, GsfOutput* sink, const Ole2StreamWriters& writers) {
     const QList<QStringList> paths = checkedPaths(file);
     GsfOutPtr<GsfOutfile> root(gsf_outfile_msole_new(sink));
     if (!root) writeFailed();
@@ -253,9 +253,13 @@ void writeEntries(const Ole2File& file, GsfOutput* sink) {
             continue;
         }
         // One stream at a time: libgsf writes a large stream's sectors straight into the file.
-        if (!e.data.isEmpty() &&
-            !gsf_output_write(child.get(), size_t(e.data.size()), reinterpret_cast<const guint8*>(e.data.constData())))
-            writeFailed();
+        const auto write = [&](QByteArrayView bytes) {
+            if (!bytes.isEmpty() &&
+                !gsf_output_write(child.get(), size_t(bytes.size()), reinterpret_cast<const guint8*>(bytes.data())))
+                writeFailed();
+        };
+        if (const auto writer = writers.constFind(e.path); writer != writers.cend()) (*writer)(write);
+        else write(e.data);
         if (!gsf_output_close(child.get())) writeFailed();
     }
     for (auto it = storages.rbegin(); it != storages.rend(); ++it)
@@ -270,18 +274,18 @@ struct CloseFile {
 
 }  // namespace
 
-QByteArray writeOle2(const Ole2File& file) {
+QByteArray writeOle2(const Ole2File& file, const Ole2StreamWriters& writers) {
     initGsf();
     GsfOutPtr<GsfOutput> sink(gsf_output_memory_new());
     if (!sink) throw Failure(ErrCode::OutOfMemory);
-    writeEntries(file, sink.get());
+    writeEntries(file, sink.get(), writers);
     const gsf_off_t size = gsf_output_size(sink.get());
     const guint8* written = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
     if (size <= 0 || !written) writeFailed();
     return QByteArray(reinterpret_cast<const char*>(written), qsizetype(size));
 }
 
-void writeOle2(const Ole2File& file, QFileDevice& target) {
+void writeOle2(const Ole2File& file, QFileDevice& target, const Ole2StreamWriters& writers) {
     initGsf();
     const auto failed = [&](int error) {
         throw Failure(ErrCode::PathFileAccess, QString::fromLocal8Bit(std::strerror(error)));
@@ -301,7 +305,7 @@ void writeOle2(const Ole2File& file, QFileDevice& target) {
         if (!sink) throw Failure(ErrCode::OutOfMemory);
         errno = 0;
         try {
-            writeEntries(file, sink.get());
+            writeEntries(file, sink.get(), writers);
         } catch (const Failure&) {
             if (std::ferror(stream.get())) failed(errno != 0 ? errno : EIO);
             throw;

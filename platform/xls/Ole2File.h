@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QFileDevice>
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 namespace vrm {
 
@@ -30,10 +33,15 @@ struct Ole2File {
 // Reads a compound file from its bytes; a file that is not one, or is damaged, is a Failure.
 Ole2File readOle2(const QByteArray& bytes);
 
+// Streams too large to hold, by path: each writes its stream's bytes, a piece at a time, to
+// the sink it is given, in place of the entry's data.
+using Ole2StreamWriter = std::function<void(const std::function<void(QByteArrayView)>& sink)>;
+using Ole2StreamWriters = QHash<QString, Ole2StreamWriter>;
+
 // The bytes of a compound file holding these storages and streams.
-QByteArray writeOle2(const Ole2File& file);
+QByteArray writeOle2(const Ole2File& file, const Ole2StreamWriters& writers = {});
 // Writes the compound file into an open file (at its start) without holding its bytes; a
 // failure to write is a Failure with the system's reason.
-void writeOle2(const Ole2File& file, QFileDevice& target);
+void writeOle2(const Ole2File& file, QFileDevice& target, const Ole2StreamWriters& writers = {});
 
 }  // namespace vrm
