@@ -1,5 +1,6 @@
 #include "platform/document/PdfWriter.h"
 
+#include "platform/document/PdfDeflate.h"
 #include "platform/document/PrintDocument.h"
 #include "platform/base/Failure.h"
 #include "platform/base/OutputFile.h"
@@ -27,6 +28,7 @@ void writePdf(const PrintDocument& document, QIODevice& device, int fromPage, in
                                      QMarginsF(0, 0, 0, 0)));
     writer.setResolution(1200);
 
+    const FastPdfDeflate fastDeflate;
     QPainter painter;
     if (!painter.begin(&writer)) throw Failure(ErrCode::DeviceIO, QStringLiteral("The PDF cannot be started"));
     for (int page = from; page <= to; ++page) {
