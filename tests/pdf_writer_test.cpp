@@ -1,4 +1,5 @@
-// The PDF writer's own choices, read back from the file: how its streams are deflated.
+// The PDF writer's own choices, read back from the file: how its streams are deflated, how its
+// texts are drawn.
 
 #include "platform/document/PdfWriter.h"
 #include "platform/document/PrintDocument.h"
@@ -7,7 +8,10 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <zlib.h>
 
 using namespace vrm;
 
@@ -50,7 +54,68 @@ std::vector<QByteArray> deflateHeaders(const QByteArray& pdf) {
     return headers;
 }
 
+// The inflated data of every deflated stream of the file.
+std::vector<QByteArray> inflatedStreams(const QByteArray& pdf) {
+    std::vector<QByteArray> streams;
+    for (qsizetype at = pdf.indexOf("/FlateDecode"); at >= 0; at = pdf.indexOf("/FlateDecode", at + 1)) {
+        qsizetype data = pdf.indexOf("stream", at);
+        if (data < 0) break;
+        data += 6;
+        if (pdf.at(data) == '\r') ++data;
+        if (pdf.at(data) == '\n') ++data;
+        const qsizetype end = pdf.indexOf("endstream", data);
+        z_stream z{};
+        inflateInit(&z);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pdf.constData() + data));
+        z.avail_in = uInt(end - data);
+        QByteArray out;
+        char buffer[65536];
+        int rc = Z_OK;
+        while (rc == Z_OK) {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            rc = inflate(&z, Z_NO_FLUSH);
+            out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+        }
+        inflateEnd(&z);
+        streams.push_back(out);
+    }
+    return streams;
+}
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 }  // namespace
+
+// The cells of a page are drawn as glyph runs, a text object for many cells rather than one for
+// each (as QPainter::drawText makes), glyphs straight from the layout's measures, and the PDF
+// stays as readable: every text extracts, every font is embedded.
+TEST(PdfWriter, DrawsACellsGlyphsTogetherWithTheTextStillExtractedAndTheFontsEmbedded) {
+    PrintDocument d;
+    fillDocument(d, 20);
+    ASSERT_EQ(d.DocPageCount(), 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+    writePdf(d, path, 1, 0);
+
+    qsizetype textObjects = 0;
+    for (const QByteArray& stream : inflatedStreams(readAll(path))) textObjects += stream.count("BT\n");
+    // 1 heading and 21 rows of 4 cells; a text object for each would make 85.
+    EXPECT_GE(textObjects, 1);
+    EXPECT_LE(textObjects, 4);
+
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    for (const char* expected : {"分店：S01", "物料名", "單價", "數量", "金額", "物料1 ", "物料20", "11", "30", "145", "180"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    const QStringList fonts = run(QStringLiteral("pdffonts"), {path}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_FALSE(fonts.isEmpty());
+    for (const QString& font : fonts) EXPECT_TRUE(font.contains(QStringLiteral(" yes "))) << font.toStdString();
+}
 
 // Qt deflates at zlib's default level, which costs a report of thousands of pages a fifth of its
 // time; the writer asks for the fastest (the zlib header's level field says 0, "fastest").
