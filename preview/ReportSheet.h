@@ -54,6 +54,12 @@ public:
     void beginSection(const QString& heading);
     // The headings of the sections that have a part on a page (1-based), in their order.
     QStringList sectionHeadings(int page) const;
+    // Each section's heading and the page it begins on, in their order (a PDF's outline).
+    struct SectionStart {
+        QString heading;
+        int firstPage = 0;
+    };
+    std::vector<SectionStart> sectionStarts() const;
 
     // The export: one row per mirrored line, each with at most exportColumns() cells.
     int exportRowCount() const { return int(m_lines.size()); }
