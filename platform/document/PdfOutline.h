@@ -16,9 +16,10 @@ struct PdfOutlineEntry {
 };
 
 // Writes the PDF file `source` to `target` with an outline of the entries in their order, each
-// opening its page at the top. The file's streams are copied as they are, neither inflated nor
-// deflated again, so the pass costs little more than reading and writing the bytes. Entries on
-// pages the file does not have are left out. Throws Failure when the file cannot be read.
+// opening its page at the top: the file's bytes as they are, then an incremental update that
+// adds the outline. Nothing of the pages is parsed, inflated or deflated, so the pass costs
+// little more than copying the bytes. Entries on pages the file does not have are left out.
+// Throws Failure when the file cannot be read.
 void writeWithOutline(const QString& source, QIODevice& target, const std::vector<PdfOutlineEntry>& entries);
 
 }  // namespace vrm
