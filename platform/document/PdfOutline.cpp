@@ -29,13 +29,23 @@ QPDFObjectHandle textString(const QString& text) {
     return QPDFObjectHandle::newString(bytes);
 }
 
-// The page objects of the page tree, in their order.
+// The page objects of the page tree, in their order. A node whose /Count is the number of its
+// kids has only pages below it (Qt writes one such node for all pages): its kids are taken as
+// they are, without reading each page object, which for 30,000 pages would keep some 150 MB of
+// qpdf's objects in memory.
 void collectPages(QPDFObjectHandle node, std::vector<QPDFObjectHandle>& pages) {
-    if (node.getKey("/Type").isNameAndEquals("/Pages") || node.hasKey("/Kids")) {
-        QPDFObjectHandle kids = node.getKey("/Kids");
-        for (int i = 0; i < kids.getArrayNItems(); ++i) collectPages(kids.getArrayItem(i), pages);
-    } else {
+    QPDFObjectHandle kids = node.getKey("/Kids");
+    if (!kids.isArray()) {
         pages.push_back(node);
+        return;
+    }
+    const int count = kids.getArrayNItems();
+    const bool onlyPages = node.getKey("/Count").isInteger() && node.getKey("/Count").getIntValue() == count;
+    for (int i = 0; i < count; ++i) {
+        if (onlyPages)
+            pages.push_back(kids.getArrayItem(i));
+        else
+            collectPages(kids.getArrayItem(i), pages);
     }
 }
 
