@@ -133,6 +133,13 @@ QStringList ReportSheet::sectionHeadings(int page) const {
     return headings;
 }
 
+std::vector<ReportSheet::SectionStart> ReportSheet::sectionStarts() const {
+    std::vector<SectionStart> starts;
+    starts.reserve(m_sections.size());
+    for (const Section& section : m_sections) starts.push_back({section.heading, section.firstPage});
+    return starts;
+}
+
 namespace {
 
 constexpr char16_t kLongNumber = 0x8000;

@@ -59,6 +59,12 @@ public:
     // The first page of the section found by `key`: the first whose key is it, ignoring case,
     // else the first whose key begins with it. None when no section is found, or the key is empty.
     std::optional<int> sectionPage(const QString& key) const;
+    // Each section's heading and the page it begins on, in their order (a PDF's outline).
+    struct SectionStart {
+        QString heading;
+        int firstPage = 0;
+    };
+    std::vector<SectionStart> sectionStarts() const;
 
     // The export: one row per mirrored line, each with at most exportColumns() cells. The
     // lines are kept in a temporary file, not in memory (a month-end report of 2,000 stores

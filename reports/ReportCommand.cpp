@@ -353,6 +353,15 @@ int runReportCommand(const ReportCommand& command, const PrintHook& print) {
 
 namespace {
 
+// The PDF's outline: an entry for each store section, under the heading it prints, on the
+// page it begins on. Reports without sections have none.
+std::vector<PdfOutlineEntry> storeOutline(const ReportSheet& sheet) {
+    std::vector<PdfOutlineEntry> outline;
+    for (const ReportSheet::SectionStart& section : sheet.sectionStarts())
+        outline.push_back({section.heading, section.firstPage});
+    return outline;
+}
+
 int runCommand(const ReportCommand& command, const PrintHook& print) {
     const ReportNames& names = reportNames(command.report);
     // A usage error found once the installation and the store list are known.
@@ -434,7 +443,7 @@ int runCommand(const ReportCommand& command, const PrintHook& print) {
     std::vector<OutputFile> files;
     if (!command.pdf.isEmpty())
         files.push_back({QStringLiteral("vrm604-report_pdf"), command.pdf, [&] {
-                             writePdf(sheet.vsp, command.pdf, 1, 0);
+                             writePdf(sheet.vsp, command.pdf, 1, 0, storeOutline(sheet));
                              return true;
                          }});
     if (!command.csv.isEmpty())

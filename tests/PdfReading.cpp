@@ -2,9 +2,36 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QFile>
 #include <QThread>
 
+#include <algorithm>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
 namespace vrm::test {
+
+std::vector<PdfOutlineItem> pdfOutline(const QString& path) {
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(path).constData());
+    std::vector<QPDFObjGen> pages;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages())
+        pages.push_back(page.getObjectHandle().getObjGen());
+    std::vector<PdfOutlineItem> items;
+    QPDFOutlineDocumentHelper outline(pdf);
+    for (QPDFOutlineObjectHelper& item : outline.getTopLevelOutlines()) {
+        PdfOutlineItem read;
+        read.title = QString::fromStdString(item.getTitle());
+        read.utf16 = item.getObjectHandle().getKey("/Title").getStringValue().rfind("\xFE\xFF", 0) == 0;
+        const auto at = std::find(pages.begin(), pages.end(), item.getDestPage().getObjGen());
+        read.page = at == pages.end() ? 0 : int(at - pages.begin()) + 1;
+        items.push_back(read);
+    }
+    return items;
+}
+
 
 int pdfPages(const QString& path) {
     QProcess p;

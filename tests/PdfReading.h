@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace vrm::test {
 
@@ -18,6 +19,16 @@ int pdfPages(const QString& path);
 QString pdfPageText(const QString& path, int page);
 // The same with the page's layout kept (pdftotext -layout): the cells of a table row on one line.
 QString pdfPageLayoutText(const QString& path, int page);
+
+// One entry of a PDF's outline as qpdf reads it: its title, the page it opens (1-based, 0 when
+// none), and whether the title is stored as a UTF-16 text string.
+struct PdfOutlineItem {
+    QString title;
+    int page = 0;
+    bool utf16 = false;
+};
+// The top level of a PDF's outline, in its order (empty when it has none).
+std::vector<PdfOutlineItem> pdfOutline(const QString& path);
 
 // The CUPS test printer (VRM_TEST_CUPS_PRINTER, its output folder VRM_TEST_CUPS_OUT): the PDF
 // files it held when the object was made are old, the next one is the job's. The printer is

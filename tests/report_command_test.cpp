@@ -167,6 +167,43 @@ TEST_F(ReportCommandTest, EachReportWritesTheWindowsExportAndAPdfOfItsPages) {
     }
 }
 
+// A PDF reader lists the stores of a report that prints one after another, each entry opening
+// the page where its section begins (the heading printed there); the text still extracts. A
+// report without store sections has no outline.
+TEST_F(ReportCommandTest, ThePdfsOutlineHasAnEntryForEachStoreOnItsFirstPage) {
+    struct Case {
+        const char* letter;
+        QStringList stores;
+        QStringList entries;
+    };
+    const QStringList both{QStringLiteral("S01"), QStringLiteral("S02")};
+    for (const Case& c : {Case{"A", both, {QString::fromUtf8("分店：S01"), QString::fromUtf8("分店：S02")}},
+                          Case{"B", {QStringLiteral("S02")}, {QString::fromUtf8("分店：S02")}}, Case{"E", both, {}}}) {
+        SCOPED_TRACE(c.letter);
+        const QString pdf = out.filePath(QStringLiteral("outline-%1.pdf").arg(QString::fromLatin1(c.letter)));
+        const CommandRun r = run({QStringLiteral("--report"), QString::fromLatin1(c.letter), QStringLiteral("--from=2026/01/01"),
+                                  QStringLiteral("--to=2026/01/03"), QStringLiteral("--stores"), c.stores.join(u','),
+                                  QStringLiteral("--pdf"), pdf});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const std::vector<PdfOutlineItem> outline = pdfOutline(pdf);
+        ASSERT_EQ(outline.size(), size_t(c.entries.size()));
+        int previous = 0;
+        for (size_t i = 0; i < outline.size(); ++i) {
+            EXPECT_EQ(outline[i].title, c.entries[int(i)]);
+            EXPECT_TRUE(outline[i].utf16);
+            EXPECT_GT(outline[i].page, previous);
+            previous = outline[i].page;
+            const QString page = pdfPageText(pdf, outline[i].page);
+            EXPECT_TRUE(page.contains(c.entries[int(i)])) << page.toStdString();
+            // The page before holds none of this store's section.
+            if (outline[i].page > 1) {
+                EXPECT_FALSE(pdfPageText(pdf, outline[i].page - 1).contains(c.entries[int(i)]));
+            }
+        }
+        EXPECT_TRUE(pdfPageText(pdf, pdfPages(pdf)).contains(QStringLiteral("程式編號:VRM604(%1)").arg(QString::fromLatin1(c.letter))));
+    }
+}
+
 // The footer's print time is written in Traditional Chinese whatever the machine's locale.
 TEST_F(ReportCommandTest, ThePrintTimeIsTraditionalChineseWhateverTheLocale) {
     for (const QString& locale : {QStringLiteral("C"), QStringLiteral("en_US.UTF-8"), QStringLiteral("de_DE.UTF-8")}) {

@@ -23,6 +23,9 @@ struct FontCache::Entry {
     mutable std::array<std::unique_ptr<float[]>, 256> blocks;
     mutable std::map<char32_t, float> astral;
     std::unique_ptr<QFontMetricsF> metrics;
+    // Glyph indexes in the face itself, in blocks as the advances (kNoGlyph: not looked up yet).
+    mutable std::array<std::unique_ptr<quint32[]>, 256> glyphBlocks;
+    mutable std::unique_ptr<QRawFont> raw;
 };
 
 FontCache::FontCache() = default;
@@ -88,6 +91,90 @@ qreal FontCache::advance(const Entry& e, char32_t ch) const {
     const float a = static_cast<float>(e.metrics->horizontalAdvance(QString::fromUcs4(one, 1)));
     e.astral.emplace(ch, a);
     return a;
+}
+
+const QRawFont& FontCache::rawFont(quint16 id) const {
+    const Entry& e = *m_entries.at(id);
+    if (!e.raw) e.raw = std::make_unique<QRawFont>(QRawFont::fromFont(e.font));
+    return *e.raw;
+}
+
+namespace {
+
+constexpr quint32 kNoGlyph = 0xFFFFFFFF;
+
+// Whether a character is drawn by its glyph alone, whatever stands around it: no mark that
+// sits on another, no control or format character, no script whose shaping joins or reorders.
+bool standsAlone(char16_t ch) {
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return false;
+    if (ch < 0x7F) return true;
+    switch (QChar::category(ch)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+        return false;
+    default:
+        break;
+    }
+    switch (QChar::script(ch)) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+quint32 FontCache::glyph(const Entry& e, char16_t ch) const {
+    auto& block = e.glyphBlocks[ch >> 8];
+    if (!block) {
+        block = std::make_unique<quint32[]>(256);
+        std::fill_n(block.get(), 256, kNoGlyph);
+    }
+    quint32& g = block[ch & 0xFF];
+    if (g == kNoGlyph) {
+        g = 0;
+        if (standsAlone(ch)) {
+            if (!e.raw) e.raw = std::make_unique<QRawFont>(QRawFont::fromFont(e.font));
+            const QChar c(ch);
+            int count = 1;
+            quint32 index = 0;
+            if (e.raw->glyphIndexesForChars(&c, 1, &index, &count) && count == 1) g = index;
+        }
+    }
+    return g;
+}
+
+bool FontCache::appendGlyphs(quint16 id, QStringView text, QPointF origin, std::vector<quint32>& glyphs,
+                             std::vector<QPointF>& positions) const {
+    const Entry& e = *m_entries.at(id);
+    const size_t start = glyphs.size();
+    qreal x = origin.x();
+    for (const QChar c : text) {
+        const quint32 g = c.isSurrogate() ? 0 : glyph(e, c.unicode());
+        if (g == 0) {
+            glyphs.resize(start);
+            positions.resize(start);
+            return false;
+        }
+        glyphs.push_back(g);
+        positions.emplace_back(x, origin.y());
+        x += advance(e, c.unicode());
+    }
+    return true;
 }
 
 namespace {

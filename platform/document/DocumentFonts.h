@@ -4,6 +4,8 @@
 // Advances are cached per character, which makes measuring a table cell a few look-ups.
 
 #include <QFont>
+#include <QPointF>
+#include <QRawFont>
 #include <QString>
 #include <QStringView>
 
@@ -62,8 +64,20 @@ public:
     // its two halves for two figures.
     qreal widestFigure(quint16 id, QStringView text) const;
 
+    // The face of an id alone, without the faces Qt merges in for characters it lacks.
+    const QRawFont& rawFont(quint16 id) const;
+    // The glyphs of a line of text set from `origin` (its baseline's start) in the face of an id,
+    // each at the sum of the advances before it, as width() measures: appended to `glyphs` and
+    // `positions`, so that many lines are drawn in one glyph run without shaping any of them.
+    // False, with nothing appended, when a character needs shaping (marks, controls, scripts
+    // other than Latin, Greek, Cyrillic and Chinese, Japanese) or another face (one the face
+    // lacks, those beyond the Basic Multilingual Plane): such a text is for QPainter::drawText.
+    bool appendGlyphs(quint16 id, QStringView text, QPointF origin, std::vector<quint32>& glyphs,
+                      std::vector<QPointF>& positions) const;
+
 private:
     struct Entry;
+    quint32 glyph(const Entry& e, char16_t ch) const;
     qreal advance(const Entry& e, char32_t ch) const;
     qreal widthOf(const Entry& e, QStringView text) const;
 

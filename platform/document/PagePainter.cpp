@@ -4,6 +4,7 @@
 #include "platform/document/PrintDocument.h"
 
 #include <QColor>
+#include <QGlyphRun>
 #include <QLineF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -20,9 +21,48 @@ QString raw(QStringView text) { return QString::fromRawData(text.data(), text.si
 
 QColor shadeColour(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
-void paintText(QPainter& p, const doc::DocumentModel& m, const doc::FontCache& fonts, const doc::TextRun& run) {
-    p.setFont(fonts.font(run.font));
-    p.drawText(QPointF(run.x, run.y + fonts.baseline(run.font)), raw(m.slice(run.textAt, run.textLength)));
+// The texts of a page, drawn as glyph runs: lines in one face are gathered, glyph by glyph from
+// the advances the layout measured, and drawn together when the face changes or something else
+// is to be painted over them. Qt then neither shapes each cell again nor starts a text object
+// in the PDF for each, which were most of a long report's writing time. A line with characters
+// the face lacks or that need shaping is drawn by QPainter::drawText, which merges faces.
+class TextPainter {
+public:
+    TextPainter(QPainter& p, const doc::FontCache& fonts) : m_p(p), m_fonts(fonts) {}
+    ~TextPainter() { flush(); }
+    TextPainter(const TextPainter&) = delete;
+    TextPainter& operator=(const TextPainter&) = delete;
+
+    void draw(quint16 font, QPointF origin, QStringView text) {
+        if (font != m_font) flush();
+        m_font = font;
+        if (m_fonts.appendGlyphs(font, text, origin, m_glyphs, m_positions)) return;
+        flush();
+        m_p.setFont(m_fonts.font(font));
+        m_p.drawText(origin, raw(text));
+    }
+
+    // Draws what was gathered: before anything else is painted, so that it keeps its place.
+    void flush() {
+        if (m_glyphs.empty()) return;
+        QGlyphRun run;
+        run.setRawFont(m_fonts.rawFont(m_font));
+        run.setRawData(m_glyphs.data(), m_positions.data(), int(m_glyphs.size()));
+        m_p.drawGlyphRun(QPointF(0, 0), run);
+        m_glyphs.clear();
+        m_positions.clear();
+    }
+
+private:
+    QPainter& m_p;
+    const doc::FontCache& m_fonts;
+    quint16 m_font = 0;
+    std::vector<quint32> m_glyphs;
+    std::vector<QPointF> m_positions;
+};
+
+void paintText(TextPainter& text, const doc::DocumentModel& m, const doc::FontCache& fonts, const doc::TextRun& run) {
+    text.draw(run.font, QPointF(run.x, run.y + fonts.baseline(run.font)), m.slice(run.textAt, run.textLength));
 }
 
 void paintRules(QPainter& p, const doc::TableGeometry& g, const doc::TableSegment& seg, const doc::TableRow* rows) {
@@ -51,28 +91,23 @@ void paintRules(QPainter& p, const doc::TableGeometry& g, const doc::TableSegmen
     p.drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
-void paintSegment(QPainter& p, const doc::DocumentModel& m, const doc::FontCache& fonts, const doc::Page& page,
-                  const doc::TableSegment& seg) {
+void paintSegment(QPainter& p, TextPainter& text, const doc::DocumentModel& m, const doc::FontCache& fonts,
+                  const doc::Page& page, const doc::TableSegment& seg) {
     if (seg.rowCount == 0) return;
     const doc::TableGeometry& g = m.geometries[seg.geometry];
     const doc::TableRow* rows = &page.rows[seg.firstRow];
 
+    text.flush();
     for (quint32 i = 0; i < seg.rowCount; ++i)
         if (rows[i].shaded()) p.fillRect(QRect(seg.x, rows[i].y, g.width(), rows[i].height), shadeColour(rows[i].shade()));
 
     p.setPen(Qt::black);
-    p.setFont(fonts.font(g.font));
-    quint16 painting = g.font;  // the font the painter holds
     for (quint32 i = 0; i < seg.rowCount; ++i) {
         const doc::TableRow& row = rows[i];
         for (int c = 0; c < g.columns(); ++c) {
             const QStringView cell = m.cell(row, c);
             if (cell.isEmpty()) continue;
             const quint16 font = m.cellFont(row, c, g.font);
-            if (font != painting) {
-                p.setFont(fonts.font(font));
-                painting = font;
-            }
             const qreal lineHeight = font == g.font ? g.lineHeight : fonts.lineHeight(font);
             const qreal left = seg.x + g.edges[c] + g.padX;
             const qreal right = seg.x + g.edges[c + 1] - g.padX;
@@ -90,10 +125,11 @@ void paintSegment(QPainter& p, const doc::DocumentModel& m, const doc::FontCache
                     const qreal w = fonts.width(font, line);
                     x = g.aligns[c] == doc::HAlign::Right ? right - w : (left + right - w) / 2;
                 }
-                p.drawText(QPointF(x, y), raw(line));
+                text.draw(font, QPointF(x, y), line);
             }
         }
     }
+    text.flush();
     paintRules(p, g, seg, rows);
 }
 
@@ -118,22 +154,25 @@ void PrintDocument::paintPageInTwips(int page, QPainter& painter) const {
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setPen(Qt::black);
+    TextPainter text(painter, m_fonts);
     for (const doc::PageItem& item : p.items) {
         switch (item.kind) {
         case doc::ItemKind::Text:
             painter.setPen(Qt::black);
-            paintText(painter, m_model, m_fonts, p.texts[item.index]);
+            paintText(text, m_model, m_fonts, p.texts[item.index]);
             break;
         case doc::ItemKind::Table:
-            paintSegment(painter, m_model, m_fonts, p, p.segments[item.index]);
+            paintSegment(painter, text, m_model, m_fonts, p, p.segments[item.index]);
             break;
         case doc::ItemKind::Picture: {
             const doc::PictureItem& pic = p.pictures[item.index];
+            text.flush();
             painter.drawImage(QRectF(pic.rect), m_model.images[pic.image]);
             break;
         }
         }
     }
+    text.flush();
     painter.restore();
 }
 

@@ -25,7 +25,7 @@ has() { grep -q -- "$2" <<<"$1"; }
 [ "$(field Package)" = vrm604 ] || fail "package name $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "version $(field Version), the project's is $version"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
-for dependency in fonts-arphic-uming fonts-arphic-ukai qt6-translations-l10n libqt6core6 libqt6widgets6 libqt6sql6 libsqlite3-0 libmdb3 libpq5 libcups2; do
+for dependency in fonts-arphic-uming fonts-arphic-ukai qt6-translations-l10n libqt6core6 libqt6widgets6 libqt6sql6 libsqlite3-0 libmdb3 libpq5 libcups2 libqpdf29; do
   has "$(field Depends)" "$dependency" || fail "Depends lacks $dependency: $(field Depends)"
 done
 for driver in libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc; do

@@ -1,0 +1,152 @@
+#include "platform/document/PdfOutline.h"
+
+#include "platform/base/Failure.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QIODevice>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+namespace vrm {
+
+namespace {
+
+// A PDF text string in UTF-16 (big-endian, with its byte order mark), which any reader shows
+// whatever the characters.
+QPDFObjectHandle textString(const QString& text) {
+    std::string bytes("\xFE\xFF");
+    for (const QChar c : text) {
+        bytes += char(c.unicode() >> 8);
+        bytes += char(c.unicode() & 0xFF);
+    }
+    return QPDFObjectHandle::newString(bytes);
+}
+
+// The page objects of the page tree, in their order. A node whose /Count is the number of its
+// kids has only pages below it (Qt writes one such node for all pages): its kids are taken as
+// they are, without reading each page object, which for 30,000 pages would keep some 150 MB of
+// qpdf's objects in memory.
+void collectPages(QPDFObjectHandle node, std::vector<QPDFObjectHandle>& pages) {
+    QPDFObjectHandle kids = node.getKey("/Kids");
+    if (!kids.isArray()) {
+        pages.push_back(node);
+        return;
+    }
+    const int count = kids.getArrayNItems();
+    const bool onlyPages = node.getKey("/Count").isInteger() && node.getKey("/Count").getIntValue() == count;
+    for (int i = 0; i < count; ++i) {
+        if (onlyPages)
+            pages.push_back(kids.getArrayItem(i));
+        else
+            collectPages(kids.getArrayItem(i), pages);
+    }
+}
+
+// Where the file's last cross-reference section starts, as its last "startxref" says.
+qint64 lastXref(QFile& file) {
+    const qint64 tail = std::min<qint64>(file.size(), 1024);
+    file.seek(file.size() - tail);
+    const QByteArray end = file.read(tail);
+    const qsizetype at = end.lastIndexOf("startxref");
+    if (at < 0) throw std::runtime_error("no startxref");
+    return end.mid(at + 9).trimmed().split('\n').value(0).trimmed().toLongLong();
+}
+
+}  // namespace
+
+// The outline goes into an incremental update appended to the file as Qt wrote it (the new
+// objects, the catalog again with /Outlines, their cross-reference section and a trailer that
+// points at the earlier one), so nothing of the file is parsed or written again but its
+// catalog, its page tree and the update itself: qpdf reads those, and writes the objects' text.
+void writeWithOutline(const QString& source, QIODevice& target, const std::vector<PdfOutlineEntry>& entries) {
+    try {
+        QFile file(source);
+        if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
+        const qint64 previousXref = lastXref(file);
+
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(source).constData());
+        std::vector<QPDFObjectHandle> pages;
+        collectPages(pdf.getRoot().getKey("/Pages"), pages);
+
+        QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
+        std::vector<QPDFObjectHandle> items;
+        for (const PdfOutlineEntry& entry : entries) {
+            if (entry.page < 1 || size_t(entry.page) > pages.size()) continue;
+            QPDFObjectHandle page = pages[size_t(entry.page - 1)];
+            QPDFObjectHandle box = page.getKey("/MediaBox");
+            const double top = box.isRectangle() ? box.getArrayAsRectangle().ury : 842;
+            QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+            item.replaceKey("/Title", textString(entry.title));
+            item.replaceKey("/Parent", outlines);
+            item.replaceKey("/Dest", QPDFObjectHandle::newArray({page, QPDFObjectHandle::newName("/XYZ"), QPDFObjectHandle::newNull(),
+                                                                  QPDFObjectHandle::newReal(top, 2), QPDFObjectHandle::newNull()}));
+            if (!items.empty()) {
+                item.replaceKey("/Prev", items.back());
+                items.back().replaceKey("/Next", item);
+            }
+            items.push_back(item);
+        }
+
+        // The file as it is, then the update.
+        file.seek(0);
+        qint64 offset = 0;
+        while (!file.atEnd()) {
+            const QByteArray chunk = file.read(1 << 20);
+            if (chunk.isEmpty()) throw std::runtime_error(file.errorString().toStdString());
+            target.write(chunk);
+            offset += chunk.size();
+        }
+        if (items.empty()) return;
+        outlines.replaceKey("/First", items.front());
+        outlines.replaceKey("/Last", items.back());
+        outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(qint64(items.size())));
+        QPDFObjectHandle root = pdf.getRoot();
+        QPDFObjectHandle catalog = root.shallowCopy();
+        catalog.replaceKey("/Outlines", outlines);
+        // A reader opens the file with the outline shown.
+        catalog.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+
+        QByteArray update("\n");
+        std::vector<std::pair<QPDFObjGen, qint64>> written;
+        const auto object = [&](QPDFObjGen id, const std::string& body) {
+            written.emplace_back(id, offset + update.size());
+            update += QByteArray::number(id.getObj()) + ' ' + QByteArray::number(id.getGen()) + " obj\n" +
+                      QByteArray::fromStdString(body) + "\nendobj\n";
+        };
+        object(root.getObjGen(), catalog.unparse());
+        object(outlines.getObjGen(), outlines.unparseResolved());
+        for (QPDFObjectHandle& item : items) object(item.getObjGen(), item.unparseResolved());
+
+        // Sections of one entry each: the catalog's number is far below the new ones.
+        const qint64 xref = offset + update.size();
+        update += "xref\n";
+        int size = pdf.getTrailer().getKey("/Size").getIntValueAsInt();
+        for (const auto& [id, at] : written) {
+            update += QByteArray::number(id.getObj()) + " 1\n" + QByteArray::number(at).rightJustified(10, '0') + ' ' +
+                      QByteArray::number(id.getGen()).rightJustified(5, '0') + " n \n";
+            size = std::max(size, id.getObj() + 1);
+        }
+        QPDFObjectHandle trailer = QPDFObjectHandle::newDictionary();
+        trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(size));
+        trailer.replaceKey("/Root", root);
+        for (const char* key : {"/Info", "/ID"})
+            if (pdf.getTrailer().hasKey(key)) trailer.replaceKey(key, pdf.getTrailer().getKey(key));
+        trailer.replaceKey("/Prev", QPDFObjectHandle::newInteger(previousXref));
+        update += "trailer\n" + QByteArray::fromStdString(trailer.unparse()) + "\nstartxref\n" + QByteArray::number(xref) +
+                  "\n%%EOF\n";
+        target.write(update);
+    } catch (const std::exception& e) {
+        throw Failure(ErrCode::DeviceIO, QStringLiteral("The PDF's outline cannot be added: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+}
+
+}  // namespace vrm
