@@ -99,15 +99,17 @@ public:
 private:
     // The load: the logo (the LogoFile picture when readable) and the document's first settings.
     void loadSheet();
-    void stampPages();
-    void stampSections(int page, const QSize& logo);
-
     struct Section {
         QString heading;
         int firstPage = 0;
         int lastPage = 0;  // 0 while it runs
     };
     std::vector<Section> m_sections;
+
+    struct PageHeader;
+    void setPageStamp();
+    static void stampPage(PrintDocument& vsp, const PageHeader& header, int page, int pages);
+    static void stampSections(PrintDocument& vsp, const PageHeader& header, int page);
 
     // A line is kept in one string, the count of its text cells first, then each cell as its
     // length and its characters (a count or length below 0x8000 in one unit, a larger one in
