@@ -119,6 +119,8 @@ public:
     // layout is past it. Small documents stay in memory.
     static constexpr quint64 kDefaultSpillBytes = quint64(8) << 20;
     void setSpillBytes(quint64 bytes) { m_spillBytes = bytes; }
+    // How many pages are held in memory; the others are in the temporary file.
+    int heldPages() const { return static_cast<int>(m_model.pages.size()); }
 
     // --- Reading the document -------------------------------------------------------------
 
