@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace vrm {
 namespace {
@@ -26,7 +27,7 @@ constexpr int kLogoGap = 120;
 }  // namespace
 
 ReportSheet::ReportSheet() {
-    vsp.setEndDocHandler([this](PrintDocument&) { stampPages(); });
+    vsp.setEndDocHandler([this](PrintDocument&) { setPageStamp(); });
     loadSheet();
 }
 
@@ -279,60 +280,85 @@ QString ReportSheet::printTimeText(const QDateTime& when) {
     return QStringLiteral("列印時間: ") + generalDateTimeText(when);
 }
 
-// Stamps the page header and footer on every page of the finished document.
-void ReportSheet::stampPages() {
+// What the page header and footer print, as it was when the document ended: a page is stamped
+// when it is read, perhaps after the sheet has moved on to the next report.
+struct ReportSheet::PageHeader {
+    QString custName, header, progId, printTime;
+    QImage logo;
+    QSize logoSize;
+    std::vector<Section> sections;  // each with its last page
+};
+
+// Once the document ends, its pages are stamped with the page header and footer as they are
+// read (painted, printed, written), now that the page count is known.
+void ReportSheet::setPageStamp() {
     Guard(QStringLiteral("frmPrint_vsp_EndDoc"), [&] {
-        const int pages = vsp.DocPageCount();
-        const QSize logo = logoSizeTwips();
-        for (int i = 1; i <= pages; ++i) {
-            vsp.DocOverlayBegin(i);
-            vsp.setDocFontName(kBodyFont);
-            vsp.setDocFontSize(12);
-            vsp.setDocFontBold(false);
-            vsp.setDocCurY(400);
-            vsp.setDocAlign(1);
-            vsp.DocText(gCustName);
-
-            vsp.setDocFontSize(15);
-            vsp.setDocFontBold(true);
-            vsp.setDocAlign(7);
-            vsp.setDocCurY(700);
-            vsp.setDocCurX(vsp.DocMarginLeft());
-            vsp.DocText(fvHeader);
-
-            vsp.setDocCurY(vsp.DocMarginTop() - 300);
-            vsp.setDocFontSize(8);
-            vsp.setDocAlign(2);
-            vsp.DocText(printTimeText(Now()));
-            stampSections(i, logo);
-
-            vsp.setDocCurX(vsp.DocMarginLeft());
-            vsp.setDocCurY(vsp.DocPageHeight() - vsp.DocMarginBottom() + 150);
-            vsp.setDocFontBold(true);
-            vsp.setDocFontSize(8);
-            vsp.setDocAlign(6);
-            vsp.DocText(QStringLiteral("程式編號:") + fvProgID);
-            vsp.setDocAlign(7);
-            vsp.DocText(gCustName);
-            vsp.setDocAlign(8);
-            vsp.DocText(QStringLiteral("頁次:") + QString::number(i) + u'/' + QString::number(pages));
-
-            vsp.DocPicture(imgLogo, kLogoPlace.x(), kLogoPlace.y(), kLogoPlace.x() + logo.width(),
-                           kLogoPlace.y() + logo.height());
-            vsp.DocOverlayEnd();
-        }
+        auto header = std::make_shared<PageHeader>();
+        header->custName = gCustName;
+        header->header = fvHeader;
+        header->progId = fvProgID;
+        header->printTime = printTimeText(Now());
+        header->logo = imgLogo;
+        header->logoSize = logoSizeTwips();
+        header->sections = m_sections;
+        for (Section& section : header->sections)
+            if (section.lastPage == 0) section.lastPage = vsp.DocPageCount();
+        vsp.setPageStamp([header](PrintDocument& page, int number, int count) {
+            Guard(QStringLiteral("frmPrint_vsp_EndDoc"), [&] { stampPage(page, *header, number, count); });
+        });
     });
+}
+
+// Stamps the page header and footer on a page of the finished document.
+void ReportSheet::stampPage(PrintDocument& vsp, const PageHeader& h, int i, int pages) {
+    vsp.DocOverlayBegin(i);
+    vsp.setDocFontName(kBodyFont);
+    vsp.setDocFontSize(12);
+    vsp.setDocFontBold(false);
+    vsp.setDocCurY(400);
+    vsp.setDocAlign(1);
+    vsp.DocText(h.custName);
+
+    vsp.setDocFontSize(15);
+    vsp.setDocFontBold(true);
+    vsp.setDocAlign(7);
+    vsp.setDocCurY(700);
+    vsp.setDocCurX(vsp.DocMarginLeft());
+    vsp.DocText(h.header);
+
+    vsp.setDocCurY(vsp.DocMarginTop() - 300);
+    vsp.setDocFontSize(8);
+    vsp.setDocAlign(2);
+    vsp.DocText(h.printTime);
+    stampSections(vsp, h, i);
+
+    vsp.setDocCurX(vsp.DocMarginLeft());
+    vsp.setDocCurY(vsp.DocPageHeight() - vsp.DocMarginBottom() + 150);
+    vsp.setDocFontBold(true);
+    vsp.setDocFontSize(8);
+    vsp.setDocAlign(6);
+    vsp.DocText(QStringLiteral("程式編號:") + h.progId);
+    vsp.setDocAlign(7);
+    vsp.DocText(h.custName);
+    vsp.setDocAlign(8);
+    vsp.DocText(QStringLiteral("頁次:") + QString::number(i) + u'/' + QString::number(pages));
+
+    vsp.DocPicture(h.logo, kLogoPlace.x(), kLogoPlace.y(), kLogoPlace.x() + h.logoSize.width(),
+                   kLogoPlace.y() + h.logoSize.height());
+    vsp.DocOverlayEnd();
 }
 
 // The headings of the page's sections at the left of the print-time line, in its bold
 // 8 points, right of the logo where the logo reaches down to the line; two sections on one
 // page (two stores side by side) are named both, two blanks apart.
-void ReportSheet::stampSections(int page, const QSize& logo) {
-    const QStringList headings = sectionHeadings(page);
+void ReportSheet::stampSections(PrintDocument& vsp, const PageHeader& h, int page) {
+    QStringList headings;
+    for (const Section& section : h.sections)
+        if (section.firstPage <= page && page <= section.lastPage) headings << section.heading;
     if (headings.isEmpty()) return;
     const int y = vsp.DocMarginTop() - 300;
     int x = vsp.DocMarginLeft();
-    if (kLogoPlace.y() + logo.height() > y) x = std::max(x, kLogoPlace.x() + logo.width() + kLogoGap);
+    if (kLogoPlace.y() + h.logoSize.height() > y) x = std::max(x, kLogoPlace.x() + h.logoSize.width() + kLogoGap);
     vsp.setDocFontSize(8);
     vsp.setDocFontBold(true);
     vsp.setDocAlign(0);

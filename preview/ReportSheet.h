@@ -110,9 +110,6 @@ public:
 private:
     // The load: the logo (the LogoFile picture when readable) and the document's first settings.
     void loadSheet();
-    void stampPages();
-    void stampSections(int page, const QSize& logo);
-
     struct Section {
         QString heading;
         QString key;
@@ -120,6 +117,11 @@ private:
         int lastPage = 0;  // 0 while it runs
     };
     std::vector<Section> m_sections;
+
+    struct PageHeader;
+    void setPageStamp();
+    static void stampPage(PrintDocument& vsp, const PageHeader& header, int page, int pages);
+    static void stampSections(PrintDocument& vsp, const PageHeader& header, int page);
 
     friend class ExportReader;
     // A line is kept as its length in bytes (4 bytes) and its units: the count of its text

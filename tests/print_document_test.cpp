@@ -1,11 +1,13 @@
 // The print document: table strings, flow across columns and pages with continuation headers,
-// scaling of wide tables, alignment, overlays, and the real output: a PDF read back with
+// scaling of wide tables, alignment, overlays, pages written out of memory, page stamps, and
+// the real output: a PDF read back with
 // poppler-utils and a page painted to an image.
 
 #include "platform/document/PdfWriter.h"
 #include "platform/document/PrintDocument.h"
 #include "platform/document/TableStrings.h"
 #include "startup/Failure.h"
+#include "SamePages.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <ostream>
 
 using namespace vrm;
@@ -720,6 +723,146 @@ TEST(PrintDocument, AnOverlayDuringLayoutReturnsTheCursorToWhereTheLayoutWas) {
     EXPECT_EQ(d.DocPageCount(), page);
     EXPECT_EQ(d.pageTexts(1).first().text, QStringLiteral("on page 1"));
     EXPECT_EQ(d.pageTexts(page).last().text, QStringLiteral("after"));
+}
+
+// --- Pages out of memory ---------------------------------------------------------------------
+
+// Documents that take the layout through its paths: sections over pages with header and footer
+// stamped at the end, two page columns, a row taller than a page, figures drawn smaller, an
+// overlay on an earlier page during layout, pictures and blank pages.
+struct SpillCase {
+    const char* name;
+    std::function<void(PrintDocument&)> build;
+    friend void PrintTo(const SpillCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DocSpill : public ::testing::TestWithParam<SpillCase> {};
+
+// Every page written out as soon as the layout is past it reads and paints as the same page
+// kept in memory; memory holds no more than the page being laid out and the one before it.
+TEST_P(DocSpill, PagesWrittenOutReadBackAsThePagesKeptInMemory) {
+    PrintDocument kept;
+    PrintDocument spilled;
+    spilled.setSpillBytes(0);
+    for (PrintDocument* d : {&kept, &spilled}) {
+        reportSettings(*d);
+        GetParam().build(*d);
+        if (!d->finished()) d->DocEnd();
+    }
+    ASSERT_GE(kept.DocPageCount(), 3);
+    EXPECT_EQ(kept.heldPages(), kept.DocPageCount()) << "a small document stays in memory";
+    EXPECT_LE(spilled.heldPages(), 2);
+    vrm::test::expectSamePages(kept, spilled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, DocSpill,
+    ::testing::Values(
+        SpillCase{"SectionsStampedAtTheEnd",
+                  [](PrintDocument& d) {
+                      d.setEndDocHandler(stamp);
+                      d.DocParagraph(QString::fromUtf8("分店：S01"));
+                      section(d, 120);
+                      d.DocNewPage();
+                      d.DocParagraph(QString::fromUtf8("分店：S02"));
+                      section(d, 50, 200);
+                  }},
+        SpillCase{"TwoPageColumns",
+                  [](PrintDocument& d) {
+                      d.setDocColumns(2);
+                      section(d, 300);
+                  }},
+        SpillCase{"ARowTallerThanAPage",
+                  [](PrintDocument& d) {
+                      section(d, 20);
+                      d.DocAddTable(kFormatB, kTitlesB,
+                                    QString::fromUtf8("高筋麵粉中筋麵粉低筋麵粉").repeated(100) + QStringLiteral("|1|2|3;"), kYellow);
+                      section(d, 20, 100);
+                  }},
+        SpillCase{"FiguresDrawnSmaller",
+                  [](PrintDocument& d) {
+                      for (int i = 0; i < 150; ++i)
+                          d.DocAddTable(QStringLiteral("<1800|>300;"), QString::fromUtf8("物料|金額;"),
+                                        QString::fromUtf8("物料%1|1,234,%2.5;").arg(i).arg(i % 1000, 3, 10, QLatin1Char('0')));
+                  }},
+        SpillCase{"AnOverlayOnAnEarlierPagePicturesAndBlankPages",
+                  [](PrintDocument& d) {
+                      QImage logo(32, 32, QImage::Format_RGB32);
+                      logo.fill(Qt::darkBlue);
+                      section(d, 100);
+                      d.DocOverlayBegin(1);
+                      d.setDocCurY(400);
+                      d.DocParagraph(QStringLiteral("on page 1"));
+                      d.DocPicture(logo, 800, 500, 1280, 980);
+                      d.DocOverlayEnd();
+                      d.DocPicture(logo, 2000, 2000, 2480, 2480);
+                      section(d, 60, 300);
+                      d.DocNewPage();
+                      d.DocNewPage();
+                      d.DocParagraph(QStringLiteral("after two new pages"));
+                      d.DocEnd();
+                      d.DocOverlayBegin(2);
+                      d.DocPicture(logo, 800, 500, 1280, 980);
+                      d.DocOverlayEnd();
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrintDocument, FinishedPagesLeaveMemoryAsTheLayoutPassesThem) {
+    PrintDocument d;
+    d.setSpillBytes(0);
+    reportSettings(d);
+    d.DocAddTable(kFormatB, QString(), kTitlesB, std::nullopt, kYellow);
+    for (int i = 1; i <= 300; ++i) {
+        d.DocAddTable(kFormatB, kTitlesB, dataRow(i), kYellow);
+        ASSERT_LE(d.heldPages(), 2) << "row " << i;
+    }
+    d.DocEnd();
+    EXPECT_GE(d.DocPageCount(), 5);
+    EXPECT_EQ(d.pageRows(d.DocPageCount()).last().cells.first(), QString::fromUtf8("物料300"));
+}
+
+// The footer's page count is known only at the end: a page stamp lays it out on a page as the
+// page is read, starting from the settings as they were when the stamp was set, and leaves the
+// document's own settings alone. The end of the document stamps no page.
+TEST(PrintDocument, APageStampIsLaidOutOnAPageAsItIsRead) {
+    PrintDocument d;
+    reportSettings(d);
+    int stamps = 0;
+    d.setEndDocHandler([&](PrintDocument& doc) {
+        doc.setPageStamp([&](PrintDocument& page, int number, int count) {
+            ++stamps;
+            page.DocOverlayBegin(number);
+            page.setDocAlign(8);
+            page.setDocCurY(page.DocPageHeight() - page.DocMarginBottom() + 150);
+            page.DocText(QString::fromUtf8("頁次:%1/%2").arg(number).arg(count));
+            page.DocOverlayEnd();
+        });
+    });
+    section(d, 200);
+    const int curY = d.DocCurY();
+    d.DocEnd();
+    EXPECT_EQ(stamps, 0);
+    const int pages = d.DocPageCount();
+    ASSERT_GE(pages, 3);
+
+    d.setDocFontSize(20);
+    const PlacedText footer = d.pageTexts(2).last();
+    EXPECT_EQ(footer.text, QString::fromUtf8("頁次:2/%1").arg(pages));
+    EXPECT_EQ(footer.points, 10) << "the size when the document ended";
+    EXPECT_EQ(rightOf(footer.box), d.DocPageWidth() - d.DocMarginRight());
+    EXPECT_EQ(stamps, 1);
+    EXPECT_EQ(d.DocFontSize(), 20);
+    EXPECT_EQ(d.DocAlign(), 6);
+    EXPECT_EQ(d.DocCurY(), curY);
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_EQ(d.pageTexts(page).last().text, QString::fromUtf8("頁次:%1/%2").arg(page).arg(pages));
+    EXPECT_EQ(d.pageRows(2).size(), d.pageRows(3).size());
+
+    d.setEndDocHandler({});
+    d.DocBegin();
+    section(d, 3);
+    d.DocEnd();
+    EXPECT_TRUE(d.pageTexts(1).isEmpty()) << "DocBegin forgets the stamp";
 }
 
 // --- Real output -----------------------------------------------------------------------------

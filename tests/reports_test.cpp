@@ -3,6 +3,7 @@
 
 #include "DbTestSupport.h"
 #include "PdfReading.h"
+#include "SamePages.h"
 #include "TestSupport.h"
 #include "XlsReader.h"
 
@@ -13,6 +14,7 @@
 #include "preview/ReportSheet.h"
 #include "preview/XlsExport.h"
 #include "reports/ReportRun.h"
+#include "startup/Clock.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
 #include "startup/InitGlobal.h"
@@ -814,6 +816,41 @@ TEST_P(Reports, EveryPageOfAStoreSectionNamesItsStoreInTheHeader) {
                 }
             }
         }
+    }
+}
+
+// A report whose finished pages are all written out of memory as the layout passes them reads,
+// paints and writes as PDF the same pages as the report kept in memory: with the page header
+// and footer, the store headings of sections over several pages (report A), page columns (B)
+// and two stores on a page (C).
+TEST_P(Reports, PagesWrittenOutAtOnceAreThePagesKeptInMemory) {
+    QStringList materials;
+    for (int i = 0; i < 200; ++i) materials << QStringLiteral("('X%1', '材料%1', 1, 'X')").arg(i, 3, 10, QLatin1Char('0'));
+    db->exec(QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ") + materials.join(u','));
+    choose({QStringLiteral("S01"), QStringLiteral("S02"), QStringLiteral("S03")});
+    ScopedClock clock(QDateTime(QDate(2026, 12, 13), QTime(14, 5, 9)));
+    QTemporaryDir dir;
+    for (Report report : {Report::A, Report::B, Report::C}) {
+        SCOPED_TRACE(reportLetter(report).toStdString());
+        criteria.matType = report == Report::C ? QString() : QStringLiteral("X");
+        ReportSheet spilled;
+        spilled.vsp.setSpillBytes(0);
+        ASSERT_EQ(produceReport(report, criteria, sessionContext(), spilled, events), ReportOutcome::Finished);
+        ASSERT_EQ(run(report), ReportOutcome::Finished);
+        ASSERT_GE(sheet.vsp.DocPageCount(), 2);
+        EXPECT_LE(spilled.vsp.heldPages(), 2);
+        if (report != Report::C) {
+            EXPECT_FALSE(headerStores(spilled.vsp, sheet.vsp.DocPageCount()).isEmpty());
+        }
+        expectSamePages(sheet.vsp, spilled.vsp);
+
+        const QString kept = dir.filePath(QStringLiteral("kept.pdf"));
+        const QString written = dir.filePath(QStringLiteral("written.pdf"));
+        writePdf(sheet.vsp, kept, 1, 0);
+        writePdf(spilled.vsp, written, 1, 0);
+        ASSERT_EQ(pdfPages(written), sheet.vsp.DocPageCount());
+        for (int page = 1; page <= sheet.vsp.DocPageCount(); ++page)
+            EXPECT_EQ(pdfPageLayoutText(written, page), pdfPageLayoutText(kept, page)) << "page " << page;
     }
 }
 

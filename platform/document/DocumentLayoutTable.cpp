@@ -61,7 +61,7 @@ void PrintDocument::addRows(const QString& format, const TableHeader& header, Ea
 
 void PrintDocument::DocAddTable(const QString& format, const QString& header, const QString& body,
                                 std::optional<quint32> headerShade, std::optional<quint32> bodyShade) {
-    requireOutput("DocAddTable");
+    beginOutput("DocAddTable");
     addRows(
         format, TableHeader{header, {}},
         [&](int columns, const auto& add) {
@@ -76,7 +76,7 @@ void PrintDocument::DocAddTable(const QString& format, const QString& header, co
 
 void PrintDocument::DocAddTableRow(const QString& format, const QStringList& cells, const QStringList& header,
                                    std::optional<quint32> headerShade, std::optional<quint32> bodyShade) {
-    requireOutput("DocAddTableRow");
+    beginOutput("DocAddTableRow");
     addRows(
         format, TableHeader{{}, header},
         [&](int columns, const auto& add) {

@@ -10,7 +10,7 @@
 namespace vrm {
 
 void PrintDocument::DocText(const QString& text) {
-    requireOutput("DocText");
+    beginOutput("DocText");
     m_table.reset();
     if (text.isEmpty()) return;
     const quint16 font = currentFont();
@@ -28,7 +28,7 @@ void PrintDocument::DocText(const QString& text) {
 }
 
 void PrintDocument::DocParagraph(const QString& text) {
-    requireOutput("DocParagraph");
+    beginOutput("DocParagraph");
     m_table.reset();
     const quint16 font = currentFont();
     const int lineHeight = static_cast<int>(m_fonts.lineHeight(font));

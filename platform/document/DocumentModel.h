@@ -1,8 +1,11 @@
 #pragma once
 // The laid-out document: pages as lists of positioned primitives in twips, from the top-left
 // corner of the page. Built once by the layout; the painter only reads it. Texts live in one
-// store of the document and primitives refer to them by offset, so a header row repeated on
-// two thousand pages is stored once, and a table row costs one small record plus its text.
+// store of the model and primitives refer to them by offset, so a header row repeated on the
+// pages of a model is stored once, and a table row costs one small record plus its text.
+// A model holds a run of consecutive pages: the layout's working model holds the pages still
+// being laid out (the finished ones before them are written out, see PageRecords.h), and a page
+// read back is a model of that one page.
 
 #include <QImage>
 #include <QRect>
@@ -94,12 +97,22 @@ struct Page {
 
 struct DocumentModel {
     QSize pageSize;  // twips, of every page of the document
-    std::vector<Page> pages;
+    int firstPage = 1;        // the number of pages.front(); the pages before it are held elsewhere
+    std::vector<Page> pages;  // consecutive pages from firstPage on
     QString text;                      // every text of the document, one after another
     std::vector<quint32> cellBounds;   // see TableRow
     std::vector<CellFont> cellFonts;   // by cell, ascending
     std::vector<TableGeometry> geometries;
     std::vector<QImage> images;
+
+    // The pages of the document up to the last one held here.
+    int pageCount() const { return firstPage - 1 + static_cast<int>(pages.size()); }
+    bool holds(int number) const { return number >= firstPage && number <= pageCount(); }
+    Page& page(int number) { return pages[size_t(number - firstPage)]; }
+    const Page& page(int number) const { return pages[size_t(number - firstPage)]; }
+    // The bytes of the stores that grow with the rows (texts and cell bounds), an estimate of
+    // what the model holds.
+    quint64 storeBytes() const { return quint64(text.size()) * 2 + cellBounds.size() * sizeof(quint32); }
 
     QStringView slice(quint32 at, quint32 length) const { return QStringView(text).sliced(at, length); }
     // The text of cell `column` of a row.
@@ -116,6 +129,7 @@ struct DocumentModel {
         return it != cellFonts.end() && it->cell == cell ? it->font : tableFont;
     }
     void clear() {
+        firstPage = 1;
         pages.clear();
         text.clear();
         cellBounds.clear();

@@ -147,8 +147,8 @@ void PrintDocument::paintPage(int page, QPainter& painter) const {
 }
 
 void PrintDocument::paintPageInTwips(int page, QPainter& painter) const {
-    requirePage(page, "paintPage");
-    const doc::Page& p = m_model.pages[page - 1];
+    const PageView view = readPage(page, "paintPage");
+    const doc::Page& p = *view.page;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -159,15 +159,15 @@ void PrintDocument::paintPageInTwips(int page, QPainter& painter) const {
         switch (item.kind) {
         case doc::ItemKind::Text:
             painter.setPen(Qt::black);
-            paintText(text, m_model, m_fonts, p.texts[item.index]);
+            paintText(text, *view.model, m_fonts, p.texts[item.index]);
             break;
         case doc::ItemKind::Table:
-            paintSegment(painter, text, m_model, m_fonts, p, p.segments[item.index]);
+            paintSegment(painter, text, *view.model, m_fonts, p, p.segments[item.index]);
             break;
         case doc::ItemKind::Picture: {
             const doc::PictureItem& pic = p.pictures[item.index];
             text.flush();
-            painter.drawImage(QRectF(pic.rect), m_model.images[pic.image]);
+            painter.drawImage(QRectF(pic.rect), view.model->images[pic.image]);
             break;
         }
         }

@@ -21,9 +21,14 @@ void requireNonNegative(int twips, const char* setting) {
     if (twips < 0) misuse(QStringLiteral("%1: a negative length (%2)").arg(QLatin1String(setting)).arg(twips));
 }
 
+// Pages read lately kept ready: the preview paints its page again and again.
+constexpr size_t kReadPagesKept = 4;
+
 }  // namespace
 
-PrintDocument::PrintDocument() {
+PrintDocument::PrintDocument() : PrintDocument(std::make_shared<doc::FontCache>()) {}
+
+PrintDocument::PrintDocument(std::shared_ptr<doc::FontCache> fonts) : m_fontCache(std::move(fonts)) {
     m_curX = m_marginLeft;
     m_curY = m_marginTop;
 }
@@ -33,6 +38,11 @@ PrintDocument::~PrintDocument() = default;
 
 void PrintDocument::DocBegin() {
     m_model.clear();
+    m_spilled.clear();
+    m_parked.reset();
+    m_readPages.clear();
+    m_pageStamp = {};
+    m_stampSettings.reset();
     m_pageSize = paperSize(m_orientation);
     m_model.pageSize = m_pageSize;
     m_state = State::Building;
@@ -53,7 +63,7 @@ void PrintDocument::DocEnd() {
 }
 
 void PrintDocument::DocNewPage() {
-    requireOutput("DocNewPage");
+    beginOutput("DocNewPage");
     if (m_overlay) misuse(QStringLiteral("DocNewPage while page %1 is reopened").arg(m_overlay->page));
     m_table.reset();
     ++m_page;
@@ -68,11 +78,28 @@ void PrintDocument::DocOverlayBegin(int page) {
     requirePage(page, "DocOverlayBegin");
     m_overlay = Overlay{m_page, m_column, m_curX, m_curY};
     m_table.reset();
+    m_readPages.clear();
+    if (!m_model.holds(page)) {
+        // A page written out: its record is reopened in the place of the working model.
+        if (!m_spilled.has(page)) misuse(QStringLiteral("DocOverlayBegin: page %1 is not held here").arg(page));
+        doc::DocumentModel reopened = m_spilled.get(page);
+        reopened.pageSize = m_model.pageSize;
+        reopened.images = m_model.images;
+        m_parked = std::make_unique<doc::DocumentModel>(std::move(m_model));
+        m_model = std::move(reopened);
+    }
     m_page = page;
 }
 
 void PrintDocument::DocOverlayEnd() {
     if (!m_overlay) misuse(QStringLiteral("DocOverlayEnd without DocOverlayBegin"));
+    if (m_parked) {  // the reopened page is written anew
+        m_spilled.put(m_model);
+        m_parked->images = std::move(m_model.images);
+        m_model = std::move(*m_parked);
+        m_parked.reset();
+        m_readPages.clear();
+    }
     m_page = m_overlay->page;
     m_column = m_overlay->column;
     m_curX = m_overlay->curX;
@@ -82,6 +109,40 @@ void PrintDocument::DocOverlayEnd() {
 }
 
 void PrintDocument::setEndDocHandler(std::function<void(PrintDocument&)> handler) { m_onEndDoc = std::move(handler); }
+
+void PrintDocument::setPageStamp(PageStamp stamp) {
+    m_pageStamp = std::move(stamp);
+    m_stampSettings.reset(new PrintDocument(m_fontCache));
+    m_stampSettings->copySettings(*this);
+    m_readPages.clear();
+}
+
+void PrintDocument::copySettings(const PrintDocument& from) {
+    m_page = from.m_page;
+    m_curX = from.m_curX;
+    m_curY = from.m_curY;
+    m_orientation = from.m_orientation;
+    m_pageSize = from.m_pageSize;
+    m_marginLeft = from.m_marginLeft;
+    m_marginTop = from.m_marginTop;
+    m_marginRight = from.m_marginRight;
+    m_marginBottom = from.m_marginBottom;
+    m_fontName = from.m_fontName;
+    m_fontSize = from.m_fontSize;
+    m_fontBold = from.m_fontBold;
+    m_align = from.m_align;
+    m_columns = from.m_columns;
+    m_column = from.m_column;
+    m_columnSpacing = from.m_columnSpacing;
+    m_colSep = from.m_colSep;
+    m_rowSep = from.m_rowSep;
+    m_tableBorder = from.m_tableBorder;
+    m_cellPadX = from.m_cellPadX;
+    m_cellPadY = from.m_cellPadY;
+    m_previewPage = from.m_previewPage;
+    m_zoom = from.m_zoom;
+    m_zoomMode = from.m_zoomMode;
+}
 
 void PrintDocument::requireOutput(const char* operation) const {
     if (m_state == State::Idle) misuse(QStringLiteral("%1 without DocBegin").arg(QLatin1String(operation)));
@@ -98,8 +159,84 @@ void PrintDocument::requirePage(int page, const char* operation) const {
 }
 
 doc::Page& PrintDocument::currentPage() {
-    while (m_model.pages.size() < static_cast<size_t>(m_page)) m_model.pages.emplace_back();
-    return m_model.pages[m_page - 1];
+    while (m_model.pageCount() < m_page) m_model.pages.emplace_back();
+    return m_model.page(m_page);
+}
+
+// --- Pages out of memory ---------------------------------------------------------------------
+
+void PrintDocument::beginOutput(const char* operation) {
+    requireOutput(operation);
+    if (m_state == State::Building && flows() && m_model.firstPage < m_page && m_model.firstPage <= m_model.pageCount() &&
+        m_model.storeBytes() >= m_spillBytes)
+        spillFinishedPages();
+}
+
+// Output only moves forward: the pages before the current one get nothing more but overlays.
+// They are written out; the working model keeps the pages from the current one on, and what
+// the open table refers to (its geometry, its stored header rows), copied so that the texts
+// of the pages written out go.
+void PrintDocument::spillFinishedPages() {
+    const int last = std::min(m_page - 1, m_model.pageCount());
+    for (int n = m_model.firstPage; n <= last; ++n) {
+        doc::DocumentModel one;
+        one.firstPage = n;
+        doc::PageCopier copier(m_model, one);
+        one.pages.push_back(copier.page(m_model.page(n)));
+        m_spilled.put(one);
+    }
+    doc::DocumentModel kept;
+    kept.pageSize = m_model.pageSize;
+    kept.firstPage = last + 1;
+    doc::PageCopier copier(m_model, kept);
+    for (int n = last + 1; n <= m_model.pageCount(); ++n) kept.pages.push_back(copier.page(m_model.page(n)));
+    if (m_table) {
+        const int columns = m_model.geometries[m_table->geometry].columns();
+        m_table->geometry = copier.geometry(m_table->geometry);
+        for (doc::TableRow& row : m_table->headerRows) row = copier.row(row, columns);
+    }
+    kept.images = std::move(m_model.images);
+    m_model = std::move(kept);
+    m_readPages.clear();
+}
+
+doc::DocumentModel PrintDocument::copyOfPage(int page) const {
+    const doc::DocumentModel& working = m_parked ? *m_parked : m_model;
+    doc::DocumentModel one;
+    if (m_model.holds(page) || working.holds(page)) {
+        const doc::DocumentModel& from = m_model.holds(page) ? m_model : working;
+        one.firstPage = page;
+        doc::PageCopier copier(from, one);
+        one.pages.push_back(copier.page(from.page(page)));
+    } else {
+        one = m_spilled.get(page);
+    }
+    one.pageSize = working.pageSize;
+    one.images = working.images;
+    return one;
+}
+
+PrintDocument::PageView PrintDocument::readPage(int page, const char* operation) const {
+    requirePage(page, operation);
+    const bool stamped = m_pageStamp && m_state == State::Finished && !m_overlay;
+    if (!stamped && m_model.holds(page)) return {&m_model, &m_model.page(page), {}};
+    for (const auto& [number, model] : m_readPages)
+        if (number == page) return {model.get(), &model->page(page), model};
+
+    std::shared_ptr<const doc::DocumentModel> model;
+    if (stamped) {
+        PrintDocument stamper(m_fontCache);
+        stamper.copySettings(*m_stampSettings);
+        stamper.m_model = copyOfPage(page);
+        stamper.m_state = State::Finished;
+        m_pageStamp(stamper, page, DocPageCount());
+        model = std::make_shared<const doc::DocumentModel>(std::move(stamper.m_model));
+    } else {
+        model = std::make_shared<const doc::DocumentModel>(copyOfPage(page));
+    }
+    if (m_readPages.size() >= kReadPagesKept) m_readPages.erase(m_readPages.begin());
+    m_readPages.emplace_back(page, model);
+    return {model.get(), &model->page(page), model};
 }
 
 // --- Flow ------------------------------------------------------------------------------------
@@ -168,7 +305,7 @@ void PrintDocument::addText(QStringView text, quint16 font, qint32 x, qint32 y, 
 // --- Pictures --------------------------------------------------------------------------------
 
 void PrintDocument::DocPicture(const QImage& picture, int x1, int y1, int x2, int y2) {
-    requireOutput("DocPicture");
+    beginOutput("DocPicture");
     if (picture.isNull()) return;
     quint32 index = 0;
     for (; index < m_model.images.size(); ++index)
@@ -267,16 +404,16 @@ void PrintDocument::setDocCellPaddingY(int twips) {
 
 // --- Reading the document --------------------------------------------------------------------
 
-int PrintDocument::DocPageCount() const { return static_cast<int>(m_model.pages.size()); }
+int PrintDocument::DocPageCount() const { return m_parked ? m_parked->pageCount() : m_model.pageCount(); }
 
 QSize PrintDocument::pageSizeTwips() const { return m_state == State::Idle ? paperSize(m_orientation) : m_pageSize; }
 
 QList<PlacedText> PrintDocument::pageTexts(int page) const {
-    requirePage(page, "pageTexts");
+    const PageView view = readPage(page, "pageTexts");
     QList<PlacedText> out;
-    for (const doc::TextRun& run : m_model.pages[page - 1].texts) {
+    for (const doc::TextRun& run : view.page->texts) {
         PlacedText t;
-        t.text = m_model.slice(run.textAt, run.textLength).toString();
+        t.text = view.model->slice(run.textAt, run.textLength).toString();
         t.box = QRect(run.x, run.y, run.width, run.height);
         t.align = static_cast<int>(run.align);
         t.family = m_fonts.family(run.font);
@@ -288,19 +425,20 @@ QList<PlacedText> PrintDocument::pageTexts(int page) const {
 }
 
 QList<PlacedRow> PrintDocument::pageRows(int page) const {
-    requirePage(page, "pageRows");
-    const doc::Page& p = m_model.pages[page - 1];
+    const PageView view = readPage(page, "pageRows");
+    const doc::DocumentModel& m = *view.model;
+    const doc::Page& p = *view.page;
     QList<PlacedRow> out;
     for (const doc::TableSegment& seg : p.segments) {
-        const doc::TableGeometry& g = m_model.geometries[seg.geometry];
+        const doc::TableGeometry& g = m.geometries[seg.geometry];
         for (quint32 i = 0; i < seg.rowCount; ++i) {
             const doc::TableRow& row = p.rows[seg.firstRow + i];
             PlacedRow r;
             r.box = QRect(seg.x, row.y, g.width(), row.height);
             for (int c = 0; c < g.columns(); ++c) {
-                r.cells.push_back(m_model.cell(row, c).toString());
+                r.cells.push_back(m.cell(row, c).toString());
                 r.cellBoxes.push_back(QRect(seg.x + g.edges[c], row.y, g.edges[c + 1] - g.edges[c], row.height));
-                r.cellPoints.push_back(m_fonts.sizeTwips(m_model.cellFont(row, c, g.font)) / 20.0);
+                r.cellPoints.push_back(m_fonts.sizeTwips(m.cellFont(row, c, g.font)) / 20.0);
             }
             if (row.shaded()) r.shade = row.shade();
             r.header = row.header();
@@ -314,9 +452,9 @@ QList<PlacedRow> PrintDocument::pageRows(int page) const {
 }
 
 QList<QRect> PrintDocument::pagePictures(int page) const {
-    requirePage(page, "pagePictures");
+    const PageView view = readPage(page, "pagePictures");
     QList<QRect> out;
-    for (const doc::PictureItem& pic : m_model.pages[page - 1].pictures) out.push_back(pic.rect);
+    for (const doc::PictureItem& pic : view.page->pictures) out.push_back(pic.rect);
     return out;
 }
 

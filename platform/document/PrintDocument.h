@@ -4,6 +4,11 @@
 // primitives (platform/document/DocumentModel.h) measured without any device; paintPage draws a finished
 // page on any QPainter: the preview, a printer, a PDF file or an image.
 //
+// Pages go out of memory as the layout finishes them: past a few megabytes of laid-out pages,
+// those before the page being laid out are written to a temporary file and read back (a few
+// at a time) when painted. The page header and footer are stamped on a page as it is read,
+// once the page count is known (setPageStamp), so the end of a document costs nothing a page.
+//
 // Units: positions and lengths in twips (1/1440 inch) from the top-left corner of the page,
 // font sizes in points. Paper is A4. Pages are numbered from 1.
 //
@@ -20,8 +25,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/document/PageRecords.h"
+
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -97,6 +106,22 @@ public:
     // Called by DocEnd once the document is finished; the handler may add overlays.
     void setEndDocHandler(std::function<void(PrintDocument&)> handler);
 
+    // Laid out on a finished page whenever the page is read (painted, or its primitives read):
+    // called with a document that holds that page, as this document's settings were when the
+    // stamp was set, with the page's number and the page count; it lays its texts and pictures
+    // out between DocOverlayBegin(page) and DocOverlayEnd(). A page may be read, and so stamped,
+    // more than once: the stamp must lay out the same every time. DocBegin forgets it.
+    using PageStamp = std::function<void(PrintDocument& page, int number, int pageCount)>;
+    void setPageStamp(PageStamp stamp);
+
+    // Finished pages are written to a temporary file once the pages held in memory take more
+    // than this many bytes of texts and cell bounds; 0 writes each page out as soon as the
+    // layout is past it. Small documents stay in memory.
+    static constexpr quint64 kDefaultSpillBytes = quint64(8) << 20;
+    void setSpillBytes(quint64 bytes) { m_spillBytes = bytes; }
+    // How many pages are held in memory; the others are in the temporary file.
+    int heldPages() const { return static_cast<int>(m_model.pages.size()); }
+
     // --- Reading the document -------------------------------------------------------------
 
     // Number of pages (pages come into being when output reaches them).
@@ -118,9 +143,6 @@ public:
     QList<PlacedText> pageTexts(int page) const;
     QList<PlacedRow> pageRows(int page) const;
     QList<QRect> pagePictures(int page) const;
-
-    // The laid-out pages, for writers that walk them.
-    const doc::DocumentModel& model() const { return m_model; }
 
     // --- Settings (each applies to the output that follows) -------------------------------
 
@@ -190,6 +212,9 @@ public:
 private:
     enum class State { Idle, Building, Finished };
 
+    // A document sharing the fonts of another: where a page stamp lays out.
+    explicit PrintDocument(std::shared_ptr<doc::FontCache> fonts);
+
     // Horizontal room for flowing output: the current page column, or the margins in an overlay.
     struct Band {
         int left;
@@ -229,6 +254,20 @@ private:
     };
 
     void requireOutput(const char* operation) const;
+    // requireOutput, then writes finished pages out where memory asks for it: before an
+    // operation nothing refers to the stores but the pages and the open table.
+    void beginOutput(const char* operation);
+    void spillFinishedPages();
+    // A page to paint or read, and the model it lies in (kept alive by `keep` where needed).
+    struct PageView {
+        const doc::DocumentModel* model;
+        const doc::Page* page;
+        std::shared_ptr<const doc::DocumentModel> keep;
+    };
+    PageView readPage(int page, const char* operation) const;
+    // A model of one page alone, as laid out.
+    doc::DocumentModel copyOfPage(int page) const;
+    void copySettings(const PrintDocument& from);
     void requirePage(int page, const char* operation) const;
     doc::Page& currentPage();
     Band band() const;
@@ -259,8 +298,17 @@ private:
     void placeHeader(OpenTable& table, const TableHeader& header, std::optional<quint32> shade);
     void placeRow(const OpenTable& table, doc::TableRow row);
 
-    doc::DocumentModel m_model;
-    doc::FontCache m_fonts;
+    doc::DocumentModel m_model;  // the pages not written out
+    std::shared_ptr<doc::FontCache> m_fontCache;
+    doc::FontCache& m_fonts = *m_fontCache;
+    doc::SpilledPages m_spilled;
+    quint64 m_spillBytes = kDefaultSpillBytes;
+    // The model of the pages not written out, while an overlay has a written page in m_model.
+    std::unique_ptr<doc::DocumentModel> m_parked;
+    PageStamp m_pageStamp;
+    std::unique_ptr<PrintDocument> m_stampSettings;  // the settings a stamp starts from
+    // Pages read lately (written out, or stamped), the latest last.
+    mutable std::vector<std::pair<int, std::shared_ptr<const doc::DocumentModel>>> m_readPages;
 
     State m_state = State::Idle;
     int m_page = 1;  // current page; it exists once output reached it
