@@ -27,7 +27,7 @@ constexpr int kLogoGap = 120;
 }  // namespace
 
 ReportSheet::ReportSheet() {
-    vsp.setEndDocHandler([this](PrintDocument&) { setPageStamp(); });
+    vsp.setEndDocHandler([this](PrintDocument&) { setPageStamp(Now()); });
     loadSheet();
 }
 
@@ -289,15 +289,21 @@ struct ReportSheet::PageHeader {
     std::vector<Section> sections;  // each with its last page
 };
 
+void ReportSheet::stampWhileWriting() {
+    if (!m_writingTime.isValid()) m_writingTime = Now();
+    setPageStamp(m_writingTime);
+}
+
 // Once the document ends, its pages are stamped with the page header and footer as they are
 // read (painted, printed, written), now that the page count is known.
-void ReportSheet::setPageStamp() {
+void ReportSheet::setPageStamp(const QDateTime& printedAt) {
+    m_writingTime = {};
     Guard(QStringLiteral("frmPrint_vsp_EndDoc"), [&] {
         auto header = std::make_shared<PageHeader>();
         header->custName = gCustName;
         header->header = fvHeader;
         header->progId = fvProgID;
-        header->printTime = printTimeText(Now());
+        header->printTime = printTimeText(printedAt);
         header->logo = imgLogo;
         header->logoSize = logoSizeTwips();
         header->sections = m_sections;
@@ -341,7 +347,8 @@ void ReportSheet::stampPage(PrintDocument& vsp, const PageHeader& h, int i, int 
     vsp.setDocAlign(7);
     vsp.DocText(h.custName);
     vsp.setDocAlign(8);
-    vsp.DocText(QStringLiteral("頁次:") + QString::number(i) + u'/' + QString::number(pages));
+    // While the report is still being written the count is not known yet.
+    vsp.DocText(QStringLiteral("頁次:") + QString::number(i) + u'/' + (pages > 0 ? QString::number(pages) : QStringLiteral("…")));
 
     vsp.DocPicture(h.logo, kLogoPlace.x(), kLogoPlace.y(), kLogoPlace.x() + h.logoSize.width(),
                    kLogoPlace.y() + h.logoSize.height());

@@ -54,6 +54,10 @@ public:
     // the layout or the export changes. ResetPage forgets the sections.
     // `key` is what a reader finds the section by (a store's ID).
     void beginSection(const QString& heading, const QString& key = {});
+    // Stamps the page header and footer on the pages laid out so far, the page count not known
+    // yet ("頁次:3/…"), for a preview that shows them while the report is written; called again
+    // as more pages are laid out. The end of the document stamps every page for good.
+    void stampWhileWriting();
     // The headings of the sections that have a part on a page (1-based), in their order.
     QStringList sectionHeadings(int page) const;
     // The first page of the section found by `key`: the first whose key is it, ignoring case,
@@ -119,7 +123,8 @@ private:
     std::vector<Section> m_sections;
 
     struct PageHeader;
-    void setPageStamp();
+    void setPageStamp(const QDateTime& printedAt);
+    QDateTime m_writingTime;  // the print time of the pages stamped while the report is written
     static void stampPage(PrintDocument& vsp, const PageHeader& header, int page, int pages);
     static void stampSections(PrintDocument& vsp, const PageHeader& header, int page);
 

@@ -226,6 +226,7 @@ void frmPrint::showWhileWriting(std::function<bool()> askToLeave) {
         m_waitingButtons.emplace_back(button, button->isEnabled());
         button->setEnabled(false);
     }
+    m_sheet.stampWhileWriting();
     showSheet();
     // Modal from the start, as it stays once written: the main window waits behind it.
     setWindowModality(Qt::ApplicationModal);
@@ -238,7 +239,11 @@ void frmPrint::showWhileWriting(std::function<bool()> askToLeave) {
 }
 
 void frmPrint::wroteMore() {
-    if (readablePages() != m_pagesOnBar) showWhereAmI();
+    if (readablePages() == m_pagesOnBar) return;
+    // The pages laid out since carry the header and footer too, and the section running on
+    // the page on screen may have reached further.
+    m_sheet.stampWhileWriting();
+    showWhereAmI();
 }
 
 void frmPrint::abandonWriting() {

@@ -193,6 +193,12 @@ TEST_F(ReportStop, EscapeWithoutARunAsksNothingAndTheNextRunIsWhole) {
     EXPECT_TRUE(previewLines->join(u'\n').contains(QStringLiteral("分店：S06")));
 }
 
+QString footerOf(const PrintDocument& document) {
+    for (const PlacedText& t : document.pageTexts(1))
+        if (t.text.startsWith(QStringLiteral("頁次:"))) return t.text;
+    return {};
+}
+
 // The preview while the report is written: the pages so far to read, the count growing on the
 // bar, the print and export buttons waiting; then the whole report, every button back.
 TEST_F(ReportStop, ThePreviewShowsThePagesWrittenSoFarWhileTheRestIsWritten) {
@@ -200,13 +206,14 @@ TEST_F(ReportStop, ThePreviewShowsThePagesWrittenSoFarWhileTheRestIsWritten) {
         QString bar;
         int pages = 0;
         bool printing = false, saving = false;
+        QString footer;  // the page number in the footer of page 1
     };
     std::optional<Seen> whileWritten, whenWritten;
     frmPrint& preview = printWindow();
     const auto look = [this, &preview] {
         return Seen{preview.vsFrame->statusText(), preview.sheet().vsp.DocPageCount(),
                     preview.cmdPrint->isEnabled() || preview.cmdPrintPage->isEnabled() || preview.cmdSetupPrinter->isEnabled(),
-                    preview.cmdSaveDoc->isEnabled() || preview.cmdSaveXLS->isEnabled()};
+                    preview.cmdSaveDoc->isEnabled() || preview.cmdSaveXLS->isEnabled(), footerOf(preview.sheet().vsp)};
     };
     auto* watch = new QTimer(&timers);
     watch->setInterval(0);
@@ -224,6 +231,8 @@ TEST_F(ReportStop, ThePreviewShowsThePagesWrittenSoFarWhileTheRestIsWritten) {
     EXPECT_FALSE(whileWritten->printing);
     EXPECT_FALSE(whileWritten->saving);
     EXPECT_LT(whileWritten->pages, kStores);
+    EXPECT_EQ(whileWritten->footer, QStringLiteral("頁次:1/…"));  // the header and footer, the count not known yet
+    EXPECT_EQ(whenWritten->footer, QStringLiteral("頁次:1/6"));
     // The pages laid out when the bar was last written, the one being laid out not counted.
     const QRegularExpressionMatch count = QRegularExpression(QStringLiteral("^第 1 / (\\d)… 頁  ")).match(whileWritten->bar);
     ASSERT_TRUE(count.hasMatch()) << whileWritten->bar.toStdString();

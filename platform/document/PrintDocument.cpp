@@ -218,7 +218,8 @@ doc::DocumentModel PrintDocument::copyOfPage(int page) const {
 
 PrintDocument::PageView PrintDocument::readPage(int page, const char* operation) const {
     requirePage(page, operation);
-    const bool stamped = m_pageStamp && m_state == State::Finished && !m_overlay;
+    const bool finished = m_state == State::Finished;
+    const bool stamped = m_pageStamp && !m_overlay && (finished || page < m_page);
     if (!stamped && m_model.holds(page)) return {&m_model, &m_model.page(page), {}};
     for (const auto& [number, model] : m_readPages)
         if (number == page) return {model.get(), &model->page(page), model};
@@ -229,7 +230,7 @@ PrintDocument::PageView PrintDocument::readPage(int page, const char* operation)
         stamper.copySettings(*m_stampSettings);
         stamper.m_model = copyOfPage(page);
         stamper.m_state = State::Finished;
-        m_pageStamp(stamper, page, DocPageCount());
+        m_pageStamp(stamper, page, finished ? DocPageCount() : 0);
         model = std::make_shared<const doc::DocumentModel>(std::move(stamper.m_model));
     } else {
         model = std::make_shared<const doc::DocumentModel>(copyOfPage(page));

@@ -110,7 +110,9 @@ public:
     // called with a document that holds that page, as this document's settings were when the
     // stamp was set, with the page's number and the page count; it lays its texts and pictures
     // out between DocOverlayBegin(page) and DocOverlayEnd(). A page may be read, and so stamped,
-    // more than once: the stamp must lay out the same every time. DocBegin forgets it.
+    // more than once: the stamp must lay out the same every time. DocBegin forgets it. Set
+    // while the document is still being written, it stamps the pages the layout has passed,
+    // with a page count of 0: not known yet.
     using PageStamp = std::function<void(PrintDocument& page, int number, int pageCount)>;
     void setPageStamp(PageStamp stamp);
 
