@@ -27,7 +27,10 @@ constexpr int kLogoGap = 120;
 }  // namespace
 
 ReportSheet::ReportSheet() {
-    vsp.setEndDocHandler([this](PrintDocument&) { setPageStamp(Now()); });
+    vsp.setEndDocHandler([this](PrintDocument&) {
+        m_writingTime = {};
+        setPageStamp(Now());
+    });
     loadSheet();
 }
 
@@ -296,8 +299,7 @@ void ReportSheet::stampWhileWriting() {
 
 // Once the document ends, its pages are stamped with the page header and footer as they are
 // read (painted, printed, written), now that the page count is known.
-void ReportSheet::setPageStamp(const QDateTime& printedAt) {
-    m_writingTime = {};
+void ReportSheet::setPageStamp(QDateTime printedAt) {
     Guard(QStringLiteral("frmPrint_vsp_EndDoc"), [&] {
         auto header = std::make_shared<PageHeader>();
         header->custName = gCustName;

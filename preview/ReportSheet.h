@@ -123,7 +123,7 @@ private:
     std::vector<Section> m_sections;
 
     struct PageHeader;
-    void setPageStamp(const QDateTime& printedAt);
+    void setPageStamp(QDateTime printedAt);
     QDateTime m_writingTime;  // the print time of the pages stamped while the report is written
     static void stampPage(PrintDocument& vsp, const PageHeader& header, int page, int pages);
     static void stampSections(PrintDocument& vsp, const PageHeader& header, int page);

@@ -199,6 +199,12 @@ QString footerOf(const PrintDocument& document) {
     return {};
 }
 
+bool hasPrintTime(const PrintDocument& document) {
+    for (const PlacedText& t : document.pageTexts(1))
+        if (t.text.startsWith(QStringLiteral("列印時間: ")) && t.text.indexOf(u':', 6) > 0) return true;
+    return false;
+}
+
 // The preview while the report is written: the pages so far to read, the count growing on the
 // bar, the print and export buttons waiting; then the whole report, every button back.
 TEST_F(ReportStop, ThePreviewShowsThePagesWrittenSoFarWhileTheRestIsWritten) {
@@ -207,13 +213,15 @@ TEST_F(ReportStop, ThePreviewShowsThePagesWrittenSoFarWhileTheRestIsWritten) {
         int pages = 0;
         bool printing = false, saving = false;
         QString footer;  // the page number in the footer of page 1
+        bool printTime = false;  // the header's print time, with its time
     };
     std::optional<Seen> whileWritten, whenWritten;
     frmPrint& preview = printWindow();
     const auto look = [this, &preview] {
         return Seen{preview.vsFrame->statusText(), preview.sheet().vsp.DocPageCount(),
                     preview.cmdPrint->isEnabled() || preview.cmdPrintPage->isEnabled() || preview.cmdSetupPrinter->isEnabled(),
-                    preview.cmdSaveDoc->isEnabled() || preview.cmdSaveXLS->isEnabled(), footerOf(preview.sheet().vsp)};
+                    preview.cmdSaveDoc->isEnabled() || preview.cmdSaveXLS->isEnabled(), footerOf(preview.sheet().vsp),
+                    hasPrintTime(preview.sheet().vsp)};
     };
     auto* watch = new QTimer(&timers);
     watch->setInterval(0);
@@ -233,6 +241,8 @@ TEST_F(ReportStop, ThePreviewShowsThePagesWrittenSoFarWhileTheRestIsWritten) {
     EXPECT_LT(whileWritten->pages, kStores);
     EXPECT_EQ(whileWritten->footer, QStringLiteral("頁次:1/…"));  // the header and footer, the count not known yet
     EXPECT_EQ(whenWritten->footer, QStringLiteral("頁次:1/6"));
+    EXPECT_TRUE(whileWritten->printTime);
+    EXPECT_TRUE(whenWritten->printTime);
     // The pages laid out when the bar was last written, the one being laid out not counted.
     const QRegularExpressionMatch count = QRegularExpression(QStringLiteral("^第 1 / (\\d)… 頁  ")).match(whileWritten->bar);
     ASSERT_TRUE(count.hasMatch()) << whileWritten->bar.toStdString();
