@@ -109,6 +109,7 @@ void ReportSheet::AddFGRow(const QStringList& texts, const QStringList& figures)
 }
 
 void ReportSheet::beginSection(const QString& heading, const QString& key) {
+    if (!m_pagesWanted) return;
     if (!m_sections.empty() && m_sections.back().lastPage == 0) m_sections.back().lastPage = vsp.DocPageCount();
     m_sections.push_back({heading, key, vsp.DocCurPage(), 0});
 }
