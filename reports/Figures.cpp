@@ -34,6 +34,7 @@ MaterialFigures::MaterialFigures(ReportStatements& sql, QDate begin, int days, F
     // read, one in k is kept. Two rows may read alike (two stored times in one second with the
     // same sums, as a date is read to the second): they come 2k times, and two are kept.
     QHash<QString, int> listings;
+    listings.reserve(listed.size());
     for (const Material& m : listed) ++listings[m.name];
     QHash<std::pair<QString, QString>, int> seen;
     m_sql.eachRow(grouped, [&](const RecordSet& rs) {
