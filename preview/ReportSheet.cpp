@@ -146,9 +146,8 @@ constexpr qsizetype kReadPiece = 1 << 20;
 qsizetype numberUnits(qsizetype n) { return n < kLongNumber ? 1 : 2; }
 
 // Writes a count or length at `out`: one unit below 0x8000, else two, the first with the high
-// bit set. Answers the end.
-char16_t* putNumber(char16_t* out, qsizetype n) {
-    if (n >> 31) throw Failure(ErrCode::InvalidCall, QStringLiteral("AddFGRow: %1 is more than a row can hold").arg(n));
+// bit set. Answers the end. (The room check of addLine has refused a count or length of 2^31.)
+inline char16_t* putNumber(char16_t* out, qsizetype n) {
     if (n < kLongNumber) {
         *out++ = char16_t(n);
     } else {
@@ -188,7 +187,7 @@ void ReportSheet::addLine(const QStringList& texts, const QStringList& figures) 
     for (const QStringList* cells : {&texts, &figures})
         for (const QString& cell : *cells) {
             out = putNumber(out, cell.size());
-            out = std::copy_n(reinterpret_cast<const char16_t*>(cell.constData()), cell.size(), out);
+            if (!cell.isEmpty()) out = std::copy_n(reinterpret_cast<const char16_t*>(cell.constData()), cell.size(), out);
         }
     const quint64 at = m_lines.append(QByteArrayView(reinterpret_cast<const char*>(m_line.constData()), m_line.size() * 2));
     if (m_lineCount % kCheckpointLines == 0) m_checkpoints.push_back(at);

@@ -49,7 +49,10 @@ MaterialFigures::MaterialFigures(ReportStatements& sql, QDate begin, int days, F
 }
 
 DayRow MaterialFigures::of(const Material& material) {
-    if (!m_perMaterial) return rowOf(m_grouped.value(material.name), material);
+    if (!m_perMaterial) {
+        const auto found = m_grouped.constFind(material.name);
+        return rowOf(found == m_grouped.cend() ? QList<Reading>() : *found, material);
+    }
     QList<Reading> readings;
     m_sql.eachRow(m_perMaterial(material), [&](const RecordSet& rs) { readings.append(read(rs)); });
     return rowOf(readings, material);
