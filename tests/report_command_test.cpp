@@ -991,14 +991,17 @@ TEST(ReportCommandPages, OnlyAPdfOrPrintingLaysOutPages) {
         QStringList outputs;
         bool pages;
     };
+    // Whole paths: a relative one would be read against the current folder, which an earlier
+    // test may have removed. Nothing is written.
+    const QString a = QDir::tempPath() + QStringLiteral("/a");
     const std::vector<Case> cases{
-        {"Csv", {QStringLiteral("--csv=a.csv")}, false},
-        {"Xls", {QStringLiteral("--xls=a.xls")}, false},
-        {"CsvAndXls", {QStringLiteral("--csv=a.csv"), QStringLiteral("--xls=a.xls")}, false},
-        {"Pdf", {QStringLiteral("--pdf=a.pdf")}, true},
+        {"Csv", {QStringLiteral("--csv=") + a + QStringLiteral(".csv")}, false},
+        {"Xls", {QStringLiteral("--xls=") + a + QStringLiteral(".xls")}, false},
+        {"CsvAndXls", {QStringLiteral("--csv=") + a + QStringLiteral(".csv"), QStringLiteral("--xls=") + a + QStringLiteral(".xls")}, false},
+        {"Pdf", {QStringLiteral("--pdf=") + a + QStringLiteral(".pdf")}, true},
         {"Print", {QStringLiteral("--print")}, true},
-        {"CsvAndPdf", {QStringLiteral("--csv=a.csv"), QStringLiteral("--pdf=a.pdf")}, true},
-        {"XlsAndPrint", {QStringLiteral("--xls=a.xls"), QStringLiteral("--print")}, true},
+        {"CsvAndPdf", {QStringLiteral("--csv=") + a + QStringLiteral(".csv"), QStringLiteral("--pdf=") + a + QStringLiteral(".pdf")}, true},
+        {"XlsAndPrint", {QStringLiteral("--xls=") + a + QStringLiteral(".xls"), QStringLiteral("--print")}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
