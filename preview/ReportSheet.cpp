@@ -113,6 +113,7 @@ void ReportSheet::AddFGRow(const QStringList& texts, const QStringList& figures)
 }
 
 void ReportSheet::beginSection(const QString& heading, const QString& key) {
+    if (!m_pagesWanted) return;
     if (!m_sections.empty() && m_sections.back().lastPage == 0) m_sections.back().lastPage = vsp.DocPageCount();
     m_sections.push_back({heading, key, vsp.DocCurPage(), 0});
 }
@@ -155,15 +156,16 @@ constexpr qsizetype kReadPiece = 1 << 20;
 // The units a count or length takes in a kept line.
 qsizetype numberUnits(qsizetype n) { return n < kLongNumber ? 1 : 2; }
 
-// Appends a count or length: one unit below 0x8000, else two, the first with the high bit set.
-void appendNumber(QString& line, qsizetype n) {
-    if (n >> 31) throw Failure(ErrCode::InvalidCall, QStringLiteral("AddFGRow: %1 is more than a row can hold").arg(n));
+// Writes a count or length at `out`: one unit below 0x8000, else two, the first with the high
+// bit set. Answers the end. (The room check of addLine has refused a count or length of 2^31.)
+inline char16_t* putNumber(char16_t* out, qsizetype n) {
     if (n < kLongNumber) {
-        line += QChar(char16_t(n));
+        *out++ = char16_t(n);
     } else {
-        line += QChar(char16_t(kLongNumber | (n >> 16)));
-        line += QChar(char16_t(n & 0xFFFF));
+        *out++ = char16_t(kLongNumber | (n >> 16));
+        *out++ = char16_t(n & 0xFFFF);
     }
+    return out;
 }
 
 // Reads a count or length, moving past it.
@@ -185,17 +187,18 @@ void ReportSheet::addLine(const QStringList& texts, const QStringList& figures) 
         for (const QString& cell : *cells) room += numberUnits(cell.size()) + cell.size();
     if (room * 2 > qsizetype(0x7FFFFFFF))
         throw Failure(ErrCode::InvalidCall, QStringLiteral("AddFGRow: %1 is more than a row can hold").arg(room));
-    m_line.clear();
-    m_line.reserve(room + kLengthBytes / 2);
+    // Written in place into the reused line: a month-end export adds a million of them.
+    m_line.resize(room + kLengthBytes / 2);
+    char16_t* out = reinterpret_cast<char16_t*>(m_line.data());
     // The length in bytes, as two units in the machine's order (the file is read back here).
     const quint32 bytes = quint32(room * 2);
-    m_line += QChar(char16_t(bytes & 0xFFFF));
-    m_line += QChar(char16_t(bytes >> 16));
-    appendNumber(m_line, texts.size());
+    *out++ = char16_t(bytes & 0xFFFF);
+    *out++ = char16_t(bytes >> 16);
+    out = putNumber(out, texts.size());
     for (const QStringList* cells : {&texts, &figures})
         for (const QString& cell : *cells) {
-            appendNumber(m_line, cell.size());
-            m_line += cell;
+            out = putNumber(out, cell.size());
+            if (!cell.isEmpty()) out = std::copy_n(reinterpret_cast<const char16_t*>(cell.constData()), cell.size(), out);
         }
     const quint64 at = m_lines.append(QByteArrayView(reinterpret_cast<const char*>(m_line.constData()), m_line.size() * 2));
     if (m_lineCount % kCheckpointLines == 0) m_checkpoints.push_back(at);

@@ -46,6 +46,13 @@ public:
     // the figures the report formatted. Cells stay as given, whatever characters they hold.
     void AddFGRow(const QStringList& texts, const QStringList& figures = {});
 
+    // Whether the report lays its pages out (the default). A run that writes only the export
+    // (the batch command without --pdf or --print) says it wants none: the reports then make
+    // their export lines alone, the same lines, and the document stays without pages or
+    // sections. No export line depends on the layout. ResetPage keeps the setting.
+    void setPagesWanted(bool wanted) { m_pagesWanted = wanted; }
+    bool pagesWanted() const { return m_pagesWanted; }
+
     // Marks the start of a section of the report (a store's, in the reports that print one
     // store after another) under the heading it prints ("分店：S001"): the page header of every
     // page that holds a part of it repeats the heading, so a page that continues a section says
@@ -141,6 +148,7 @@ private:
     QString m_line;                      // the line being added, reused
     void addLine(const QStringList& texts, const QStringList& figures);
     int m_columns = 100;
+    bool m_pagesWanted = true;
     bool m_exportOffered = false;
     QChar m_fgColSep = u'#';
     QChar m_fgRowSep = u';';

@@ -34,6 +34,7 @@ MaterialFigures::MaterialFigures(ReportStatements& sql, QDate begin, int days, F
     // read, one in k is kept. Two rows may read alike (two stored times in one second with the
     // same sums, as a date is read to the second): they come 2k times, and two are kept.
     QHash<QString, int> listings;
+    listings.reserve(listed.size());
     for (const Material& m : listed) ++listings[m.name];
     QHash<std::pair<QString, QString>, int> seen;
     m_sql.eachRow(grouped, [&](const RecordSet& rs) {
@@ -48,7 +49,10 @@ MaterialFigures::MaterialFigures(ReportStatements& sql, QDate begin, int days, F
 }
 
 DayRow MaterialFigures::of(const Material& material) {
-    if (!m_perMaterial) return rowOf(m_grouped.value(material.name), material);
+    if (!m_perMaterial) {
+        const auto found = m_grouped.constFind(material.name);
+        return rowOf(found == m_grouped.cend() ? QList<Reading>() : *found, material);
+    }
     QList<Reading> readings;
     m_sql.eachRow(m_perMaterial(material), [&](const RecordSet& rs) { readings.append(read(rs)); });
     return rowOf(readings, material);

@@ -223,6 +223,8 @@ QString reportCommandHelp() {
         "結束代碼: 0 已輸出, 1 沒有可輸出的資料或被拒絕, 2 用法錯誤, 3 失敗.\n");
 }
 
+bool commandNeedsPages(const ReportCommand& command) { return !command.pdf.isEmpty() || command.print; }
+
 ReportCriteria commandCriteria(const ReportCommand& command, const QList<StoreRow>& storeList) {
     ReportCriteria c;
     c.dateBText = boxDate(QStringLiteral("--from"), command.from);
@@ -420,6 +422,7 @@ int runCommand(const ReportCommand& command, const PrintHook& print) {
     };
     events.progress = [&](const QString& material) { progress.show(QStringLiteral("列印中.... ") + material); };
     ReportSheet sheet;
+    sheet.setPagesWanted(commandNeedsPages(command));
     ReportOutcome outcome = ReportOutcome::Stopped;
     const bool ran = Guard(names.errorLabel, [&] {
         // The progress line goes before a failure's message is written.

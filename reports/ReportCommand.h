@@ -61,6 +61,10 @@ using PrintHook = std::function<void(const PrintDocument&, const QString& printe
 // and written. Messages go to standard error in the window's words; answers the exit code.
 int runReportCommand(const ReportCommand& command, const PrintHook& print);
 
+// Whether the command's outputs need the report's pages: a PDF or printing does; the CSV and
+// the workbook are made of the export lines alone, so a run of only those lays out no page.
+bool commandNeedsPages(const ReportCommand& command);
+
 // The criteria of the command against the store list and the site's settings: the dates as the
 // date boxes take them, the stores chosen, the options. A UsageError for a date that is no
 // date or a store that is not listed.

@@ -66,7 +66,9 @@ ReportOutcome writeReportD(ReportWriter& w) {
         if (w.stopRequested()) return ReportOutcome::Cancelled;
         const DayRow row = figures.of(m);
         if (w.dropped(row.quantity)) continue;
-        QStringList cells{w.priceText(m.price)};
+        QStringList cells;
+        cells.reserve(w.days + 3);  // the price, the days, the quantity and the amount
+        cells << w.priceText(m.price);
         row.appendDayCells(cells, true);
         cells << (row.quantity.isZero() ? QString() : plainNumber(row.quantity)) << w.amountText(row.amount);
         w.tableRow(format, titles, m.name, cells);

@@ -52,7 +52,9 @@ ReportOutcome writeReportE(ReportWriter& w) {
         if (w.stopRequested()) return ReportOutcome::Cancelled;
         const DayRow row = figures.of(m);
         if (w.dropped(row.quantity)) continue;
-        QStringList cells{w.priceText(m.price)};
+        QStringList cells;
+        cells.reserve(w.days + 3);  // the price, the days, the quantity and the amount
+        cells << w.priceText(m.price);
         row.appendDayCells(cells, false);
         cells << plainNumber(row.quantity) << w.amountText(row.amount);
         w.tableRow(format, titles, m.name, cells, std::nullopt);

@@ -47,7 +47,7 @@ void ReportWriter::endDocument() {
 }
 
 void ReportWriter::paragraph(const QString& text) {
-    sheet.vsp.DocParagraph(text);
+    if (sheet.pagesWanted()) sheet.vsp.DocParagraph(text);
     sheet.AddFGRow({text});
 }
 
@@ -74,13 +74,13 @@ void ReportWriter::heading(const std::optional<QString>& store, const QString& s
     vsp.setDocFontSize(tableFontSize);
     if (m_report == Report::D) vsp.setDocFontBold(true);
     vsp.setDocAlign(7);
-    vsp.DocAddTableRow(format, titles, {}, std::nullopt, kYellow);
+    if (sheet.pagesWanted()) vsp.DocAddTableRow(format, titles, {}, std::nullopt, kYellow);
     sheet.AddFGRow(titles);
 }
 
 void ReportWriter::tableRow(const QString& format, const QStringList& titles, const QString& label,
                             const QStringList& figures, std::optional<quint32> headerShade) {
-    sheet.vsp.DocAddTableRow(format, QStringList{label} + figures, titles, headerShade, std::nullopt);
+    if (sheet.pagesWanted()) sheet.vsp.DocAddTableRow(format, QStringList{label} + figures, titles, headerShade, std::nullopt);
     sheet.AddFGRow({label}, figures);
 }
 

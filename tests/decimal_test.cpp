@@ -110,6 +110,17 @@ TEST(Decimal, DigitsAreTheRoundedMagnitude) {
     EXPECT_EQ(d("-12.345").digits(2), QStringLiteral("1235"));
     EXPECT_EQ(d("0.004").digits(2), QStringLiteral("0"));
     EXPECT_EQ(d("7").digits(0), QStringLiteral("7"));
+    // Across the 19-digit pieces the digits are written in, and up to the largest value.
+    for (const char* text : {"0", "10", "99999999999.99999999", "100000000000", "100000000000.00000001",
+                             "123456789012345678901234567890.12345678", "999999999999999999999999999999.99999999"}) {
+        SCOPED_TRACE(text);
+        const QString typed = QString::fromLatin1(text);
+        EXPECT_EQ(d(text).toString(), typed);
+        const qsizetype point = typed.indexOf(u'.');
+        const QString eightDecimals = point < 0 ? (typed == u"0" ? typed : typed + QString(8, u'0'))
+                                                : typed.left(point) + typed.mid(point + 1).leftJustified(8, u'0');
+        EXPECT_EQ(d(text).digits(8), eightDecimals);
+    }
 }
 
 TEST(Decimal, ValuesBeyondTheRangeAreAFailure) {

@@ -271,7 +271,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CsvCellCase{"NegativeFigureWithThousands", QStringLiteral("-1,234"), true, "\"-1,234\""},
                       CsvCellCase{"NegativeFigureWithDecimals", QStringLiteral("-1,234.50"), true, "\"-1,234.50\""},
                       CsvCellCase{"FigureInAPicture", QStringLiteral("$-1,234"), true, "\"$-1,234\""},
-                      CsvCellCase{"FigureWithAUnit", QStringLiteral("-1,234 元"), true, "\"-1,234 元\""}),
+                      CsvCellCase{"FigureWithAUnit", QStringLiteral("-1,234 元"), true, "\"-1,234 元\""},
+                      // UTF-8 of every width; a surrogate without its pair is written as '?'.
+                      CsvCellCase{"EveryWidth", QStringLiteral("aé長") + QChar(0xD83D) + QChar(0xDE00), false, "a\xC3\xA9\xE9\x95\xB7\xF0\x9F\x98\x80"},
+                      CsvCellCase{"LoneSurrogates", QString(QChar(0xDC00)) + u'a' + QChar(0xD800) + u'b' + QChar(0xD800), false, "?a?b?"},
+                      CsvCellCase{"LoneSurrogateQuoted", QString(QChar(0xD800)) + u',' + QChar(0xD800), true, "\"?,?\""}),
     [](const ::testing::TestParamInfo<CsvCellCase>& info) { return info.param.name; });
 
 // A line given as one string has text cells only.

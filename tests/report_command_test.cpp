@@ -15,6 +15,7 @@
 #include "platform/text/SettingsStore.h"
 #include "platform/widgets/Grid.h"
 #include "preview/frmPrint.h"
+#include "reports/ReportCommand.h"
 #include "startup/Clock.h"
 #include "startup/Failure.h"
 #include "startup/Globals.h"
@@ -1017,6 +1018,35 @@ TEST_F(ReportCommandTest, AStopWhileTheOutputsAreWrittenSaysWhatWasReplacedAndWh
     EXPECT_TRUE(readAll(pdf).startsWith("%PDF"));
     EXPECT_EQ(readAll(csv), earlier(csv));
     EXPECT_EQ(readAll(xls), earlier(xls));
+}
+
+// Only a PDF or printing needs the report's pages; a run that writes the CSV or the workbook
+// alone makes the export lines and lays out no page.
+TEST(ReportCommandPages, OnlyAPdfOrPrintingLaysOutPages) {
+    struct Case {
+        const char* name;
+        QStringList outputs;
+        bool pages;
+    };
+    // Whole paths: a relative one would be read against the current folder, which an earlier
+    // test may have removed. Nothing is written.
+    const QString a = QDir::tempPath() + QStringLiteral("/a");
+    const std::vector<Case> cases{
+        {"Csv", {QStringLiteral("--csv=") + a + QStringLiteral(".csv")}, false},
+        {"Xls", {QStringLiteral("--xls=") + a + QStringLiteral(".xls")}, false},
+        {"CsvAndXls", {QStringLiteral("--csv=") + a + QStringLiteral(".csv"), QStringLiteral("--xls=") + a + QStringLiteral(".xls")}, false},
+        {"Pdf", {QStringLiteral("--pdf=") + a + QStringLiteral(".pdf")}, true},
+        {"Print", {QStringLiteral("--print")}, true},
+        {"CsvAndPdf", {QStringLiteral("--csv=") + a + QStringLiteral(".csv"), QStringLiteral("--pdf=") + a + QStringLiteral(".pdf")}, true},
+        {"XlsAndPrint", {QStringLiteral("--xls=") + a + QStringLiteral(".xls"), QStringLiteral("--print")}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReportCommand command = parseReportCommand(QStringList{QStringLiteral("--report=A"), QStringLiteral("--from=2026/01/01"),
+                                                                     QStringLiteral("--to=2026/01/03"), QStringLiteral("--all-stores")} +
+                                                         c.outputs);
+        EXPECT_EQ(commandNeedsPages(command), c.pages);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // null prices and apostrophes, and values that are no number or no date on lines no report
 // shows (SQLite only), for all five reports and every option, over a period in 2026 and one
 // that ends on the last day there is. Every run is compared with SQLite's per-cell run:
-// SQLite's text dates must give what PostgreSQL's timestamps give.
+// SQLite's text dates must give what PostgreSQL's timestamps give. A run that wants no pages
+// (the batch command writing only exports) lays out none and gives the same bytes.
 
 #include "DbTestSupport.h"
 #include "TestSupport.h"
@@ -155,8 +156,9 @@ protected:
         }
     }
 
-    // The CSV export of a run; when it ends without a document, what it said.
-    static QByteArray result(const Chain& chain, Report report, const ReportCriteria& criteria) {
+    // The CSV export of a run; when it ends without a document, what it said. Without pages
+    // wanted, a page laid out is said too.
+    static QByteArray result(const Chain& chain, Report report, const ReportCriteria& criteria, bool pages = true) {
         QByteArray said;
         ReportEvents events;
         events.status = events.notice = [&](const QString& message) { said += "said: " + message.toUtf8() + '\n'; };
@@ -164,6 +166,7 @@ protected:
                                     dialectFor(chain.connection->provider(), chain.connection->connectionString),
                                     siteDateFormat()};
         ReportSheet sheet;
+        sheet.setPagesWanted(pages);
         try {
             if (produceReport(report, criteria, context, sheet, events) != ReportOutcome::Finished) return "stopped\n" + said;
         } catch (const Failure& f) {
@@ -172,6 +175,7 @@ protected:
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         writeCsv(buffer, sheet);
+        if (!pages && sheet.vsp.DocPageCount() > 0) buffer.write("pages laid out: " + QByteArray::number(sheet.vsp.DocPageCount()));
         return buffer.data();
     }
 
@@ -192,16 +196,18 @@ protected:
                     const QByteArray reference = result(chains.front(), report, c);
                     EXPECT_FALSE(reference.startsWith("failed")) << reference.toStdString();
                     for (const Chain& chain : chains)
-                        for (bool perCell : {true, false}) {
-                            c.perCellStatements = perCell;
-                            const QByteArray got = result(chain, report, c);
-                            if (got == reference) continue;
-                            ADD_FAILURE() << engineName(chain.engine) << (perCell ? " per cell" : " grouped")
-                                          << ", report " << reportLetter(report).toStdString() << ", options " << options
-                                          << ", type \"" << type << "\":\n"
-                                          << got.toStdString() << "\nagainst SQLite per cell:\n" << reference.toStdString();
-                            return withRows;  // one difference told is enough
-                        }
+                        for (bool perCell : {true, false})
+                            for (bool pages : {true, false}) {
+                                c.perCellStatements = perCell;
+                                const QByteArray got = result(chain, report, c, pages);
+                                if (got == reference) continue;
+                                ADD_FAILURE() << engineName(chain.engine) << (perCell ? " per cell" : " grouped")
+                                              << (pages ? "" : " without pages")
+                                              << ", report " << reportLetter(report).toStdString() << ", options " << options
+                                              << ", type \"" << type << "\":\n"
+                                              << got.toStdString() << "\nagainst SQLite per cell:\n" << reference.toStdString();
+                                return withRows;  // one difference told is enough
+                            }
                     if (reference.count('\n') > 8) ++withRows;
                 }
             }

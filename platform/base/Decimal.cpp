@@ -31,14 +31,25 @@ Units divideRounded(Units units, Units divisor) {
     return q;
 }
 
+// The decimal digits of a magnitude (>= 0). Written from the right into a buffer, 19 digits at a
+// time in 64-bit arithmetic: a division of 128 bits is slow, and reports format millions of
+// figures.
 std::string digitsOf(Units magnitude) {
-    if (magnitude == 0) return "0";
-    std::string text;
-    while (magnitude > 0) {
-        text.insert(text.begin(), char('0' + int(magnitude % 10)));
-        magnitude /= 10;
+    constexpr quint64 kChunk = 10'000'000'000'000'000'000ull;  // 10^19
+    char buffer[40];  // 10^38 - 1 has 38 digits
+    char* const end = buffer + sizeof buffer;
+    char* at = end;
+    while (magnitude >= Units(kChunk)) {
+        quint64 part = quint64(magnitude % Units(kChunk));
+        magnitude /= Units(kChunk);
+        for (int i = 0; i < 19; ++i, part /= 10) *--at = char('0' + part % 10);
     }
-    return text;
+    quint64 rest = quint64(magnitude);
+    do {
+        *--at = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    return std::string(at, end);
 }
 
 template <class Char>

@@ -57,26 +57,46 @@ std::optional<NumberPicture> NumberPicture::read(const QString& text) {
 }
 
 QString NumberPicture::format(const Decimal& value) const {
+    // Written in one pass into a string of its final size: a report formats two figures a row,
+    // millions of them in a month-end export.
     const int decimals = m_fixedDecimals + m_optionalDecimals;
-    // Values hold 8 decimals: a picture that asks for more shows zeros beyond them.
-    QString digits = value.digits(decimals) + QString(std::max(0, decimals - Decimal::kScale), u'0');
-    const bool negative = value.isNegative() && digits.count(u'0') != digits.size();
+    // The rounded magnitude's digits; values hold 8 decimals, so a picture that asks for more
+    // shows zeros beyond them.
+    const QString given = value.digits(decimals);
+    const qsizetype count = given.size() + std::max(0, decimals - Decimal::kScale);
+    const bool negative = value.isNegative() && std::any_of(given.cbegin(), given.cend(), [](QChar c) { return c != u'0'; });
+    // Zeros in front until there is a whole digit: the digits are then `lead` zeros and `count`
+    // digits, the last `decimals` of them after the point.
+    const qsizetype lead = std::max<qsizetype>(0, decimals + 1 - count);
+    const auto digit = [&](qsizetype i) -> char16_t {
+        i -= lead;
+        return i >= 0 && i < given.size() ? given.at(i).unicode() : u'0';
+    };
+    const qsizetype wholeEnd = lead + count - decimals;
+    // The "#" decimals drop their trailing zeros; the whole part its leading zeros, down to the
+    // picture's "0"s, and takes zeros in front up to them.
+    qsizetype fraction = decimals;
+    while (fraction > m_fixedDecimals && digit(wholeEnd + fraction - 1) == u'0') --fraction;
+    qsizetype wholeStart = 0;
+    while (wholeEnd - wholeStart > m_wholeZeros && digit(wholeStart) == u'0') ++wholeStart;
+    const qsizetype zeros = std::max<qsizetype>(0, m_wholeZeros - (wholeEnd - wholeStart));
+    const qsizetype whole = zeros + wholeEnd - wholeStart;
+    const qsizetype separators = m_thousands && whole > 0 ? (whole - 1) / 3 : 0;
 
-    while (digits.size() <= decimals) digits.prepend(u'0');
-    QString whole = digits.left(digits.size() - decimals);
-    QString fraction = digits.right(decimals);
-    while (fraction.size() > m_fixedDecimals && fraction.endsWith(u'0')) fraction.chop(1);
-
-    // Leading zeros only as far as the picture asks for whole digits.
-    while (whole.size() > m_wholeZeros && whole.startsWith(u'0')) whole.remove(0, 1);
-    while (whole.size() < m_wholeZeros) whole.prepend(u'0');
-    if (m_thousands)
-        for (int i = int(whole.size()) - 3; i > 0; i -= 3) whole.insert(i, u',');
-
-    QString text = m_prefix + whole;
-    if (m_point) text += u'.' + fraction;
-    text += m_suffix;
-    if (negative) text.prepend(u'-');
+    QString text(qsizetype(negative) + m_prefix.size() + whole + separators + (m_point ? 1 + fraction : 0) + m_suffix.size(),
+                 Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    if (negative) *out++ = u'-';
+    out = std::copy_n(reinterpret_cast<const char16_t*>(m_prefix.constData()), m_prefix.size(), out);
+    for (qsizetype i = 0; i < whole; ++i) {
+        if (separators > 0 && i > 0 && (whole - i) % 3 == 0) *out++ = u',';
+        *out++ = i < zeros ? u'0' : digit(wholeStart + i - zeros);
+    }
+    if (m_point) {
+        *out++ = u'.';
+        for (qsizetype i = 0; i < fraction; ++i) *out++ = digit(wholeEnd + i);
+    }
+    std::copy_n(reinterpret_cast<const char16_t*>(m_suffix.constData()), m_suffix.size(), out);
     return text;
 }
 

@@ -59,7 +59,9 @@ void SpillFile::flush() const {
         left -= n;
         m_written += quint64(n);
     }
-    m_pending.clear();
+    // Emptied, its room kept for the next piece (clear() would give the room back, and every
+    // piece would grow it again from nothing).
+    m_pending.resize(0);
 }
 
 void SpillFile::read(quint64 offset, char* into, qsizetype size) const {

@@ -141,12 +141,13 @@ void CellTableWriter::flushBlock() {
         previous = at;
     }
     m_dbCells.append(quint32(outAt + quint64(dbCellPos)));
+    // Emptied with their room kept for the next block (clear() would give it back).
     m_rows.clear();
-    m_cells.clear();
+    m_cells.resize(0);
     if (m_drain) {
         m_outAt += quint64(m_out.size());
         m_drain(m_out);
-        m_out.clear();
+        m_out.resize(0);
     }
 }
 
