@@ -204,7 +204,7 @@ int floorChild(const QStringList& args) {
         }
     }
     std::printf("statements %.3f %lld\n", timer.nsecsElapsed() / 1e9, static_cast<long long>(fields));
-    for (const QString& path : args.mid(3)) {
+    for (const QString& path : args.mid(4)) {
         timer.restart();
         QFile in(path);
         in.open(QIODevice::ReadOnly);
