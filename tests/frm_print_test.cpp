@@ -1000,7 +1000,7 @@ TEST(SaveDialogFileList, GivesModificationTimesAsTheProgramWritesThem) {
         if (!dialog) return;
         own = dialog->testOption(QFileDialog::DontUseNativeDialog);
         if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
-            QTest::qWaitFor([&] {
+            EXPECT_TRUE(QTest::qWaitFor([&] {
                 // The list is read in the background: the file shows once it has been read.
                 const QModelIndexList found = list->model()->match(list->model()->index(0, 0, list->rootIndex()),
                                                                    Qt::DisplayRole, QStringLiteral("上月.csv"), 1,
@@ -1008,7 +1008,7 @@ TEST(SaveDialogFileList, GivesModificationTimesAsTheProgramWritesThem) {
                 if (found.isEmpty()) return false;
                 shown = found.at(0).siblingAtColumn(3).data(Qt::DisplayRole).toString();
                 return true;
-            });
+            }));
         }
         dialog->reject();
     });
