@@ -76,24 +76,20 @@ void writeWithOutline(const QString& source, QIODevice& target, const std::vecto
         std::vector<QPDFObjectHandle> pages;
         collectPages(pdf.getRoot().getKey("/Pages"), pages);
 
-        QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
-        std::vector<QPDFObjectHandle> items;
+        // The new objects are numbered from the trailer's /Size on and written as text: asking
+        // qpdf for new objects would make it read every object of the file first.
+        struct Item {
+            QByteArray title, dest;
+        };
+        std::vector<Item> items;
         for (const PdfOutlineEntry& entry : entries) {
             if (entry.page < 1 || size_t(entry.page) > pages.size()) continue;
             QPDFObjectHandle page = pages[size_t(entry.page - 1)];
             QPDFObjectHandle box = page.getKey("/MediaBox");
             const double top = box.isRectangle() ? box.getArrayAsRectangle().ury : 842;
-            QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-            item.replaceKey("/Title", textString(entry.title));
-            item.replaceKey("/Parent", outlines);
-            item.replaceKey("/Dest", QPDFObjectHandle::newArray({page, QPDFObjectHandle::newName("/XYZ"), QPDFObjectHandle::newNull(),
-                                                                  QPDFObjectHandle::newReal(top, 2), QPDFObjectHandle::newNull()}));
-            if (!items.empty()) {
-                item.replaceKey("/Prev", items.back());
-                items.back().replaceKey("/Next", item);
-            }
-            items.push_back(item);
+            items.push_back({QByteArray::fromStdString(textString(entry.title).unparse()),
+                             '[' + QByteArray::fromStdString(page.unparse()) + " /XYZ null " + QByteArray::number(top, 'f', 2) +
+                                 " null]"});
         }
 
         // The file as it is, then the update.
@@ -106,25 +102,34 @@ void writeWithOutline(const QString& source, QIODevice& target, const std::vecto
             offset += chunk.size();
         }
         if (items.empty()) return;
-        outlines.replaceKey("/First", items.front());
-        outlines.replaceKey("/Last", items.back());
-        outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(qint64(items.size())));
+        const int outlines = pdf.getTrailer().getKey("/Size").getIntValueAsInt();
+        const auto ref = [](int number) -> QByteArray { return QByteArray::number(number) + " 0 R"; };
+        const auto itemNumber = [outlines](size_t i) { return outlines + 1 + int(i); };
+
         QPDFObjectHandle root = pdf.getRoot();
         QPDFObjectHandle catalog = root.shallowCopy();
-        catalog.replaceKey("/Outlines", outlines);
         // A reader opens the file with the outline shown.
         catalog.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+        catalog.removeKey("/Outlines");
+        QByteArray catalogText = QByteArray::fromStdString(catalog.unparse());
+        catalogText.insert(catalogText.lastIndexOf(">>"), "/Outlines " + ref(outlines) + ' ');
 
         QByteArray update("\n");
         std::vector<std::pair<QPDFObjGen, qint64>> written;
-        const auto object = [&](QPDFObjGen id, const std::string& body) {
+        const auto object = [&](QPDFObjGen id, const QByteArray& body) {
             written.emplace_back(id, offset + update.size());
-            update += QByteArray::number(id.getObj()) + ' ' + QByteArray::number(id.getGen()) + " obj\n" +
-                      QByteArray::fromStdString(body) + "\nendobj\n";
+            update += QByteArray::number(id.getObj()) + ' ' + QByteArray::number(id.getGen()) + " obj\n" + body + "\nendobj\n";
         };
-        object(root.getObjGen(), catalog.unparse());
-        object(outlines.getObjGen(), outlines.unparseResolved());
-        for (QPDFObjectHandle& item : items) object(item.getObjGen(), item.unparseResolved());
+        object(root.getObjGen(), catalogText);
+        object(QPDFObjGen(outlines, 0), "<< /Type /Outlines /First " + ref(itemNumber(0)) + " /Last " +
+                                            ref(itemNumber(items.size() - 1)) + " /Count " +
+                                            QByteArray::number(qint64(items.size())) + " >>");
+        for (size_t i = 0; i < items.size(); ++i) {
+            QByteArray body = "<< /Title " + items[i].title + " /Parent " + ref(outlines) + " /Dest " + items[i].dest;
+            if (i > 0) body += " /Prev " + ref(itemNumber(i - 1));
+            if (i + 1 < items.size()) body += " /Next " + ref(itemNumber(i + 1));
+            object(QPDFObjGen(itemNumber(i), 0), body + " >>");
+        }
 
         // Sections of one entry each: the catalog's number is far below the new ones.
         const qint64 xref = offset + update.size();
