@@ -40,29 +40,31 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The zlib headers of the file's deflated streams: the two bytes after each "stream" keyword.
-std::vector<QByteArray> deflateHeaders(const QByteArray& pdf) {
-    std::vector<QByteArray> headers;
+// Where the data of each deflated stream of the file starts: after its "stream" keyword.
+std::vector<qsizetype> deflatedStreamStarts(const QByteArray& pdf) {
+    std::vector<qsizetype> starts;
     for (qsizetype at = pdf.indexOf("/FlateDecode"); at >= 0; at = pdf.indexOf("/FlateDecode", at + 1)) {
         qsizetype data = pdf.indexOf("stream", at);
         if (data < 0) break;
         data += 6;
         if (pdf.at(data) == '\r') ++data;
         if (pdf.at(data) == '\n') ++data;
-        headers.push_back(pdf.mid(data, 2));
+        starts.push_back(data);
     }
+    return starts;
+}
+
+// The zlib headers of the file's deflated streams: their first two bytes.
+std::vector<QByteArray> deflateHeaders(const QByteArray& pdf) {
+    std::vector<QByteArray> headers;
+    for (const qsizetype data : deflatedStreamStarts(pdf)) headers.push_back(pdf.mid(data, 2));
     return headers;
 }
 
 // The inflated data of every deflated stream of the file.
 std::vector<QByteArray> inflatedStreams(const QByteArray& pdf) {
     std::vector<QByteArray> streams;
-    for (qsizetype at = pdf.indexOf("/FlateDecode"); at >= 0; at = pdf.indexOf("/FlateDecode", at + 1)) {
-        qsizetype data = pdf.indexOf("stream", at);
-        if (data < 0) break;
-        data += 6;
-        if (pdf.at(data) == '\r') ++data;
-        if (pdf.at(data) == '\n') ++data;
+    for (const qsizetype data : deflatedStreamStarts(pdf)) {
         const qsizetype end = pdf.indexOf("endstream", data);
         z_stream z{};
         inflateInit(&z);
