@@ -3,6 +3,7 @@
 
 #include "platform/document/PdfWriter.h"
 #include "platform/document/PrintDocument.h"
+#include "PdfReading.h"
 
 #include <gtest/gtest.h>
 
@@ -85,10 +86,11 @@ std::vector<QByteArray> inflatedStreams(const QByteArray& pdf) {
     return streams;
 }
 
-QString run(const QString& program, const QStringList& args) {
+QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
     QProcess p;
     p.start(program, args);
     p.waitForFinished(60000);
+    if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -133,5 +135,44 @@ TEST(PdfWriter, DeflatesItsStreamsAtTheFastestLevel) {
         ASSERT_EQ(header.size(), 2);
         EXPECT_EQ(header.at(0), 0x78) << "a zlib stream";
         EXPECT_EQ((uchar(header.at(1)) >> 6), 0) << "level field " << (uchar(header.at(1)) >> 6);
+    }
+}
+
+// The outline is added to the file Qt wrote by reading only the objects it needs through the
+// file's cross-reference tables, and to a file laid out otherwise (here the same pages with
+// their objects packed in streams) through qpdf's reading of the whole file: the same entries
+// either way, and the file's information (its creator) kept.
+TEST(PdfWriter, AddsAnOutlineToTheFileQtWroteAndToAFileLaidOutOtherwise) {
+    PrintDocument d;
+    fillDocument(d, 120);
+    ASSERT_GE(d.DocPageCount(), 3);
+    QTemporaryDir dir;
+    const QString asWritten = dir.filePath(QStringLiteral("as-written.pdf"));
+    writePdf(d, asWritten, 1, 0);
+    const QString packed = dir.filePath(QStringLiteral("packed.pdf"));
+    int exitCode = -1;
+    run(QStringLiteral("qpdf"), {QStringLiteral("--object-streams=generate"), asWritten, packed}, &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    ASSERT_FALSE(readAll(packed).contains("\nxref\n"));
+
+    for (const QString& source : {asWritten, packed}) {
+        SCOPED_TRACE(source.toStdString());
+        const QString target = dir.filePath(QStringLiteral("outlined.pdf"));
+        QFile out(target);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        writeWithOutline(source, out,
+                         {{QString::fromUtf8("分店：S01"), 1}, {QString::fromUtf8("分店：S02"), 3}, {QStringLiteral("past the end"), 99}});
+        out.close();
+
+        const std::vector<test::PdfOutlineItem> outline = test::pdfOutline(target);
+        ASSERT_EQ(outline.size(), 2u);
+        EXPECT_EQ(outline[0].title, QString::fromUtf8("分店：S01"));
+        EXPECT_EQ(outline[0].page, 1);
+        EXPECT_EQ(outline[1].title, QString::fromUtf8("分店：S02"));
+        EXPECT_EQ(outline[1].page, 3);
+        EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {target}).contains(QStringLiteral("VRM604")));
+        run(QStringLiteral("qpdf"), {QStringLiteral("--check"), target}, &exitCode);
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(test::pdfPages(target), d.DocPageCount());
     }
 }
