@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -129,11 +130,17 @@ std::optional<int> ReportSheet::sectionPage(const QString& key) const {
     return std::nullopt;
 }
 
-QStringList ReportSheet::sectionHeadings(int page) const {
+QStringList ReportSheet::sectionHeadings(int page) const { return headingsOn(m_sections, page, vsp.DocPageCount()); }
+
+QStringList ReportSheet::headingsOn(const std::vector<Section>& sections, int page, int runningTo) {
+    // The sections follow each other: those on the page end at the last one begun by it.
+    auto on = std::upper_bound(sections.begin(), sections.end(), page,
+                               [](int p, const Section& section) { return p < section.firstPage; });
     QStringList headings;
-    for (const Section& section : m_sections) {
-        const int last = section.lastPage == 0 ? vsp.DocPageCount() : section.lastPage;
-        if (section.firstPage <= page && page <= last) headings << section.heading;
+    while (on != sections.begin()) {
+        --on;
+        if ((on->lastPage == 0 ? runningTo : on->lastPage) < page) break;
+        headings.prepend(on->heading);
     }
     return headings;
 }
@@ -293,10 +300,16 @@ struct ReportSheet::PageHeader {
     QImage logo;
     QSize logoSize;
     std::vector<Section> sections;  // each with its last page
+    // While the report is written: the sheet's own sections, read as they grow (the last one
+    // running on), in place of the copy.
+    const std::vector<Section>* growingSections = nullptr;
 };
 
 void ReportSheet::stampWhileWriting() {
-    if (!m_writingTime.isValid()) m_writingTime = Now();
+    // Stamped once: the stamp reads the sections as the report adds them, and a page that can
+    // be read is finished, so no section begins on it later.
+    if (m_writingTime.isValid()) return;
+    m_writingTime = Now();
     setPageStamp(m_writingTime);
 }
 
@@ -311,9 +324,13 @@ void ReportSheet::setPageStamp(QDateTime printedAt) {
         header->printTime = printTimeText(printedAt);
         header->logo = imgLogo;
         header->logoSize = logoSizeTwips();
-        header->sections = m_sections;
-        for (Section& section : header->sections)
-            if (section.lastPage == 0) section.lastPage = vsp.DocPageCount();
+        if (m_writingTime.isValid()) {
+            header->growingSections = &m_sections;
+        } else {
+            header->sections = m_sections;
+            for (Section& section : header->sections)
+                if (section.lastPage == 0) section.lastPage = vsp.DocPageCount();
+        }
         vsp.setPageStamp([header](PrintDocument& page, int number, int count) {
             Guard(QStringLiteral("frmPrint_vsp_EndDoc"), [&] { stampPage(page, *header, number, count); });
         });
@@ -364,9 +381,8 @@ void ReportSheet::stampPage(PrintDocument& vsp, const PageHeader& h, int i, int 
 // 8 points, right of the logo where the logo reaches down to the line; two sections on one
 // page (two stores side by side) are named both, two blanks apart.
 void ReportSheet::stampSections(PrintDocument& vsp, const PageHeader& h, int page) {
-    QStringList headings;
-    for (const Section& section : h.sections)
-        if (section.firstPage <= page && page <= section.lastPage) headings << section.heading;
+    const QStringList headings =
+        headingsOn(h.growingSections ? *h.growingSections : h.sections, page, std::numeric_limits<int>::max());
     if (headings.isEmpty()) return;
     const int y = vsp.DocMarginTop() - 300;
     int x = vsp.DocMarginLeft();

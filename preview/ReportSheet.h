@@ -62,8 +62,8 @@ public:
     // `key` is what a reader finds the section by (a store's ID).
     void beginSection(const QString& heading, const QString& key = {});
     // Stamps the page header and footer on the pages laid out so far, the page count not known
-    // yet ("頁次:3/…"), for a preview that shows them while the report is written; called again
-    // as more pages are laid out. The end of the document stamps every page for good.
+    // yet ("頁次:3/…"), for a preview that shows them while the report is written, pages laid
+    // out later too. The end of the document stamps every page for good.
     void stampWhileWriting();
     // The headings of the sections that have a part on a page (1-based), in their order.
     QStringList sectionHeadings(int page) const;
@@ -128,6 +128,8 @@ private:
         int lastPage = 0;  // 0 while it runs
     };
     std::vector<Section> m_sections;
+    // The headings of the sections on a page; a running section reaches page `runningTo`.
+    static QStringList headingsOn(const std::vector<Section>& sections, int page, int runningTo);
 
     struct PageHeader;
     void setPageStamp(QDateTime printedAt);

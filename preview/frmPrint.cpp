@@ -240,9 +240,6 @@ void frmPrint::showWhileWriting(std::function<bool()> askToLeave) {
 
 void frmPrint::wroteMore() {
     if (readablePages() == m_pagesOnBar) return;
-    // The pages laid out since carry the header and footer too, and the section running on
-    // the page on screen may have reached further.
-    m_sheet.stampWhileWriting();
     showWhereAmI();
 }
 

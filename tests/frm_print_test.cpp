@@ -1268,6 +1268,32 @@ TEST_P(FrmPrintStoreKeys, GoToTheStoresFirstPage) {
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
+// The preview shows the pages while the report is written: a page laid out after the stamp was
+// set still names the store whose section runs on it, and the page count is not known yet.
+TEST_F(FrmPrintOpen, APageLaidOutWhileTheReportIsWrittenNamesTheSectionRunningOnIt) {
+    sheet.ResetPage(35);
+    sheet.vsp.DocBegin();
+    sheet.beginSection(QStringLiteral("分店：S001"), QStringLiteral("S001"));
+    sheet.vsp.DocParagraph(QStringLiteral("S001"));
+    sheet.stampWhileWriting();
+    for (int p = 0; p < 3; ++p) {
+        sheet.vsp.DocNewPage();
+        sheet.vsp.DocParagraph(QStringLiteral("S001"));
+    }
+    sheet.vsp.DocNewPage();
+    sheet.beginSection(QStringLiteral("分店：S002"), QStringLiteral("S002"));
+    sheet.vsp.DocParagraph(QStringLiteral("S002"));
+    sheet.vsp.DocNewPage();
+    sheet.vsp.DocParagraph(QStringLiteral("S002"));
+    ASSERT_EQ(sheet.vsp.DocPageCount(), 6);
+    EXPECT_EQ(textsOf(1, QStringLiteral("分店：S001")).size(), 1);
+    EXPECT_EQ(textsOf(4, QStringLiteral("分店：S001")).size(), 1);
+    EXPECT_EQ(textsOf(5, QStringLiteral("分店：S002")).size(), 1);
+    EXPECT_EQ(textsStartingWith(4, QStringLiteral("頁次:4/…")).size(), 1);
+    sheet.vsp.DocEnd();
+    EXPECT_EQ(textsStartingWith(4, QStringLiteral("頁次:4/6")).size(), 1);
+}
+
 namespace {
 constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
 }
