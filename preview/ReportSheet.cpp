@@ -98,6 +98,12 @@ void ReportSheet::ResetPage(std::optional<int> pvFGCols) {
         OnFailure::Quiet);
 }
 
+namespace {
+
+std::span<const QString> cellsOf(const QStringList& cells) { return {cells.constData(), size_t(cells.size())}; }
+
+}  // namespace
+
 void ReportSheet::AddFGLine(const QString& pvLine) {
     Guard(QStringLiteral("frmPrint_AddFGLine"), [&] {
         const QString sep = vsp.DocTableSep();
@@ -105,12 +111,17 @@ void ReportSheet::AddFGLine(const QString& pvLine) {
         m_fgRowSep = sep.at(1);
         QString line = pvLine;
         if (!line.isEmpty() && line.back() == m_fgRowSep) line.chop(1);
-        addLine(line.isEmpty() ? QStringList() : line.split(m_fgColSep), {});
+        const QStringList cells = line.isEmpty() ? QStringList() : line.split(m_fgColSep);
+        addLine(cellsOf(cells), {});
     });
 }
 
 void ReportSheet::AddFGRow(const QStringList& texts, const QStringList& figures) {
-    Guard(QStringLiteral("frmPrint_AddFGLine"), [&] { addLine(texts, figures); });
+    Guard(QStringLiteral("frmPrint_AddFGLine"), [&] { addLine(cellsOf(texts), cellsOf(figures)); });
+}
+
+void ReportSheet::AddFGTableRow(const QString& label, const QStringList& figures) {
+    Guard(QStringLiteral("frmPrint_AddFGLine"), [&] { addLine({&label, 1}, cellsOf(figures)); });
 }
 
 void ReportSheet::beginSection(const QString& heading, const QString& key) {
@@ -188,10 +199,10 @@ qsizetype readNumber(const QChar*& at) {
 
 }  // namespace
 
-void ReportSheet::addLine(const QStringList& texts, const QStringList& figures) {
-    qsizetype room = numberUnits(texts.size());
-    for (const QStringList* cells : {&texts, &figures})
-        for (const QString& cell : *cells) room += numberUnits(cell.size()) + cell.size();
+void ReportSheet::addLine(std::span<const QString> texts, std::span<const QString> figures) {
+    qsizetype room = numberUnits(qsizetype(texts.size()));
+    for (const std::span<const QString> cells : {texts, figures})
+        for (const QString& cell : cells) room += numberUnits(cell.size()) + cell.size();
     if (room * 2 > qsizetype(0x7FFFFFFF))
         throw Failure(ErrCode::InvalidCall, QStringLiteral("AddFGRow: %1 is more than a row can hold").arg(room));
     // Written in place into the reused line: a month-end export adds a million of them.
@@ -201,9 +212,9 @@ void ReportSheet::addLine(const QStringList& texts, const QStringList& figures) 
     const quint32 bytes = quint32(room * 2);
     *out++ = char16_t(bytes & 0xFFFF);
     *out++ = char16_t(bytes >> 16);
-    out = putNumber(out, texts.size());
-    for (const QStringList* cells : {&texts, &figures})
-        for (const QString& cell : *cells) {
+    out = putNumber(out, qsizetype(texts.size()));
+    for (const std::span<const QString> cells : {texts, figures})
+        for (const QString& cell : cells) {
             out = putNumber(out, cell.size());
             if (!cell.isEmpty()) out = std::copy_n(reinterpret_cast<const char16_t*>(cell.constData()), cell.size(), out);
         }

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace vrm {
@@ -45,6 +46,8 @@ public:
     // Appends one row given as its cells: the texts (names, dates, titles, headings) and then
     // the figures the report formatted. Cells stay as given, whatever characters they hold.
     void AddFGRow(const QStringList& texts, const QStringList& figures = {});
+    // The same of a table row: its label, the one text cell, and its figures.
+    void AddFGTableRow(const QString& label, const QStringList& figures);
 
     // Whether the report lays its pages out (the default). A run that writes only the export
     // (the batch command without --pdf or --print) says it wants none: the reports then make
@@ -148,7 +151,7 @@ private:
     qsizetype m_lineCount = 0;
     std::vector<quint64> m_checkpoints;  // where lines 0, 256, 512, ... start
     QString m_line;                      // the line being added, reused
-    void addLine(const QStringList& texts, const QStringList& figures);
+    void addLine(std::span<const QString> texts, std::span<const QString> figures);
     int m_columns = 100;
     bool m_pagesWanted = true;
     bool m_exportOffered = false;

@@ -7,6 +7,7 @@
 // engine is asked for the day of a date. Internal to reports/.
 
 #include "platform/base/Decimal.h"
+#include "reports/ListedMaterials.h"
 #include "reports/ReportStatements.h"
 
 #include <QDate>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace vrm {
 
@@ -28,6 +30,8 @@ struct DayRow {
     QList<std::optional<Decimal>> cells;
     Decimal quantity;
     Decimal amount;
+    // Empties the row for the next material, keeping its room.
+    void clear(int days);
     // Adds a result row: its quantity to its day (when the row has day cells), and to the totals.
     void add(int day, const Decimal& qty, const Decimal& amt);
     // Appends a cell for every day: empty for a day without rows (and, with `blankZero`, a day
@@ -50,13 +54,15 @@ public:
     using Statement = std::function<QString(const Material&)>;
 
     // Per cell: each material's figures from its own statement, run when they are asked for.
-    MaterialFigures(ReportStatements& sql, QDate begin, int days, FigureFields fields, Statement perMaterial);
+    MaterialFigures(ReportStatements& sql, QDate begin, int days, FigureFields fields, const ListedMaterials& listed,
+                    Statement perMaterial);
     // Grouped: one statement, run now, whose rows carry MatName beside the fields, for the
-    // materials `listed` (each row comes once for each listing of its name).
-    MaterialFigures(ReportStatements& sql, QDate begin, int days, FigureFields fields, const QString& grouped,
-                    const QList<Material>& listed);
+    // materials `listed` (each row comes once for each listing of its name), in any order.
+    MaterialFigures(ReportStatements& sql, QDate begin, int days, FigureFields fields, const ListedMaterials& listed,
+                    const QString& grouped);
 
-    DayRow of(const Material& material);
+    // The figures of the list's row `row`; the row answered holds until the next call.
+    const DayRow& of(qsizetype row);
 
 private:
     // One result row as read: its day, quantity and TAmt.
@@ -65,15 +71,27 @@ private:
         Decimal qty;
         Decimal amount;
     };
-    Reading read(const RecordSet& rs) const;
-    DayRow rowOf(const QList<Reading>& readings, const Material& material) const;
+    // The fields' indexes, looked up on a statement's first row.
+    struct Columns {
+        int date = -1;
+        int qty = -1;
+        int amount = -1;
+    };
+    Columns columnsOf(const RecordSet& rs) const;
+    Reading read(const RecordSet& rs, const Columns& columns) const;
+    void add(const Reading& r, const Material& material);
 
     ReportStatements& m_sql;
     QDate m_begin;
     int m_days;
     FigureFields m_fields;
+    const ListedMaterials& m_listed;
     Statement m_perMaterial;
-    QHash<QString, QList<Reading>> m_grouped;  // by material name
+    // Grouped: the readings of every slot of the list, a slot's together, from m_first[slot]
+    // to m_first[slot + 1].
+    std::vector<Reading> m_readings;
+    std::vector<qsizetype> m_first;
+    DayRow m_row;
 };
 
 // The day index of a stored date (0 for the first day of the period); a value that is no date,

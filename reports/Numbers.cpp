@@ -1,6 +1,7 @@
 #include "reports/Numbers.h"
 
 #include "platform/base/NumberPicture.h"
+#include "platform/engine/RecordSet.h"
 #include "startup/Failure.h"
 
 #include <optional>
@@ -23,15 +24,26 @@ const NumberPicture& pictureOf(const QString& picture) {
 }  // namespace
 
 Decimal numberOf(const QString& text) {
+    if (const std::optional<Decimal> value = Decimal::parse(text)) return *value;
     if (text.trimmed().isEmpty()) return Decimal();
-    const std::optional<Decimal> value = Decimal::parse(text);
-    if (!value) throw Failure(ErrCode::TypeMismatch, QStringLiteral("\"%1\" is not a number").arg(text));
-    return *value;
+    throw Failure(ErrCode::TypeMismatch, QStringLiteral("\"%1\" is not a number").arg(text));
+}
+
+Decimal numberOf(const QVariant& value) {
+    // An engine's integer sum needs no text between it and the number.
+    switch (value.typeId()) {
+    case QMetaType::LongLong: return Decimal::whole(value.toLongLong());
+    case QMetaType::Int: return Decimal::whole(value.toInt());
+    default: return numberOf(fieldText(value));
+    }
 }
 
 QString formatAmount(const Decimal& value, const QString& picture) { return pictureOf(picture).format(value); }
 
-QString plainNumber(const Decimal& value) { return value.toString(); }
+QString plainNumber(const Decimal& value) {
+    // Most cells of a large report are 0: the literal's text needs no allocation.
+    return value.isZero() ? QStringLiteral("0") : value.toString();
+}
 
 QString priceCell(const Decimal& price, bool twoDecimals, const QString& amountPicture) {
     if (!twoDecimals) return formatAmount(price, amountPicture);

@@ -5,12 +5,15 @@
 #include "platform/base/Decimal.h"
 
 #include <QString>
+#include <QVariant>
 
 namespace vrm {
 
 // The exact number a field's text holds; an empty text (a null field) is 0. Text that is no
 // number is a Failure.
 Decimal numberOf(const QString& text);
+// The same of a field's value: a whole number as it is, anything else by its text (fieldText).
+Decimal numberOf(const QVariant& value);
 
 // The value in a number picture (platform/base/NumberPicture.h); a picture that cannot be read is
 // a Failure.

@@ -40,6 +40,8 @@ ReportOutcome writeReportA(ReportWriter& w) {
 
     const QList<StoreRow> stores = w.chosenStores();
     if (stores.isEmpty()) return ReportOutcome::Stopped;
+    QStringList cells;  // a row's figures, its room kept from row to row
+    cells.reserve(w.days + 3);  // the price, the days, the quantity and the amount
     for (int i = 0; i < stores.size(); ++i) {
         const QString& store = stores.at(i).id;
         if (i > 0) {
@@ -54,18 +56,19 @@ ReportOutcome writeReportA(ReportWriter& w) {
 
         w.storeProgress(store, i + 1, int(stores.size()));
         if (w.stopRequested()) return ReportOutcome::Cancelled;
+        const ListedMaterials& listed = w.listed(materials);
         MaterialFigures figures =
-            w.figures({QStringLiteral("OrderDate")}, materials,
+            w.figures({QStringLiteral("OrderDate")}, listed,
                       [&](const Material& m) { return perMaterialStatement(w.sql, store, m); },
                       [&] { return groupedStatement(w.sql, store); });
         Decimal total;
-        for (const Material& m : materials) {
+        for (qsizetype r = 0; r < listed.materials.size(); ++r) {
             if (w.stopRequested()) return ReportOutcome::Cancelled;
-            const DayRow row = figures.of(m);
+            const Material& m = listed.materials[r];
+            const DayRow& row = figures.of(r);
             if (w.dropped(row.quantity)) continue;
-            QStringList cells;
-            cells.reserve(w.days + 3);  // the price, the days, the quantity and the amount
-            cells << w.priceText(m.price);
+            cells.clear();
+            cells << listed.priceTexts[r];
             row.appendDayCells(cells, false);
             cells << plainNumber(row.quantity) << w.amountText(row.amount);
             w.tableRow(format, titles, m.name, cells);

@@ -57,16 +57,18 @@ ReportOutcome writeReportB(ReportWriter& w) {
         w.storeProgress(store, i + 1, int(stores.size()));
         if (w.stopRequested()) return ReportOutcome::Cancelled;
         // No day columns: the dates are read, and summed over the period.
+        const ListedMaterials& listed = w.listed(materials);
         MaterialFigures figures =
-            w.figures({QStringLiteral("OrderDate"), false}, materials,
+            w.figures({QStringLiteral("OrderDate"), false}, listed,
                       [&](const Material& m) { return perMaterialStatement(w.sql, store, m); },
                       [&] { return groupedStatement(w.sql, store); });
         Decimal total;
-        for (const Material& m : materials) {
+        for (qsizetype r = 0; r < listed.materials.size(); ++r) {
             if (w.stopRequested()) return ReportOutcome::Cancelled;
-            const DayRow row = figures.of(m);
+            const Material& m = listed.materials[r];
+            const DayRow& row = figures.of(r);
             if (w.dropped(row.quantity)) continue;
-            w.tableRow(format, titles, m.name, {w.priceText(m.price), plainNumber(row.quantity), w.amountText(row.amount)});
+            w.tableRow(format, titles, m.name, {listed.priceTexts[r], plainNumber(row.quantity), w.amountText(row.amount)});
             total += row.amount;
         }
         w.skip(150);

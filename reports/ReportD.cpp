@@ -57,18 +57,21 @@ ReportOutcome writeReportD(ReportWriter& w) {
         w.sql.materials(QStringLiteral("select matname ,MatPrice from matlist "), QStringLiteral(" order by matno "));
     if (materials.isEmpty()) return w.noMaterial();
 
+    const ListedMaterials& listed = w.listed(materials);
     MaterialFigures figures =
-        w.figures({QStringLiteral("OrderDate")}, materials,
+        w.figures({QStringLiteral("OrderDate")}, listed,
                   [&](const Material& m) { return perMaterialStatement(w.sql, storeList, m); },
                   [&] { return groupedStatement(w.sql, storeList); });
     Decimal total;
-    for (const Material& m : materials) {
+    QStringList cells;  // a row's figures, its room kept from row to row
+    cells.reserve(w.days + 3);  // the price, the days, the quantity and the amount
+    for (qsizetype r = 0; r < listed.materials.size(); ++r) {
         if (w.stopRequested()) return ReportOutcome::Cancelled;
-        const DayRow row = figures.of(m);
+        const Material& m = listed.materials[r];
+        const DayRow& row = figures.of(r);
         if (w.dropped(row.quantity)) continue;
-        QStringList cells;
-        cells.reserve(w.days + 3);  // the price, the days, the quantity and the amount
-        cells << w.priceText(m.price);
+        cells.clear();
+        cells << listed.priceTexts[r];
         row.appendDayCells(cells, true);
         cells << (row.quantity.isZero() ? QString() : plainNumber(row.quantity)) << w.amountText(row.amount);
         w.tableRow(format, titles, m.name, cells);

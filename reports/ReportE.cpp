@@ -43,18 +43,21 @@ ReportOutcome writeReportE(ReportWriter& w) {
     if (materials.isEmpty()) return w.noMaterial();
 
     // The value of a receipt is its quantity at the material's list price.
+    const ListedMaterials& listed = w.listed(materials);
     MaterialFigures figures =
-        w.figures({QStringLiteral("OpDate"), true, true}, materials,
+        w.figures({QStringLiteral("OpDate"), true, true}, listed,
                   [&](const Material& m) { return perMaterialStatement(w.sql, m); },
                   [&] { return groupedStatement(w.sql); });
-    for (const Material& m : materials) {
+    QStringList cells;  // a row's figures, its room kept from row to row
+    cells.reserve(w.days + 3);  // the price, the days, the quantity and the amount
+    for (qsizetype r = 0; r < listed.materials.size(); ++r) {
+        const Material& m = listed.materials[r];
         if (w.events.progress) w.events.progress(m.name);
         if (w.stopRequested()) return ReportOutcome::Cancelled;
-        const DayRow row = figures.of(m);
+        const DayRow& row = figures.of(r);
         if (w.dropped(row.quantity)) continue;
-        QStringList cells;
-        cells.reserve(w.days + 3);  // the price, the days, the quantity and the amount
-        cells << w.priceText(m.price);
+        cells.clear();
+        cells << listed.priceTexts[r];
         row.appendDayCells(cells, false);
         cells << plainNumber(row.quantity) << w.amountText(row.amount);
         w.tableRow(format, titles, m.name, cells, std::nullopt);

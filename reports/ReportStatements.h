@@ -24,6 +24,7 @@ class RecordSet;
 struct Material {
     QString name;
     Decimal price;
+    friend bool operator==(const Material&, const Material&) = default;
 };
 
 // Which of the order-number clauses a report writes when the site does not shift them.

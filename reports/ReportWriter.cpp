@@ -81,7 +81,7 @@ void ReportWriter::heading(const std::optional<QString>& store, const QString& s
 void ReportWriter::tableRow(const QString& format, const QStringList& titles, const QString& label,
                             const QStringList& figures, std::optional<quint32> headerShade) {
     if (sheet.pagesWanted()) sheet.vsp.DocAddTableRow(format, QStringList{label} + figures, titles, headerShade, std::nullopt);
-    sheet.AddFGRow({label}, figures);
+    sheet.AddFGTableRow(label, figures);
 }
 
 void ReportWriter::totalLine(const QString& text) {
@@ -104,14 +104,30 @@ QString ReportWriter::priceText(const Decimal& price) const {
     return priceCell(price, criteria.price2, criteria.amountPicture);
 }
 
-QString ReportWriter::amountText(const Decimal& amount) const { return formatAmount(amount, criteria.amountPicture); }
+QString ReportWriter::amountText(const Decimal& amount) const {
+    if (!amount.isZero()) return formatAmount(amount, criteria.amountPicture);
+    if (m_zeroAmount.isNull()) m_zeroAmount = formatAmount(amount, criteria.amountPicture);
+    return m_zeroAmount;
+}
+
+const ListedMaterials& ReportWriter::listed(const QList<Material>& materials) {
+    // The same list is read for every store; comparing it is far cheaper than its table of names.
+    if (!m_listed || m_listed->materials != materials) {
+        QStringList prices;
+        prices.reserve(materials.size());
+        for (const Material& m : materials) prices.append(priceText(m.price));
+        m_listed.reset();
+        m_listed.emplace(materials, prices);
+    }
+    return *m_listed;
+}
 
 bool ReportWriter::dropped(const Decimal& value) const { return criteria.skipZero && value.isZero(); }
 
-MaterialFigures ReportWriter::figures(const FigureFields& fields, const QList<Material>& materials,
+MaterialFigures ReportWriter::figures(const FigureFields& fields, const ListedMaterials& materials,
                                       const MaterialFigures::Statement& perMaterial, const std::function<QString()>& grouped) {
-    if (sql.perCell()) return MaterialFigures(sql, begin, days, fields, perMaterial);
-    return MaterialFigures(sql, begin, days, fields, grouped(), materials);
+    if (sql.perCell()) return MaterialFigures(sql, begin, days, fields, materials, perMaterial);
+    return MaterialFigures(sql, begin, days, fields, materials, grouped());
 }
 
 ReportOutcome ReportWriter::noMaterial() {

@@ -4,6 +4,7 @@
 
 #include "platform/base/Decimal.h"
 #include "reports/Figures.h"
+#include "reports/ListedMaterials.h"
 #include "reports/ReportCriteria.h"
 #include "reports/ReportRun.h"
 #include "reports/ReportStatements.h"
@@ -63,13 +64,17 @@ public:
 
     QString priceText(const Decimal& price) const;
     QString amountText(const Decimal& amount) const;
+    // The list as every section reads it, with each row's price cell: worked out when the list
+    // differs from the one before (the sections of a run share one).
+    const ListedMaterials& listed(const QList<Material>& materials);
     // Whether the zero option drops a row of this quantity (report C: amount).
     bool dropped(const Decimal& value) const;
 
     // A section's figures, fetched the way the site chose: per cell, each material's with
     // `perMaterial`; grouped, all at once with the statement `grouped` makes. Both ways' rows
     // read alike (`fields`).
-    MaterialFigures figures(const FigureFields& fields, const QList<Material>& materials,
+    // The figures answer by the list's rows, which must outlive them.
+    MaterialFigures figures(const FigureFields& fields, const ListedMaterials& materials,
                             const MaterialFigures::Statement& perMaterial, const std::function<QString()>& grouped);
 
     // Says on the status line that no material has the chosen type, or that there is no
@@ -95,6 +100,8 @@ public:
 
 private:
     Report m_report;
+    std::optional<ListedMaterials> m_listed;
+    mutable QString m_zeroAmount;  // the amount picture's 0, the cell of most rows
 };
 
 // One report's sections, after the period has been read.

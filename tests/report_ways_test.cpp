@@ -256,6 +256,29 @@ TEST_P(ReportWays, ZoneRowsAreNoSectionsAndATypeWithoutMaterialsStopsEveryReport
             << reportLetter(report).toStdString();
 }
 
+// The grouped statements say nothing of the order of their rows, and the rows of one name
+// need not come together (a name listed twice comes once for each of its list rows): asked to
+// answer its rows in the reverse order, SQLite gives the same exports.
+TEST_P(ReportWays, GiveTheSameExportWhateverTheOrderOfTheGroupedRows) {
+    const Chain& sqlite = chains.front();
+    ASSERT_EQ(sqlite.engine, Engine::SQLite);
+    ReportCriteria c = criteria("2026/03/01", "2026/03/10");
+    for (int options = 0; options < 8; ++options) {
+        c.returnOnly = options & 1;
+        c.price2 = options & 2;
+        c.skipZero = options & 4;
+        for (Report report : {Report::A, Report::B, Report::C, Report::D, Report::E}) {
+            c.perCellStatements = true;
+            const QByteArray reference = result(sqlite, report, c);
+            c.perCellStatements = false;
+            sqlite.connection->execute(QStringLiteral("PRAGMA reverse_unordered_selects = ON"));
+            const QByteArray reversed = result(sqlite, report, c);
+            sqlite.connection->execute(QStringLiteral("PRAGMA reverse_unordered_selects = OFF"));
+            EXPECT_EQ(reversed, reference) << "report " << reportLetter(report).toStdString() << ", options " << options;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Chains, ReportWays, ::testing::Values(1u, 2u),
                          [](const ::testing::TestParamInfo<unsigned>& info) { return "Seed" + std::to_string(info.param); });
 

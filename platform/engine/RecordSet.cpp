@@ -40,10 +40,14 @@ void RecordSet::MoveNext() {
 
 QVariant RecordSet::value(const QString& field) const {
     if (!m_hasRow) throw noCurrentRow();
-    const int index = m_cursor->indexOf(field);
+    return m_cursor->value(fieldIndex(field));
+}
+
+int RecordSet::fieldIndex(const QString& field) const {
+    const int index = m_cursor ? m_cursor->indexOf(field) : -1;
     if (index < 0)
         throw Failure(ErrCode::ItemNotFound, QStringLiteral("在對應所要求名稱或序數的集合中，找不到項目: ") + field);
-    return m_cursor->value(index);
+    return index;
 }
 
 QString RecordSet::text(const QString& field) const { return fieldText(value(field)); }

@@ -58,6 +58,9 @@ public:
     QVariant value(const QString& field) const;
     // The same as text; null reads as "".
     QString text(const QString& field) const;
+    // The index of the named field, for a reader of many rows to look it up once; a missing
+    // field is a Failure.
+    int fieldIndex(const QString& field) const;
     // The current row's value of the field at the index.
     QVariant value(int index) const;
     int fieldCount() const;
