@@ -91,20 +91,16 @@ public:
         Ole2StreamWriters writers;
         const Ole2File container = m_headerless ? templateWithRows() : newWorkbookFile(writers);
         OutputFile& output = *m_output;
-        if (output.inPlace()) {
-            // A device or a FIFO cannot be sought back into to write the header last: the
-            // compound file is made in memory and written out whole.
-            output.device().write(writeOle2(container, writers));
-        } else {
-            // Written straight into the temporary file, never held as bytes.
-            QFile file;
-            if (!file.open(output.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-                throw output.failure(file.errorString());
-            try {
-                writeOle2(container, file, writers);
-            } catch (const Failure& f) {
-                throw f.code() == ErrCode::PathFileAccess ? output.failure(f.description()) : f;
-            }
+        // Written straight into a file, never held as bytes: the temporary file, or for a
+        // device or FIFO, which cannot be sought back into to write the header last, one the
+        // output sends on when committed.
+        QFile file;
+        if (!file.open(output.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            throw output.failure(file.errorString());
+        try {
+            writeOle2(container, file, writers);
+        } catch (const Failure& f) {
+            throw f.code() == ErrCode::PathFileAccess ? output.failure(f.description()) : f;
         }
         output.commit();
     }
