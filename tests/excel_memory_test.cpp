@@ -169,6 +169,7 @@ TEST_P(WorkbookMemory, StaysBoundedWhateverTheRows) {
 
 INSTANTIATE_TEST_SUITE_P(Outputs, WorkbookMemory,
                          ::testing::Values(MemoryCase{"NewWorkbookToAFile", false, false},
+                                           MemoryCase{"TemplateToAFile", true, false},
                                            MemoryCase{"NewWorkbookToAFifo", false, true}),
                          [](const auto& info) { return info.param.name; });
 
