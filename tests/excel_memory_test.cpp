@@ -75,6 +75,20 @@ qint64 statusKb(const char* field) {
     return -1;
 }
 
+// Under AddressSanitizer a process's memory is mostly the sanitizer's (freed memory held in
+// quarantine, shadow memory): nothing to measure the writer by.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // What a child answers when the system cannot reset its peak memory.
 constexpr qint64 kNoPeakReset = -2;
 
@@ -133,6 +147,7 @@ protected:
 };
 
 TEST_P(WorkbookMemory, StaysBoundedWhateverTheRows) {
+    if (kSanitized) GTEST_SKIP() << "memory under AddressSanitizer is the sanitizer's";
     const MemoryCase& c = GetParam();
     const QString file = dir.filePath(QStringLiteral("report.xls"));
     const QByteArray fixture = readAll(QStringLiteral(VRM_FIXTURES_DIR "/Report-xlwt.xls"));
