@@ -133,10 +133,6 @@ quint64 newSheetSize(const NewSheet& sheet, const CellTablePlan& plan);
 void writeNewSheet(QByteArray& out, const NewSheet& sheet, const CellTablePlan& plan, quint64 at,
                    const CellTableWriter::Drain& drain);
 
-// The most bytes the cell tables of these rows take (ROW, LABELSST, DBCELL and their share of
-// INDEX), to size a stream once.
-qsizetype cellTableSizeBound(qsizetype rows, qsizetype cells);
-
 // The data of the XF record of text cells.
 QByteArray textCellXf();
 
@@ -155,8 +151,6 @@ inline constexpr int kMaxSheetName = 31;
 // Checks a new sheet's name as Excel would (1 to 31 characters, none of :\/?*[], no
 // apostrophe first or last, not one of `taken` regardless of case); cannotWrite() otherwise.
 void checkSheetName(const QString& name, const QStringList& taken);
-// Checks that the stream's positions fit their 32-bit fields.
-void checkStreamSize(const QByteArray& stream);
 
 // A BOUNDSHEET record of a visible worksheet; answers where the sheet's stream position goes,
 // filled in when the sheet is written.
