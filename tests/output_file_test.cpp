@@ -356,6 +356,32 @@ TEST(OutputFile, AFifosReaderGetsTheBytes) {
     EXPECT_EQ(scene.names(), QStringList{QStringLiteral("fifo")});
 }
 
+// A writer that seeks back (a compound file writes its header last) writes a FIFO through a
+// file of its own that the output sends on when committed, not through memory: the reader
+// gets the bytes as they stand in the end, and no file is left beside the FIFO.
+TEST(OutputFile, AWriterThatSeeksWritesAFifoThroughAFile) {
+    const Scene scene;
+    const QString fifo = scene.path(QStringLiteral("fifo"));
+    makeFifo(fifo);
+    QByteArray bytes(3 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char('a' + i % 26);
+    FifoReader reader(fifo);
+    {
+        OutputFile file(fifo);
+        ASSERT_TRUE(file.inPlace());
+        const int fd = file.handle();
+        ASSERT_GE(fd, 0);
+        // The body first, then the head written over its placeholder.
+        ASSERT_EQ(::pwrite(fd, bytes.constData() + 16, size_t(bytes.size() - 16), 16), bytes.size() - 16);
+        ASSERT_EQ(::pwrite(fd, "0123456789abcdef", 16, 0), 16);
+        bytes.replace(0, 16, "0123456789abcdef");
+        file.commit();
+    }
+    EXPECT_TRUE(reader.finish() == bytes);
+    EXPECT_TRUE(isFifo(fifo));
+    EXPECT_EQ(scene.names(), QStringList{QStringLiteral("fifo")});
+}
+
 // A FIFO whose reader goes away while it is written is a failure in the system's words, not
 // the end of the program by SIGPIPE (whose default action is set here, whatever the test
 // inherited).

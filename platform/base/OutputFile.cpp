@@ -1,5 +1,6 @@
 #include "platform/base/OutputFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QIODevice>
 #include <QRandomGenerator>
@@ -399,10 +400,12 @@ struct OutputFile::State {
     QByteArray target;     // the file the output becomes, links followed
     QByteArray temporary;  // "" when written in place
     std::unique_ptr<DescriptorDevice> device;
+    int staged = -1;  // written in place: the unnamed file a seeking writer writes, or -1
 
-    // Closes the descriptor and removes the temporary file.
+    // Closes the descriptors and removes the temporary file.
     void drop() {
         if (fd >= 0) ::close(std::exchange(fd, -1));
+        if (staged >= 0) ::close(std::exchange(staged, -1));
         if (!temporary.isEmpty()) ::unlink(std::exchange(temporary, QByteArray()).constData());
     }
 };
@@ -429,7 +432,34 @@ QIODevice& OutputFile::device() { return *m_state->device; }
 
 bool OutputFile::inPlace() const { return m_state->temporary.isEmpty(); }
 
-int OutputFile::handle() const { return inPlace() ? -1 : m_state->fd; }
+int OutputFile::handle() {
+    State& s = *m_state;
+    if (!inPlace() || s.staged >= 0) return inPlace() ? s.staged : s.fd;
+    // O_TMPFILE: a file without a name, gone with its descriptor.
+    const QString folder = QDir::tempPath();
+    s.staged = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (s.staged < 0)
+        throw failure(QStringLiteral("無法建立暫存檔 (%1): %2").arg(QDir::toNativeSeparators(folder), systemReason(errno)));
+    return s.staged;
+}
+
+namespace {
+
+// Sends the bytes of the staged file to the output's device, a piece at a time; false when
+// reading it fails (errno tells why); a failed write is kept by the device.
+bool sendStaged(int staged, QIODevice& device) {
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(staged, piece.data(), size_t(piece.size()), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (device.write(piece.constData(), n) != n) return true;
+        at += n;
+    }
+}
+
+}  // namespace
 
 void OutputFile::commit() {
     State& s = *m_state;
@@ -438,6 +468,10 @@ void OutputFile::commit() {
         return failure(systemReason(error));
     };
     if (s.fd < 0) throw fail(EBADF);  // committed or dropped before
+    if (s.staged >= 0) {
+        if (!sendStaged(s.staged, *s.device)) throw fail(errno);
+        ::close(std::exchange(s.staged, -1));
+    }
     if (!s.device->flushAll()) throw fail(s.device->error());
     s.device->close();
     // Flushed to the disk before the rename, so that a crash leaves the earlier file or this

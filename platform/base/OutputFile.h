@@ -51,9 +51,12 @@ public:
     // bytes cannot be sought back into.
     bool inPlace() const;
 
-    // The descriptor of the temporary file, for a writer that writes and seeks in it through
-    // the system itself instead of through device(); -1 when written in place.
-    int handle() const;
+    // A descriptor for a writer that writes and seeks through the system itself instead of
+    // through device() (a compound file writes its header last): the temporary file, or, for an
+    // output written in place, an unnamed temporary file in the system's temporary folder whose
+    // bytes commit() sends to the output a piece at a time. A writer uses this or device(),
+    // not both. A Failure when that file cannot be made.
+    int handle();
 
     // Makes the written bytes the output: everything written is flushed, and a temporary file
     // renamed over the name. A Failure when any write failed or the output cannot be finished.

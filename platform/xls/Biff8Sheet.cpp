@@ -208,12 +208,6 @@ void putEof(QByteArray& out) {
     putU16(out, 0);
 }
 
-qsizetype cellTableSizeBound(qsizetype rows, qsizetype cells) {
-    // A ROW record each row, a LABELSST each cell, a DBCELL of 8 bytes and 2 a row and an
-    // INDEX entry of 4 each block of rows.
-    return rows * (4 + kRowRecordData + 2) + cells * 14 + (rows / kRowBlock + 1) * (8 + 4);
-}
-
 QByteArray textCellXf() {
     QByteArray d;
     putU16(d, 0);       // font
@@ -283,11 +277,6 @@ qsizetype putBoundSheet(QByteArray& out, const QString& name) {
     putShortString(out, name);
     endRecord(out, start);
     return position;
-}
-
-void checkStreamSize(const QByteArray& stream) {
-    // Stream positions in BOUNDSHEET, INDEX and EXTSST are 32 bits.
-    if (stream.size() > qsizetype(0xFFFFFFFFu)) cannotWrite(QStringLiteral("活頁簿超過 4 GB"));
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 
 namespace vrm::biff8 {
 
@@ -132,10 +133,6 @@ quint64 newSheetSize(const NewSheet& sheet, const CellTablePlan& plan);
 void writeNewSheet(QByteArray& out, const NewSheet& sheet, const CellTablePlan& plan, quint64 at,
                    const CellTableWriter::Drain& drain);
 
-// The most bytes the cell tables of these rows take (ROW, LABELSST, DBCELL and their share of
-// INDEX), to size a stream once.
-qsizetype cellTableSizeBound(qsizetype rows, qsizetype cells);
-
 // The data of the XF record of text cells.
 QByteArray textCellXf();
 
@@ -154,8 +151,6 @@ inline constexpr int kMaxSheetName = 31;
 // Checks a new sheet's name as Excel would (1 to 31 characters, none of :\/?*[], no
 // apostrophe first or last, not one of `taken` regardless of case); cannotWrite() otherwise.
 void checkSheetName(const QString& name, const QStringList& taken);
-// Checks that the stream's positions fit their 32-bit fields.
-void checkStreamSize(const QByteArray& stream);
 
 // A BOUNDSHEET record of a visible worksheet; answers where the sheet's stream position goes,
 // filled in when the sheet is written.
@@ -167,12 +162,30 @@ struct AppendedRows {
     int firstRow = 0;   // the sheet row of the first of them
     quint16 textXf = 0;
 };
-// Writes the worksheet substream stream[start, end) of a template with the rows added to its
-// cell table: every other record kept, ROW records merged, the cell table, DIMENSIONS and
-// INDEX rebuilt. A new cell that falls on a formatted empty cell (BLANK, MULBLANK) takes its
-// place and keeps its format. columnRecords receives the sheet's DEFCOLWIDTH and COLINFO
-// records, for sheets that continue it.
-void writeSheetWithRows(QByteArray& out, const QByteArray& stream, qsizetype start, qsizetype end,
-                        quint16 rowHeight, const AppendedRows& rows, QList<QByteArray>* columnRecords);
+// The worksheet substream stream[start, end) of a template with the rows added to its cell
+// table: every other record kept, ROW records merged, the cell table, DIMENSIONS and INDEX
+// rebuilt. A new cell that falls on a formatted empty cell (BLANK, MULBLANK) takes its place
+// and keeps its format.
+class SheetWithRows {
+public:
+    // columnRecords receives the sheet's DEFCOLWIDTH and COLINFO records, for sheets that
+    // continue it. The stream and the rows must outlive this.
+    SheetWithRows(const QByteArray& stream, qsizetype start, qsizetype end, quint16 rowHeight, const AppendedRows& rows,
+                  QList<QByteArray>* columnRecords);
+    ~SheetWithRows();
+    SheetWithRows(const SheetWithRows&) = delete;
+    SheetWithRows& operator=(const SheetWithRows&) = delete;
+
+    // The substream's size when it starts at stream position `at`: it is written once without
+    // keeping its bytes, to learn where the records of its cell table go.
+    quint64 plan(quint64 at);
+    // Writes the substream at the position plan() was given, handed to `drain` a row block at
+    // a time (out is a buffer, empty before and after).
+    void write(QByteArray& out, const CellTableWriter::Drain& drain);
+
+private:
+    class Rebuilder;
+    std::unique_ptr<Rebuilder> m_rebuilder;
+};
 
 }  // namespace vrm::biff8

@@ -2,6 +2,7 @@
 // everything else kept as it was.
 
 #include "platform/xls/Biff8Sheet.h"
+#include "platform/base/Failure.h"
 
 #include <algorithm>
 #include <array>
@@ -55,13 +56,35 @@ bool followsCellTable(const Piece& p) {
     }
 }
 
-class SheetRebuilder {
+// What the sheet's head tells of the records after it: learnt by writing the sheet once.
+struct SheetLayout {
+    quint64 size = 0;
+    TableExtent extent;
+    QList<quint32> dbCells;
+    qsizetype defColWidthPos = 0;  // the stream position of DEFCOLWIDTH, 0 when there is none
+
+    bool operator==(const SheetLayout& o) const {
+        return size == o.size && extent.firstRow == o.extent.firstRow && extent.endRow == o.extent.endRow &&
+               extent.firstCol == o.extent.firstCol && extent.endCol == o.extent.endCol && dbCells == o.dbCells &&
+               defColWidthPos == o.defColWidthPos;
+    }
+};
+
+}  // namespace
+
+class SheetWithRows::Rebuilder {
 public:
-    SheetRebuilder(const QByteArray& stream, quint16 rowHeight, const AppendedRows& rows)
+    Rebuilder(const QByteArray& stream, quint16 rowHeight, const AppendedRows& rows)
         : m_stream(stream), m_rowHeight(rowHeight), m_new(rows) {}
 
     void read(qsizetype start, qsizetype end, QList<QByteArray>* columnRecords);
-    void write(QByteArray& out);
+    // Writes the substream from stream position `start`, its bytes handed to `drain`. With
+    // `known` (what writing it before learnt) INDEX and DIMENSIONS go out complete; without,
+    // they go out as placeholders. Answers what was written.
+    SheetLayout write(QByteArray& out, quint64 start, const CellTableWriter::Drain& drain, const SheetLayout* known);
+
+    quint64 planned = 0;  // where plan() put the sheet
+    SheetLayout layout;   // what writing it there gave
 
 private:
     void readTableRecord(const Record& r, TableRole role);
@@ -110,7 +133,7 @@ private:
     int m_lastCellRow = -1;
 };
 
-void SheetRebuilder::read(qsizetype start, qsizetype end, QList<QByteArray>* columnRecords) {
+void SheetWithRows::Rebuilder::read(qsizetype start, qsizetype end, QList<QByteArray>* columnRecords) {
     RecordReader in(m_stream, start, nullptr);
     int depth = 0;
     bool afterTableRecord = false;
@@ -136,13 +159,13 @@ void SheetRebuilder::read(qsizetype start, qsizetype end, QList<QByteArray>* col
     placeMissingPieces();
 }
 
-void SheetRebuilder::markTable() {
+void SheetWithRows::Rebuilder::markTable() {
     if (m_haveTable) return;
     m_haveTable = true;
     m_pieces.append(Piece{Piece::Table});
 }
 
-void SheetRebuilder::readTableRecord(const Record& r, TableRole role) {
+void SheetWithRows::Rebuilder::readTableRecord(const Record& r, TableRole role) {
     markTable();
     switch (role) {
     case TableRole::Row: {
@@ -169,7 +192,7 @@ void SheetRebuilder::readTableRecord(const Record& r, TableRole role) {
     }
 }
 
-void SheetRebuilder::placeMissingPieces() {
+void SheetWithRows::Rebuilder::placeMissingPieces() {
     qsizetype table = -1;
     for (qsizetype i = 0; i < m_pieces.size() && table < 0; ++i)
         if (m_pieces[i].kind == Piece::Table) table = i;
@@ -187,39 +210,59 @@ void SheetRebuilder::placeMissingPieces() {
     if (!haveDimensions) m_pieces.insert(table, Piece{Piece::Dimensions});
 }
 
-int SheetRebuilder::blockCount() const {
+int SheetWithRows::Rebuilder::blockCount() const {
     RowBlockCounter blocks;
     eachRow([&](int row, const RowGroup*, const CellRows::Row*) { blocks.add(row); });
     return blocks.count();
 }
 
-void SheetRebuilder::write(QByteArray& out) {
-    qsizetype indexAt = -1;
-    qsizetype dimensionsAt = -1;
-    qsizetype defColWidthPos = 0;
-    CellTableWriter table(out, m_rowHeight);
+SheetLayout SheetWithRows::Rebuilder::write(QByteArray& out, quint64 start, const CellTableWriter::Drain& drain,
+                                            const SheetLayout* known) {
+    Q_ASSERT(out.isEmpty());
+    SheetLayout written;
+    const CellTableWriter::Drain counted = [&](QByteArray& bytes) {
+        written.size += quint64(bytes.size());
+        drain(bytes);
+    };
+    bool haveIndex = false;
+    bool haveDimensions = false;
+    CellTableWriter table(out, m_rowHeight, start, counted);
     for (const Piece& p : m_pieces) {
         switch (p.kind) {
         case Piece::Verbatim:
-            if (p.depth == 1 && p.type == Rec::DefColWidth) defColWidthPos = out.size();
+            if (p.depth == 1 && p.type == Rec::DefColWidth)
+                written.defColWidthPos = qsizetype(start + written.size + quint64(out.size()));
             out.append(at(p.pos), p.size);
             break;
         case Piece::Index:
-            if (indexAt < 0) indexAt = putIndexPlaceholder(out, blockCount());
+            if (haveIndex) break;
+            haveIndex = true;
+            if (known) {
+                const qsizetype index = putIndexPlaceholder(out, int(known->dbCells.size()));
+                patchIndex(out, index, known->extent, known->defColWidthPos, known->dbCells);
+            } else {
+                putIndexPlaceholder(out, blockCount());
+            }
             break;
         case Piece::Dimensions:
-            if (dimensionsAt < 0) dimensionsAt = putDimensionsPlaceholder(out);
+            if (haveDimensions) break;
+            haveDimensions = true;
+            if (known) patchDimensions(out, putDimensionsPlaceholder(out), known->extent);
+            else putDimensionsPlaceholder(out);
             break;
         case Piece::Table:
             writeTable(table);
             break;
         }
     }
-    if (indexAt >= 0) patchIndex(out, indexAt, table.extent(), defColWidthPos, table.dbCells());
-    patchDimensions(out, dimensionsAt, table.extent());
+    counted(out);
+    out.resize(0);
+    written.extent = table.extent();
+    written.dbCells = table.dbCells();
+    return written;
 }
 
-void SheetRebuilder::writeTable(CellTableWriter& table) {
+void SheetWithRows::Rebuilder::writeTable(CellTableWriter& table) {
     eachRow([&](int row, const RowGroup* kept, const CellRows::Row* added) {
         if (kept && added) writeMerged(table, row, *kept, *added);
         else if (kept) writeKept(table, row, *kept);
@@ -228,7 +271,7 @@ void SheetRebuilder::writeTable(CellTableWriter& table) {
     table.finish();
 }
 
-void SheetRebuilder::writeKept(CellTableWriter& table, int row, const RowGroup& group) {
+void SheetWithRows::Rebuilder::writeKept(CellTableWriter& table, int row, const RowGroup& group) {
     // A kept ROW record keeps its columns; one made for cells that had none gets theirs.
     table.beginRow(row, group.rowData, group.rowData.isEmpty());
     for (const KeptCell& cell : group.cells) {
@@ -239,14 +282,14 @@ void SheetRebuilder::writeKept(CellTableWriter& table, int row, const RowGroup& 
     }
 }
 
-void SheetRebuilder::writeNew(CellTableWriter& table, int row, const CellRows::Row& cells) {
+void SheetWithRows::Rebuilder::writeNew(CellTableWriter& table, int row, const CellRows::Row& cells) {
     table.beginRow(row);
     table.addLabelSsts(cells, m_new.textXf);
 }
 
 // A new row where the template has formatted empty cells (a prepared area with borders, say):
 // the text cells take the places and the formats of the empty cells they fall on.
-void SheetRebuilder::writeMerged(CellTableWriter& table, int row, const RowGroup& group, const CellRows::Row& cells) {
+void SheetWithRows::Rebuilder::writeMerged(CellTableWriter& table, int row, const RowGroup& group, const CellRows::Row& cells) {
     constexpr int kNone = -1;
     std::array<int, kMaxColumn + 1> blankXf;
     blankXf.fill(kNone);
@@ -292,13 +335,25 @@ void SheetRebuilder::writeMerged(CellTableWriter& table, int row, const RowGroup
     }
 }
 
-}  // namespace
+SheetWithRows::SheetWithRows(const QByteArray& stream, qsizetype start, qsizetype end, quint16 rowHeight,
+                             const AppendedRows& rows, QList<QByteArray>* columnRecords)
+    : m_rebuilder(std::make_unique<Rebuilder>(stream, rowHeight, rows)) {
+    m_rebuilder->read(start, end, columnRecords);
+}
 
-void writeSheetWithRows(QByteArray& out, const QByteArray& stream, qsizetype start, qsizetype end,
-                        quint16 rowHeight, const AppendedRows& rows, QList<QByteArray>* columnRecords) {
-    SheetRebuilder sheet(stream, rowHeight, rows);
-    sheet.read(start, end, columnRecords);
-    sheet.write(out);
+SheetWithRows::~SheetWithRows() = default;
+
+quint64 SheetWithRows::plan(quint64 at) {
+    QByteArray scratch;
+    m_rebuilder->planned = at;
+    m_rebuilder->layout = m_rebuilder->write(scratch, at, [](QByteArray&) {}, nullptr);
+    return m_rebuilder->layout.size;
+}
+
+void SheetWithRows::write(QByteArray& out, const CellTableWriter::Drain& drain) {
+    const SheetLayout& known = m_rebuilder->layout;
+    if (!(m_rebuilder->write(out, m_rebuilder->planned, drain, &known) == known))
+        throw Failure(ErrCode::Internal, QStringLiteral("工作表的儲存格位置與預先算出的不同"));
 }
 
 }  // namespace vrm::biff8

@@ -300,16 +300,6 @@ void writeSst(QByteArray& out, const SstBuilder& table, quint32 totalCount) {
     endRecord(out, start);
 }
 
-qsizetype sstSizeBound(const SstBuilder& table) {
-    qsizetype data = 8;  // the counts
-    for (const SstString& s : table.strings()) data += 9 + 2 * s.text.size() + s.runs.size() + s.phonetic.size();
-    // Each record its header, a flags byte where characters resume, and room left unused
-    // where a string's counts do not fit; then EXTSST.
-    const qsizetype records = data / (kMaxRecordData - 16) + 1;
-    const qsizetype buckets = table.strings().size() / 8 + 1;
-    return data + records * 16 + 8 + 8 * buckets;
-}
-
 QList<SstString> readSst(const QList<DataSegment>& segments, quint32* totalCount) {
     SegmentCursor in(segments);
     quint32 unique = 0;

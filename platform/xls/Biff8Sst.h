@@ -54,9 +54,6 @@ private:
 // which is the start of the Workbook stream (EXTSST holds stream positions). totalCount: the
 // cells of the workbook that point into the table.
 void writeSst(QByteArray& out, const SstBuilder& table, quint32 totalCount);
-// The most bytes writeSst writes for the table, so that a stream can be sized once: a month-end
-// workbook is tens of megabytes, and growing it would hold it twice for a moment.
-qsizetype sstSizeBound(const SstBuilder& table);
 
 // The data of one record among SST and its CONTINUE records.
 struct DataSegment {

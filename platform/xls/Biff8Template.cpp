@@ -68,7 +68,7 @@ struct Biff8Template::Data {
     QStringList continuationNames(const QString& base, qsizetype count) const;
     void writeGlobals(QByteArray& out, const SstBuilder& strings, quint32 stringCells, bool addTextXf,
                       const QStringList& newSheets, QList<qsizetype>* sheetPositions) const;
-    void copySheet(QByteArray& out, const SheetInfo& sheet) const;
+    void copySheet(QByteArray& out, const SheetInfo& sheet, quint64 at) const;
 };
 
 void Biff8Template::Data::readGlobals(qsizetype* budget) {
@@ -261,12 +261,13 @@ void Biff8Template::Data::writeGlobals(QByteArray& out, const SstBuilder& table,
     }
 }
 
-void Biff8Template::Data::copySheet(QByteArray& out, const SheetInfo& sheet) const {
+// The sheet as it was, at stream position `at`.
+void Biff8Template::Data::copySheet(QByteArray& out, const SheetInfo& sheet, quint64 at) const {
     const qsizetype start = out.size();
     out.append(stream.constData() + sheet.start, sheet.end - sheet.start);
     if (sheet.index < 0) return;
     // INDEX holds stream positions: they move with the sheet.
-    const quint32 shift = quint32(start - sheet.start);
+    const quint32 shift = quint32(at - quint64(sheet.start));
     const qsizetype index = start + (sheet.index - sheet.start);
     const int length = getU16(out.constData() + index + 2);
     for (int field = 12; field + 4 <= length; field += 4) {  // DEFCOLWIDTH's, then each DBCELL's
@@ -289,6 +290,13 @@ QByteArray Biff8Template::appendRows(int sheet, const QList<QStringList>& rows, 
 SstBuilder Biff8Template::strings() const { return SstBuilder(m_data->strings); }
 
 QByteArray Biff8Template::appendRows(int sheet, const CellRows& rows, const SstBuilder& table) const {
+    QByteArray out;
+    appendRows(sheet, rows, table, [&](QByteArrayView piece) { out.append(piece); });
+    return out;
+}
+
+void Biff8Template::appendRows(int sheet, const CellRows& rows, const SstBuilder& table,
+                               const std::function<void(QByteArrayView)>& sink) const {
     const Data& d = *m_data;
     if (sheet < 0 || sheet >= d.sheets.size()) badSheet(sheet);
     const SheetInfo& target = d.sheets[sheet];
@@ -306,37 +314,58 @@ QByteArray Biff8Template::appendRows(int sheet, const CellRows& rows, const SstB
     const quint16 textXf = d.textXf >= 0 ? quint16(d.textXf) : addTextXf ? quint16(d.xfCount) : kDefaultCellXf;
 
     QByteArray out;
-    out.reserve(d.stream.size() + cellTableSizeBound(rows.size(), rows.cellCount()) + sstSizeBound(table) +
-                4096 * (continuationStarts.size() + 1));
     QList<qsizetype> sheetPositions;
     d.writeGlobals(out, table, quint32(d.stringCells + rows.cellCount()), addTextXf, newSheets, &sheetPositions);
 
+    // Every sheet's place, from the sizes its records give, before the first byte goes out:
+    // the template's sheets in their order in the stream, then those that continue the rows.
     QList<qsizetype> order(d.sheets.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(),
               [&](qsizetype a, qsizetype b) { return d.sheets[a].start < d.sheets[b].start; });
+    QList<quint64> starts(d.sheets.size() + continuationStarts.size());
+    quint64 at = quint64(out.size());
     QList<QByteArray> columnRecords;
+    const AppendedRows appended{{&rows, 0, fitting}, firstRow, textXf};
+    SheetWithRows withRows(d.stream, target.start, target.end, target.rowHeight, appended, &columnRecords);
     for (const qsizetype i : order) {
-        setU32(out, sheetPositions[i], quint32(out.size()));
-        if (i != sheet) {
-            d.copySheet(out, d.sheets[i]);
-            continue;
-        }
-        const AppendedRows appended{{&rows, 0, fitting}, firstRow, textXf};
-        writeSheetWithRows(out, d.stream, target.start, target.end, target.rowHeight, appended, &columnRecords);
+        starts[i] = at;
+        at += i == sheet ? withRows.plan(at) : quint64(d.sheets[i].end - d.sheets[i].start);
     }
+    QList<NewSheet> continuations;
+    QList<CellTablePlan> plans;
     for (qsizetype k = 0; k < continuationStarts.size(); ++k) {
-        setU32(out, sheetPositions[d.sheets.size() + k], quint32(out.size()));
         NewSheet next;
         const qsizetype first = continuationStarts[k];
         next.parts = {{&rows, first, std::min<qsizetype>(rows.size() - first, kBiff8MaxRows)}};
         next.textXf = textXf;
         next.rowHeight = target.rowHeight;
         next.columnRecords = columnRecords;
-        writeNewSheet(out, next);
+        plans.append(planCellTable(next.parts));
+        starts[d.sheets.size() + k] = at;
+        at += newSheetSize(next, plans.last());
+        continuations.append(std::move(next));
     }
-    checkStreamSize(out);
-    return out;
+    // Stream positions in BOUNDSHEET, INDEX and EXTSST are 32 bits.
+    if (at > quint64(0xFFFFFFFFu)) cannotWrite(QStringLiteral("活頁簿超過 4 GB"));
+    for (qsizetype i = 0; i < starts.size(); ++i) setU32(out, sheetPositions[i], quint32(starts[i]));
+
+    quint64 written = 0;
+    const CellTableWriter::Drain drain = [&](QByteArray& bytes) {
+        sink(bytes);
+        written += quint64(bytes.size());
+    };
+    drain(out);
+    out.clear();
+    for (const qsizetype i : order) {
+        if (i == sheet) withRows.write(out, drain);
+        else d.copySheet(out, d.sheets[i], starts[i]);
+        drain(out);
+        out.clear();
+    }
+    for (qsizetype k = 0; k < continuations.size(); ++k)
+        writeNewSheet(out, continuations[k], plans[k], starts[d.sheets.size() + k], drain);
+    if (written != at) throw Failure(ErrCode::Internal, QStringLiteral("工作表的大小與預先算出的不同"));
 }
 
 }  // namespace vrm

@@ -66,6 +66,12 @@ public:
     // As appendRows above for rows kept as cells, their texts in `strings`: the template's
     // table (strings()) with the new texts added.
     QByteArray appendRows(int sheet, const CellRows& rows, const biff8::SstBuilder& strings) const;
+    // The same bytes handed to `sink` a piece at a time (a row block of cells at most, or a
+    // sheet of the template as it was), never held whole: the places the stream's first records
+    // give of later ones are worked out beforehand, the sheet that takes the rows by writing
+    // its cell table once without keeping it.
+    void appendRows(int sheet, const CellRows& rows, const biff8::SstBuilder& strings,
+                    const std::function<void(QByteArrayView)>& sink) const;
 
 private:
     Biff8Template() = default;

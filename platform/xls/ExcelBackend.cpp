@@ -89,22 +89,18 @@ public:
         if (m_failed || m_closed) return;
         m_closed = true;
         Ole2StreamWriters writers;
-        const Ole2File container = m_headerless ? templateWithRows() : newWorkbookFile(writers);
+        const Ole2File container = m_headerless ? templateWithRows(writers) : newWorkbookFile(writers);
         OutputFile& output = *m_output;
-        if (output.inPlace()) {
-            // A device or a FIFO cannot be sought back into to write the header last: the
-            // compound file is made in memory and written out whole.
-            output.device().write(writeOle2(container, writers));
-        } else {
-            // Written straight into the temporary file, never held as bytes.
-            QFile file;
-            if (!file.open(output.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-                throw output.failure(file.errorString());
-            try {
-                writeOle2(container, file, writers);
-            } catch (const Failure& f) {
-                throw f.code() == ErrCode::PathFileAccess ? output.failure(f.description()) : f;
-            }
+        // Written straight into a file, never held as bytes: the temporary file, or for a
+        // device or FIFO, which cannot be sought back into to write the header last, one the
+        // output sends on when committed.
+        QFile file;
+        if (!file.open(output.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            throw output.failure(file.errorString());
+        try {
+            writeOle2(container, file, writers);
+        } catch (const Failure& f) {
+            throw f.code() == ErrCode::PathFileAccess ? output.failure(f.description()) : f;
         }
         output.commit();
     }
@@ -256,11 +252,14 @@ private:
         return container;
     }
 
-    // The template with its rows appended; every other stream of the file as it was.
-    Ole2File templateWithRows() const {
-        Ole2File container = m_container;
-        if (m_sheet >= 0) container.stream(QStringLiteral("Workbook"))->data = m_template->appendRows(m_sheet, m_rows, m_strings);
-        return container;
+    // The template with its rows appended; every other stream of the file as it was. The
+    // Workbook stream is written as the compound file takes it, never held whole.
+    Ole2File templateWithRows(Ole2StreamWriters& writers) const {
+        if (m_sheet >= 0)
+            writers.insert(QStringLiteral("Workbook"), [this](const std::function<void(QByteArrayView)>& sink) {
+                m_template->appendRows(m_sheet, m_rows, m_strings, sink);
+            });
+        return m_container;
     }
 
     QString m_path;
