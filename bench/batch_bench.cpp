@@ -10,15 +10,21 @@
 //     file (the floors of the exports);
 //   - the same report over a tenth of the stores: the peak must not grow with the stores.
 // The PDF's figure is its time per page beyond the statements.
+// And the window's: report A over the same stores written into the preview window's sheet as
+// the main window's button runs it, on the offscreen platform: the time until the preview's
+// first page is painted, beside the time until the whole report is written.
 //
 // Usage: bench_batch [--stores N] [--summary]
 // Internal: bench_batch --floor DB STORES [FILE...]   (the statements, then each FILE's bytes)
+//           bench_batch --first-page DB                (the window's first page and whole report)
 
 #include "db/Dialect.h"
 #include "platform/base/OutputFile.h"
 #include "platform/engine/RecordSet.h"
 #include "platform/sql/AdoConnection.h"
+#include "preview/PreviewView.h"
 #include "preview/ReportSheet.h"
+#include "preview/frmPrint.h"
 #include "reports/ReportRun.h"
 #include "startup/Globals.h"
 
@@ -26,6 +32,7 @@
 #include "PeakMemory.h"
 #include "Summary.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -53,6 +60,7 @@ namespace {
 constexpr double kGoalPeakMb = 150;
 constexpr double kGoalExportSeconds = 2;
 constexpr double kGoalPdfMsPerPage = 0.45;
+constexpr double kGoalFirstPageSeconds = 1.5;
 
 struct ChildRun {
     double seconds = 0;
@@ -216,6 +224,55 @@ int floorChild(const QStringList& args) {
     return 0;
 }
 
+// The child of --first-page: report A into the preview window's sheet, events let run every
+// 50 ms and the preview following the pages, as the main window's run does. Prints "first
+// SECONDS" when the preview's page was first painted and "whole SECONDS" when the report was
+// written, both from the start of the report.
+int firstPageChild(const QStringList& args) {
+    AdoConnection db;
+    db.connectionString = QStringLiteral("Provider=SQLite;Data Source=") + args.at(2);
+    db.commandTimeout = 0;
+    db.open();
+    SetDBType(db);
+    gCalendar = QStringLiteral("YYYY/MM/DD");
+    gDateSep = QStringLiteral("/");
+    const ReportCriteria criteria = bench::firstMonthEveryStore(db);
+
+    frmPrint window;
+    QElapsedTimer clock;
+    double firstPainted = -1;
+    // The page is painted by the widget the view scrolls; the time is taken once it has painted.
+    struct PaintWatch : QObject {
+        std::function<void()> painted;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() != QEvent::Paint) return false;
+            watched->event(event);
+            painted();
+            return true;
+        }
+    } watch;
+    watch.painted = [&] {
+        if (firstPainted < 0) firstPainted = clock.nsecsElapsed() / 1e9;
+    };
+    window.vspView->widget()->installEventFilter(&watch);
+    QElapsedTimer sinceEvents;
+    ReportEvents events;
+    events.stopRequested = [&] {
+        if (sinceEvents.isValid() && !sinceEvents.hasExpired(50)) return false;
+        QCoreApplication::processEvents();
+        sinceEvents.start();
+        return window.followWriting([] { return true; });
+    };
+    const ReportContext context{db, dialectFor(db.provider(), db.connectionString), siteDateFormat()};
+    clock.start();
+    const ReportOutcome outcome = produceReport(Report::A, criteria, context, window.sheet(), events);
+    const double whole = clock.nsecsElapsed() / 1e9;
+    window.abandonWriting();
+    if (outcome != ReportOutcome::Finished) return 1;
+    std::printf("first %.3f\nwhole %.3f\n", firstPainted, whole);
+    return 0;
+}
+
 struct Floor {
     double statements = 0;
     std::vector<double> bytes;
@@ -236,6 +293,11 @@ Floor parseFloor(const ChildRun& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--first-page") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return firstPageChild(app.arguments());
+    }
     if (argc > 1 && std::string(argv[1]) == "--floor") {
         QGuiApplication app(argc, argv);
         return floorChild(app.arguments());
@@ -264,6 +326,14 @@ int main(int argc, char** argv) {
                                                       xls + QStringLiteral(".small"), QStringLiteral("--pdf"), pdf + QStringLiteral(".small")});
         const Floor floor = parseFloor(measure(QCoreApplication::applicationFilePath(),
                                                {QStringLiteral("--floor"), chain, QString::number(stores), csv, xls}));
+        const ChildRun windowRun = measure(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-page"), chain});
+        double firstPage = -1, wholeInWindow = -1;
+        for (const QByteArray& line : windowRun.output.split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.value(0) == "first") firstPage = parts.value(1).toDouble();
+            if (parts.value(0) == "whole") wholeInWindow = parts.value(1).toDouble();
+        }
+        if (windowRun.status != 0 || firstPage < 0) throw std::runtime_error("the window's run did not paint a page");
         const double csvFloor = floor.statements + floor.bytes.at(0);
         const double xlsFloor = floor.statements + floor.bytes.at(1);
         const double msPerPage = pages > 0 ? (pdfRun.seconds - floor.statements) * 1000 / pages : 0;
@@ -283,6 +353,9 @@ int main(int argc, char** argv) {
             summaryLine("batch report A, all three: peak, " + std::to_string(fewer) + " against " + std::to_string(stores) + " stores",
                         fixed(smallRun.peakMb, 0) + " MB", fixed(allRun.peakMb / smallRun.peakMb, 2) + "× at " + std::to_string(stores),
                         "flat", yesNo(allRun.peakMb <= smallRun.peakMb * 1.25));
+            summaryLine("window report A: first page painted" + at, duration(firstPage),
+                        fixed(firstPage / wholeInWindow, 3) + " of the whole report's " + duration(wholeInWindow),
+                        "≤ " + fixed(kGoalFirstPageSeconds, 1) + " s", yesNo(firstPage <= kGoalFirstPageSeconds));
             return 0;
         }
         std::printf("report A over %d stores, one month, 500 materials\n", stores);
@@ -296,6 +369,8 @@ int main(int argc, char** argv) {
         std::printf("%-28s %9.2fs %7.0f MB\n", "floor: statements alone", floor.statements, floor.peakMb);
         std::printf("floors: CSV %.2f s (%.2fx), XLS %.2f s (%.2fx); PDF %d pages, %.2f ms a page beyond the statements\n", csvFloor,
                     csvRun.seconds / csvFloor, xlsFloor, xlsRun.seconds / xlsFloor, pages, msPerPage);
+        std::printf("window: first page painted after %.2f s of the %.2f s the whole report took (%.3f)\n", firstPage,
+                    wholeInWindow, firstPage / wholeInWindow);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_batch: %s\n", e.what());
         return 1;

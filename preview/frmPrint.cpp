@@ -243,6 +243,16 @@ void frmPrint::wroteMore() {
     showWhereAmI();
 }
 
+bool frmPrint::followWriting(std::function<bool()> askToLeave) {
+    if (m_writing) {
+        if (writingLeft()) return true;
+        wroteMore();
+    } else if (m_sheet.vsp.DocPageCount() > 1) {
+        showWhileWriting(std::move(askToLeave));
+    }
+    return false;
+}
+
 void frmPrint::abandonWriting() {
     if (!m_writing) return;
     endWriting();

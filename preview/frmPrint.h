@@ -49,6 +49,10 @@ public:
     // keeps it open.
     void showWhileWriting(std::function<bool()> askToLeave);
     void wroteMore();
+    // What a run calls as it checks for a stop while the report is written: shows the preview
+    // once the first page is finished, then keeps its bar up with the pages written. True when
+    // the user has left the preview meanwhile: nobody will read the rest.
+    bool followWriting(std::function<bool()> askToLeave);
     bool writingLeft() const { return m_writing && !isVisible(); }
     void abandonWriting();
     bool isWriting() const { return m_writing; }

@@ -158,15 +158,13 @@ bool fmVRM604::runStopRequested() {
 }
 
 bool fmVRM604::followPreview(frmPrint& preview) {
-    if (preview.isWriting()) {
-        // Leaving the preview while the report is written ends the run: nobody will read it.
-        if (preview.writingLeft()) return true;
-        preview.wroteMore();
-    } else if (!m_run.stopWanted && preview.sheet().vsp.DocPageCount() > 1) {
-        hourglass(false);
-        preview.showWhileWriting([this] { return askToStopRun(); });
-    }
-    return false;
+    const bool shown = preview.isWriting();
+    // A run the user has asked to stop shows nothing more.
+    if (!shown && m_run.stopWanted) return false;
+    // Leaving the preview while the report is written ends the run.
+    const bool left = preview.followWriting([this] { return askToStopRun(); });
+    if (!shown && preview.isWriting()) hourglass(false);
+    return left;
 }
 
 void fmVRM604::letEventsRun() {
