@@ -213,11 +213,13 @@ private:
                                                       .arg(table.columns)
                                                       .arg(s.values.size()));
         m_cells.clear();
-        for (size_t c = 0; c < s.values.size(); ++c) {
-            const QStringView value = s.values[c];
-            if (value.isEmpty()) continue;
-            biff8::checkCellText(value);
-            m_cells.push_back({int(c), m_strings.add(value)});
+        int column = 0;
+        for (const QStringView value : s.values) {
+            if (!value.isEmpty()) {
+                biff8::checkCellText(value);
+                m_cells.push_back({column, m_strings.add(value)});
+            }
+            ++column;
         }
         table.rows.append(m_cells.data(), int(m_cells.size()));
     }
