@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
+#include "platform/base/EntryText.h"
 #include "platform/base/OutputFile.h"
 #include "platform/sql/AdoConnection.h"
 #include "preview/ReportSheet.h"
@@ -66,33 +67,27 @@ bool writeThrough(const QString& connectionString, const QString& openFailure,
     return written;
 }
 
-// The insert of one export row: `head`, then " (" before the first literal, " ," before the
-// others and ")" after the last, every column a text literal as QuotStr writes it (''
-// past the row's cells). Written in place in one string, as 100,000 of them make a month-end
-// export.
-QString insertStatement(const QString& head, const std::vector<QStringView>& cells, int columns) {
-    const auto cell = [&](int i) { return size_t(i) < cells.size() ? cells[size_t(i)] : QStringView(); };
-    qsizetype room = head.size() + 1;
-    for (int i = 0; i < columns; ++i) room += 2 + quotStrRoom(cell(i));
-    QString sql(room, Qt::Uninitialized);
-    QChar* out = std::copy(head.cbegin(), head.cend(), sql.data());
-    for (int i = 0; i < columns; ++i) {
-        *out++ = u' ';
-        *out++ = i == 0 ? u'(' : u',';
-        out = writeQuotStr(out, cell(i));
-    }
-    *out++ = u')';
-    sql.truncate(out - sql.constData());
-    return sql;
-}
-
-// Runs one insert per export row.
+// Runs one insert per export row, prepared once: each row's cells go to the workbook as they
+// are, trimmed, '' past the row's cells, with no statement text made and read again for each
+// of the million rows of a month-end export. gSQL still ends as the statement of the last row
+// run (the one that failed, after a failure); only that one is written out as text.
 void insertRows(AdoConnection& workbook, const ReportSheet& grid, const QString& head) {
+    const std::unique_ptr<PreparedInsert> insert = workbook.prepareInsert(head);
+    const qsizetype rows = grid.exportRowCount();
     std::vector<QStringView> cells;
+    std::vector<QStringView> values(size_t(grid.exportColumns()));
     ExportReader reader(grid);
-    while (reader.next(cells)) {
-        gSQL = insertStatement(head, cells, grid.exportColumns());
-        workbook.execute(gSQL);
+    for (qsizetype row = 0; reader.next(cells); ++row) {
+        const size_t given = std::min(cells.size(), values.size());
+        for (size_t i = 0; i < given; ++i) values[i] = trimBlanks(cells[i]);
+        std::fill(values.begin() + qsizetype(given), values.end(), QStringView());
+        try {
+            insert->run(values);
+        } catch (...) {
+            gSQL = insertStatementText(head, values);
+            throw;
+        }
+        if (row == rows - 1) gSQL = insertStatementText(head, values);
     }
 }
 

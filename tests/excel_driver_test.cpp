@@ -3,6 +3,7 @@
 // nothing; a sheet's columns named out of order or twice take their values where the names
 // say, the last one given for a column winning.
 
+#include "DbTestSupport.h"
 #include "TestSupport.h"
 #include "XlsReader.h"
 
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 using namespace vrm;
 
@@ -140,5 +143,178 @@ TEST(ExcelDriver, ASheetsColumnsTakeTheirValuesWhereverTheyAreNamed) {
     EXPECT_EQ(sheet.at(4).join(QString()), QString());
     EXPECT_EQ(sheet.at(5).mid(0, 2), rows.at(3));
 }
+
+
+// The statement an insert of the head and values is: the values as text literals, their
+// apostrophes doubled, in parentheses after the head.
+QString statementOf(const QString& head, const QStringList& values) {
+    QString sql = head;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        sql += i == 0 ? QStringLiteral(" (") : QStringLiteral(" ,");
+        sql += literal(QString(values[i]).replace(u'\'', QStringLiteral("''")));
+    }
+    return sql + u')';
+}
+
+struct PreparedCase {
+    std::string name;
+    bool onTemplate;
+    QStringList before;  // statements run first
+    QString head;
+    QList<QStringList> rows;
+    QString failure;  // that of the row that fails; none when empty
+};
+
+void PrintTo(const PreparedCase& c, std::ostream* os) { *os << c.name; }
+
+// What a run of inserts left: the file's bytes and the failure of the row that failed.
+struct Outcome {
+    QByteArray bytes;
+    std::optional<QString> failure;
+};
+
+enum class Way { Statements, Prepared };
+
+Outcome insertRows(const PreparedCase& c, Way way, const QString& path) {
+    test::writeFile(path, c.onTemplate ? test::readAll(QStringLiteral(VRM_FIXTURES_DIR "/Report-xlwt.xls")) : "earlier");
+    Outcome outcome;
+    AdoConnection workbook;
+    workbook.connectionString = c.onTemplate ? templateWorkbook(path) : newWorkbook(path);
+    workbook.open();
+    for (const QString& statement : c.before) workbook.execute(statement);
+    try {
+        if (way == Way::Statements) {
+            for (const QStringList& row : c.rows) workbook.execute(statementOf(c.head, row));
+        } else {
+            const std::unique_ptr<PreparedInsert> insert = workbook.prepareInsert(c.head);
+            std::vector<QStringView> values;
+            for (const QStringList& row : c.rows) {
+                values.assign(row.cbegin(), row.cend());
+                insert->run(values);
+            }
+        }
+    } catch (const Failure& f) {
+        outcome.failure = f.description();
+    }
+    workbook.close();
+    outcome.bytes = test::readAll(path);
+    return outcome;
+}
+
+QList<QStringList> manyRows(int count) {
+    QList<QStringList> rows;
+    for (int i = 0; i < count; ++i) rows.append({QStringLiteral("第%1列").arg(i), QString::number(i % 97)});
+    return rows;
+}
+
+class ExcelPreparedInsert : public ::testing::TestWithParam<PreparedCase> {};
+
+// A prepared insert takes each row as the statement of its head and values would: the same
+// workbook, byte for byte, and the same failure on the same row (after which nothing is written).
+TEST_P(ExcelPreparedInsert, RunsAsTheStatementsWould) {
+    const PreparedCase& c = GetParam();
+    QTemporaryDir dir;
+    const Outcome statements = insertRows(c, Way::Statements, dir.filePath(QStringLiteral("statements.xls")));
+    const Outcome prepared = insertRows(c, Way::Prepared, dir.filePath(QStringLiteral("prepared.xls")));
+    EXPECT_EQ(statements.failure.value_or(QString()), c.failure);
+    EXPECT_EQ(prepared.failure, statements.failure);
+    EXPECT_TRUE(prepared.bytes == statements.bytes);
+    if (c.failure.isEmpty()) {
+        const auto read = test::readWithXlrd(dir.filePath(QStringLiteral("prepared.xls")));
+        ASSERT_TRUE(read);
+    }
+}
+
+const QString kCreate = QStringLiteral("Create Table [REPORT] ([F0] varchar ,[F1] varchar ,[F2] varchar)");
+const QString kTableHead = QStringLiteral("insert into  [REPORT]  values  ");
+const QString kSheetHead = QStringLiteral("insert into  [REPORT$]  ([F1] ,[F2] ,[F3]) values ");
+const QList<QStringList> kRows{{QStringLiteral("分店：S01"), QString(), QString()},
+                               {QStringLiteral("Baker's 酵母"), QStringLiteral("''"), QStringLiteral("1,490")},
+                               {QString(), QString(), QString()},
+                               {QStringLiteral("分店：S01"), QStringLiteral("NULL"), QStringLiteral(" x ")}};
+
+QList<QStringList> withRow(QList<QStringList> rows, const QStringList& row) {
+    rows.append(row);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heads, ExcelPreparedInsert,
+    ::testing::Values(
+        PreparedCase{"IntoANewTable", false, {kCreate}, kTableHead, kRows, {}},
+        PreparedCase{"IntoATableBeyondOneSheet", false, {kCreate.left(kCreate.indexOf(u',')) + QStringLiteral(" ,[F1] varchar)")},
+                     kTableHead, manyRows(70000), {}},
+        PreparedCase{"IntoASheetByColumnNames", true, {}, kSheetHead, kRows, {}},
+        PreparedCase{"IntoASheetInItsColumnOrder", true, {}, QStringLiteral("insert into  [REPORT$]  values  "), kRows, {}},
+        PreparedCase{"IntoASheetsColumnsOutOfOrderAndTwice", true, {},
+                     QStringLiteral("insert into [report$] ([F3] ,[f1] ,[F3]) VALUES"), kRows, {}},
+        PreparedCase{"TextLongerThanACell", false, {kCreate}, kTableHead,
+                     withRow(kRows, {QStringLiteral("a"), QString(32768, u'長'), QString()}),
+                     QStringLiteral("無法寫入 Excel 活頁簿: 儲存格文字超過 32767 個字元")},
+        PreparedCase{"TextLongerThanACellOnASheet", true, {}, kSheetHead,
+                     withRow(kRows, {QStringLiteral("a"), QString(), QString(32768, u'x')}),
+                     QStringLiteral("無法寫入 Excel 活頁簿: 儲存格文字超過 32767 個字元")},
+        PreparedCase{"ValuesAndColumnsDisagree", false, {kCreate}, kTableHead,
+                     withRow(kRows, {QStringLiteral("a"), QStringLiteral("b")}), QStringLiteral("表 REPORT 有 3 欄, 卻寫入 2 個值")},
+        PreparedCase{"ValuesAndColumnNamesDisagreeOnASheet", true, {}, kSheetHead,
+                     withRow(kRows, {QStringLiteral("a"), QStringLiteral("b")}),
+                     QStringLiteral("Excel 活頁簿驅動程式不認得這個指令 (3 columns but 2 values, 位置 61): "
+                                    "insert into  [REPORT$]  ([F1] ,[F2] ,[F3]) values  ('a' ,'b')")},
+        PreparedCase{"NoSuchTable", false, {kCreate}, QStringLiteral("insert into  [OTHER]  values  "), kRows,
+                     QStringLiteral("沒有表 OTHER")},
+        PreparedCase{"NoSuchSheet", true, {}, QStringLiteral("insert into  [OTHER$]  values  "), kRows,
+                     QStringLiteral("活頁簿沒有工作表 OTHER")},
+        PreparedCase{"NoSuchColumnOnASheet", true, {}, QStringLiteral("insert into  [REPORT$]  ([F1] ,[G2] ,[F3]) values "),
+                     kRows, QStringLiteral("沒有欄位 G2")},
+        PreparedCase{"ValueBeyondTheLastColumnOfASheet", true, {}, QStringLiteral("insert into  [REPORT$]  values  "),
+                     withRow(kRows, QStringList(257, QStringLiteral("x"))), QStringLiteral("無法寫入 Excel 活頁簿: 一列超過 256 欄")},
+        PreparedCase{"AHeadTheDriverDoesNotRead", false, {kCreate}, QStringLiteral("insert into REPORT values"), kRows,
+                     QStringLiteral("Excel 活頁簿驅動程式不認得這個指令 (\"[\" expected, 位置 12): "
+                                    "insert into REPORT values ('分店：S01' ,'' ,'')")},
+        PreparedCase{"AHeadWithMoreAfterValues", false, {kCreate}, QStringLiteral("insert into  [REPORT]  values ('a' ,"), kRows,
+                     QStringLiteral("Excel 活頁簿驅動程式不認得這個指令 (\"'\" expected, 位置 37): "
+                                    "insert into  [REPORT]  values ('a' , ('分店：S01' ,'' ,'')")}),
+    [](const ::testing::TestParamInfo<PreparedCase>& info) { return info.param.name; });
+
+// Through an engine that takes SQL text only, a prepared insert runs the statement of its head
+// and values: the rows are those the statements insert, and a failure is the statement's.
+class TextEnginePreparedInsert : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(TextEnginePreparedInsert, OnAnEngineOfTextRunsTheStatements) {
+    VRM_REQUIRE_ENGINE(GetParam());
+    const QString head = QStringLiteral("insert into t (a, b) values");
+    const QList<QStringList> rows{{QStringLiteral("Baker's 酵母"), QStringLiteral("''")}, {QStringLiteral("x")}};
+    const auto rowsAfter = [&](Way way) {
+        test::TestDatabase db(GetParam());
+        const std::unique_ptr<AdoConnection> connection = db.connect();
+        connection->execute(QStringLiteral("create table t (a varchar(40), b varchar(40))"));
+        std::optional<QString> failure;
+        try {
+            if (way == Way::Statements) {
+                for (const QStringList& row : rows) connection->execute(statementOf(head, row));
+            } else {
+                const std::unique_ptr<PreparedInsert> insert = connection->prepareInsert(head);
+                for (const QStringList& row : rows) {
+                    const std::vector<QStringView> values(row.cbegin(), row.cend());
+                    insert->run(values);
+                }
+            }
+        } catch (const Failure& f) {
+            failure = f.description();
+        }
+        QList<QStringList> inserted;
+        for (RecordSet rs = connection->execute(QStringLiteral("select a, b from t order by a")); !rs.isEOF(); rs.MoveNext())
+            inserted.append({rs.text(QStringLiteral("a")), rs.text(QStringLiteral("b"))});
+        return std::make_pair(inserted, failure);
+    };
+    const auto statements = rowsAfter(Way::Statements);
+    const auto prepared = rowsAfter(Way::Prepared);
+    EXPECT_EQ(statements.first, QList<QStringList>{rows.first()});
+    EXPECT_TRUE(statements.second.has_value());
+    EXPECT_EQ(prepared, statements);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TextEnginePreparedInsert, ::testing::ValuesIn(test::kEngines),
+                         [](const ::testing::TestParamInfo<Engine>& info) { return test::engineName(info.param); });
 
 }  // namespace

@@ -3,9 +3,12 @@
 // picks one by the provider its string names.
 
 #include "platform/engine/ConnectionString.h"
+#include "platform/engine/PreparedInsert.h"
 #include "platform/engine/RecordSet.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace vrm {
 
@@ -24,6 +27,10 @@ public:
     virtual RecordSet execute(const QString& sql) = 0;
     // Runs SQL text with "?" standing for one text parameter.
     virtual RecordSet execute(const QString& sql, const QString& parameter) = 0;
+    // An insert of the head and then row after row of values (PreparedInsert.h), living no
+    // longer than the backend. Each run executes the statement's text; an engine that can take
+    // the values without it answers this with its own, which runs and fails as the text would.
+    virtual std::unique_ptr<PreparedInsert> prepareInsert(const QString& head);
     // Called when the connection is closed on purpose (not when it is dropped after a failure).
     virtual void close() {}
     // A transaction around the statements that follow; an engine without transactions runs

@@ -49,6 +49,11 @@ RecordSet AdoConnection::execute(const QString& sql, const QString& parameter) {
     return m_backend->execute(sql, parameter);
 }
 
+std::unique_ptr<PreparedInsert> AdoConnection::prepareInsert(const QString& head) {
+    if (!m_backend) throw notOpen();
+    return m_backend->prepareInsert(head);
+}
+
 void AdoConnection::BeginTrans() {
     if (!m_backend) throw notOpen();
     m_backend->beginTransaction();

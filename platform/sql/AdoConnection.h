@@ -43,6 +43,10 @@ public:
     RecordSet execute(const QString& sql);
     // Runs SQL text with one "?" text parameter (a prepared lookup).
     RecordSet execute(const QString& sql, const QString& parameter);
+    // An insert prepared once and run for row after row of values, each run as the statement
+    // insertStatementText(head, values) (platform/engine/PreparedInsert.h). It must be gone
+    // before the connection closes.
+    std::unique_ptr<PreparedInsert> prepareInsert(const QString& head);
 
     // Closes the connection; a backend that writes on closing (a workbook) may throw.
     void close();

@@ -113,16 +113,21 @@ void CellTableWriter::flushBlock() {
     if (m_rows.isEmpty()) return;
     const qsizetype firstRowPos = m_out.size();
     const quint64 outAt = m_outAt;
+    // The ROW records, written in place: a month-end export makes a million of them.
+    constexpr qsizetype kRowRecord = 4 + kRowRecordData;
+    m_out.resize(firstRowPos + kRowRecord * m_rows.size());
+    char* record = m_out.data() + firstRowPos;
     for (const PendingRow& r : m_rows) {
-        putU16(m_out, Rec::Row);
-        putU16(m_out, kRowRecordData);
-        const qsizetype at = m_out.size();
-        m_out.append(r.data);
-        setU16(m_out, at, quint16(r.row));
+        Q_ASSERT(r.data.size() == kRowRecordData);
+        qToLittleEndian<quint16>(Rec::Row, record);
+        qToLittleEndian<quint16>(kRowRecordData, record + 2);
+        std::copy_n(r.data.constData(), kRowRecordData, record + 4);
+        qToLittleEndian<quint16>(quint16(r.row), record + 4);
         if (r.fit && r.lastCol >= 0) {
-            setU16(m_out, at + 2, quint16(r.firstCol));
-            setU16(m_out, at + 4, quint16(r.lastCol + 1));
+            qToLittleEndian<quint16>(quint16(r.firstCol), record + 6);
+            qToLittleEndian<quint16>(quint16(r.lastCol + 1), record + 8);
         }
+        record += kRowRecord;
     }
     const qsizetype cellsPos = m_out.size();
     m_out.append(m_cells);
@@ -131,13 +136,17 @@ void CellTableWriter::flushBlock() {
     // of each row, each from the one before (a row without cells points where the next
     // row's cells start).
     const qsizetype dbCellPos = m_out.size();
-    putU16(m_out, Rec::DbCell);
-    putU16(m_out, quint16(4 + 2 * m_rows.size()));
-    putU32(m_out, quint32(dbCellPos - firstRowPos));
-    qsizetype previous = firstRowPos + 4 + kRowRecordData;
+    m_out.resize(dbCellPos + 8 + 2 * m_rows.size());
+    record = m_out.data() + dbCellPos;
+    qToLittleEndian<quint16>(Rec::DbCell, record);
+    qToLittleEndian<quint16>(quint16(4 + 2 * m_rows.size()), record + 2);
+    qToLittleEndian<quint32>(quint32(dbCellPos - firstRowPos), record + 4);
+    record += 8;
+    qsizetype previous = firstRowPos + kRowRecord;
     for (const PendingRow& r : m_rows) {
         const qsizetype at = cellsPos + r.cellsAt;
-        putU16(m_out, quint16(std::min<qsizetype>(at - previous, 0xFFFF)));
+        qToLittleEndian<quint16>(quint16(std::min<qsizetype>(at - previous, 0xFFFF)), record);
+        record += 2;
         previous = at;
     }
     m_dbCells.append(quint32(outAt + quint64(dbCellPos)));

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -66,18 +67,19 @@ public:
     }
 
     RecordSet execute(const QString& sql) override {
-        try {
-            if (readExcelInsert(sql, m_insert)) {
-                if (m_headerless) insertIntoSheet();
-                else insertIntoTable();
-            } else {
-                createTable(parseExcelStatement(sql));
-            }
-        } catch (...) {
-            m_failed = true;
-            throw;
-        }
+        failing([&] {
+            if (readExcelInsert(sql, m_insert)) insert(m_insert);
+            else createTable(parseExcelStatement(sql));
+        });
         return RecordSet();
+    }
+
+    // An insert whose head is read once, its rows' values going to the cells as they are. A
+    // head the driver does not read runs each row as its statement, which fails as it would.
+    std::unique_ptr<PreparedInsert> prepareInsert(const QString& head) override {
+        auto prepared = std::make_unique<RowInsert>(*this, head);
+        if (!prepared->readHead()) return ConnectionBackend::prepareInsert(head);
+        return prepared;
     }
 
     RecordSet execute(const QString&, const QString&) override {
@@ -106,6 +108,43 @@ public:
     }
 
 private:
+    class RowInsert : public PreparedInsert {
+    public:
+        RowInsert(ExcelBackend& backend, const QString& head) : m_backend(backend), m_head(head) {}
+        bool readHead() { return readExcelInsertHead(m_head, m_insert); }
+        void run(std::span<const QStringView> values) override {
+            // Values that the head's column names do not match fail as the statement does,
+            // with its text.
+            if (!m_insert.columns.empty() && m_insert.columns.size() != values.size()) {
+                m_backend.execute(insertStatementText(m_head, values));
+                return;
+            }
+            m_insert.values.assign(values.begin(), values.end());
+            m_backend.failing([&] { m_backend.insert(m_insert); });
+        }
+
+    private:
+        ExcelBackend& m_backend;
+        const QString m_head;  // the names of m_insert are views into it
+        ExcelInsert m_insert;
+    };
+
+    // Runs a step of a statement: a failure voids the connection's work.
+    template <class Step>
+    void failing(Step&& step) {
+        try {
+            step();
+        } catch (...) {
+            m_failed = true;
+            throw;
+        }
+    }
+
+    void insert(const ExcelInsert& s) {
+        if (m_headerless) insertIntoSheet(s);
+        else insertIntoTable(s);
+    }
+
     struct Table {
         QString name;
         int columns = 0;
@@ -150,9 +189,9 @@ private:
     }
 
     // The table an insert names, looked up once for a run of inserts into the same name.
-    Table& insertTable() {
-        if (m_lastTable >= 0 && m_insert.table == m_lastTableName) return m_tables[size_t(m_lastTable)];
-        const QString name = m_insert.table.toString();
+    Table& insertTable(const ExcelInsert& s) {
+        if (m_lastTable >= 0 && s.table == m_lastTableName) return m_tables[size_t(m_lastTable)];
+        const QString name = s.table.toString();
         const auto found = m_tableIndex.constFind(name.toUpper());
         if (found == m_tableIndex.cend()) throw Failure(ErrCode::CommandFailed, QStringLiteral("沒有表 %1").arg(name));
         m_lastTable = *found;
@@ -160,29 +199,31 @@ private:
         return m_tables[size_t(m_lastTable)];
     }
 
-    void insertIntoTable() {
-        if (m_insert.sheet) throw Failure(ErrCode::CommandFailed, QStringLiteral("沒有表 %1").arg(m_insert.table));
-        Table& table = insertTable();
-        if (!m_insert.columns.empty()) throw Failure(ErrCode::CommandFailed, QStringLiteral("請依表的欄位順序寫入值"));
-        if (m_insert.values.size() != size_t(table.columns))
+    void insertIntoTable(const ExcelInsert& s) {
+        if (s.sheet) throw Failure(ErrCode::CommandFailed, QStringLiteral("沒有表 %1").arg(s.table));
+        Table& table = insertTable(s);
+        if (!s.columns.empty()) throw Failure(ErrCode::CommandFailed, QStringLiteral("請依表的欄位順序寫入值"));
+        if (s.values.size() != size_t(table.columns))
             throw Failure(ErrCode::CommandFailed, QStringLiteral("表 %1 有 %2 欄, 卻寫入 %3 個值")
-                                                      .arg(m_insert.table)
+                                                      .arg(s.table)
                                                       .arg(table.columns)
-                                                      .arg(m_insert.values.size()));
+                                                      .arg(s.values.size()));
         m_cells.clear();
-        for (size_t c = 0; c < m_insert.values.size(); ++c) {
-            const QStringView value = m_insert.values[c];
-            if (value.isEmpty()) continue;
-            biff8::checkCellText(value);
-            m_cells.push_back({int(c), m_strings.add(value)});
+        int column = 0;
+        for (const QStringView value : s.values) {
+            if (!value.isEmpty()) {
+                biff8::checkCellText(value);
+                m_cells.push_back({column, m_strings.add(value)});
+            }
+            ++column;
         }
         table.rows.append(m_cells.data(), int(m_cells.size()));
     }
 
     // The sheet an insert names, looked up once for a run of inserts into the same name.
-    int insertSheet() {
-        if (m_sheet >= 0 && m_insert.table == m_sheetName) return m_sheet;
-        const QString name = m_insert.table.toString();
+    int insertSheet(const ExcelInsert& s) {
+        if (m_sheet >= 0 && s.table == m_sheetName) return m_sheet;
+        const QString name = s.table.toString();
         const int sheet = m_template->sheetIndex(name);
         if (sheet < 0) throw Failure(ErrCode::CommandFailed, QStringLiteral("活頁簿沒有工作表 %1").arg(name));
         if (m_sheet >= 0 && m_sheet != sheet)
@@ -193,17 +234,17 @@ private:
 
     // The values of an insert into a sheet, each at the column its name F1, F2, ... says (a
     // later value for the same column wins), appended to the sheet's rows.
-    void insertIntoSheet() {
-        if (!m_insert.sheet)
-            throw Failure(ErrCode::CommandFailed, QStringLiteral("HDR=NO 的活頁簿要寫入 [%1$]").arg(m_insert.table));
-        m_sheet = insertSheet();
+    void insertIntoSheet(const ExcelInsert& s) {
+        if (!s.sheet)
+            throw Failure(ErrCode::CommandFailed, QStringLiteral("HDR=NO 的活頁簿要寫入 [%1$]").arg(s.table));
+        m_sheet = insertSheet(s);
         m_placed.clear();
         bool ascending = true;
-        for (size_t i = 0; i < m_insert.values.size(); ++i) {
-            const int column = m_insert.columns.empty() ? int(i) : sheetColumn(m_insert.columns[i]);
-            if (column < 0) throw Failure(ErrCode::CommandFailed, QStringLiteral("沒有欄位 %1").arg(m_insert.columns[i]));
+        for (size_t i = 0; i < s.values.size(); ++i) {
+            const int column = s.columns.empty() ? int(i) : sheetColumn(s.columns[i]);
+            if (column < 0) throw Failure(ErrCode::CommandFailed, QStringLiteral("沒有欄位 %1").arg(s.columns[i]));
             ascending = ascending && (m_placed.empty() || column > m_placed.back().column);
-            m_placed.push_back({column, m_insert.values[i]});
+            m_placed.push_back({column, s.values[i]});
         }
         if (!ascending) {
             std::stable_sort(m_placed.begin(), m_placed.end(),
@@ -268,7 +309,7 @@ private:
     bool m_failed = false;
     bool m_closed = false;
     biff8::SstBuilder m_strings;
-    // The statement being run, and the cells of its row.
+    // The statement run as text, and the cells of an insert's row.
     ExcelInsert m_insert;
     std::vector<CellRows::Cell> m_cells;
     // New workbook.

@@ -121,8 +121,8 @@ void list(Reader& r, Item&& item) {
     r.expectSymbol(u')');
 }
 
-// The rest of an insert, after its keyword.
-void readInsert(Reader& r, ExcelInsert& insert) {
+// An insert after its keyword, up to and with "values".
+void readInsertHead(Reader& r, ExcelInsert& insert) {
     insert.columns.clear();
     insert.values.clear();
     insert.unescaped.clear();
@@ -133,6 +133,11 @@ void readInsert(Reader& r, ExcelInsert& insert) {
         list(r, [&] { insert.columns.push_back(r.bracketed()); });
         r.expectKeyword(u"values");
     }
+}
+
+// The rest of an insert, after its keyword.
+void readInsert(Reader& r, ExcelInsert& insert) {
+    readInsertHead(r, insert);
     list(r, [&] { insert.values.push_back(r.literal(insert.unescaped)); });
     if (!insert.columns.empty() && insert.columns.size() != insert.values.size())
         r.fail(QStringLiteral("%1 columns but %2 values").arg(insert.columns.size()).arg(insert.values.size()));
@@ -153,6 +158,17 @@ bool readExcelInsert(const QString& sql, ExcelInsert& insert) {
     if (!r.keyword(u"insert")) return false;
     readInsert(r, insert);
     return true;
+}
+
+bool readExcelInsertHead(const QString& head, ExcelInsert& insert) {
+    Reader r(head);
+    try {
+        if (!r.keyword(u"insert")) return false;
+        readInsertHead(r, insert);
+        return r.atEnd();
+    } catch (const Failure&) {
+        return false;
+    }
 }
 
 ExcelStatement parseExcelStatement(const QString& sql) {

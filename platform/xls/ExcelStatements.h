@@ -43,4 +43,9 @@ struct ExcelInsert {
 // (it may be another statement), a Failure when it is one that is not understood.
 bool readExcelInsert(const QString& sql, ExcelInsert& insert);
 
+// Reads the head of an insert, its text up to and with "values" ("insert into [NAME] values",
+// "insert into [NAME$] ([F1] ,[F2]) values"), into `insert` with no values: the names are
+// views into `head`. False when the text is not such a head.
+bool readExcelInsertHead(const QString& head, ExcelInsert& insert);
+
 }  // namespace vrm
