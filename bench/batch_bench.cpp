@@ -293,8 +293,9 @@ Floor parseFloor(const ChildRun& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The window and the document's fonts need a platform, not a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && std::string(argv[1]) == "--first-page") {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         return firstPageChild(app.arguments());
     }
