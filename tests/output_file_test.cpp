@@ -336,14 +336,20 @@ TEST(OutputFile, AnExistingFileKeepsItsOwnerAndGroup) {
     EXPECT_EQ(fileMode(path), 0640u);
 }
 
+// `size` bytes of the alphabet over and over.
+QByteArray letters(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i) bytes[i] = char('a' + i % 26);
+    return bytes;
+}
+
 // A FIFO is written in place: its reader gets every byte, more than a pipe holds at once, and
 // it stays a FIFO.
 TEST(OutputFile, AFifosReaderGetsTheBytes) {
     const Scene scene;
     const QString fifo = scene.path(QStringLiteral("fifo"));
     makeFifo(fifo);
-    QByteArray bytes(1 << 20, Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char('a' + i % 26);
+    const QByteArray bytes = letters(1 << 20);
     FifoReader reader(fifo);
     {
         OutputFile file(fifo);
@@ -363,8 +369,7 @@ TEST(OutputFile, AWriterThatSeeksWritesAFifoThroughAFile) {
     const Scene scene;
     const QString fifo = scene.path(QStringLiteral("fifo"));
     makeFifo(fifo);
-    QByteArray bytes(3 << 20, Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char('a' + i % 26);
+    QByteArray bytes = letters(3 << 20);
     FifoReader reader(fifo);
     {
         OutputFile file(fifo);
