@@ -26,7 +26,7 @@
 #include "preview/ReportSheet.h"
 #include "preview/frmPrint.h"
 #include "reports/ReportRun.h"
-#include "startup/Globals.h"
+#include "core/Globals.h"
 
 #include "DemoCriteria.h"
 #include "PeakMemory.h"

@@ -10,8 +10,8 @@
 #include "preview/CsvExport.h"
 #include "preview/ReportSheet.h"
 #include "preview/XlsExport.h"
-#include "startup/Globals.h"
-#include "startup/Dialogs.h"
+#include "core/Globals.h"
+#include "core/Dialogs.h"
 
 #include "PeakMemory.h"
 #include "Summary.h"

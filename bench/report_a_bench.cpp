@@ -22,7 +22,7 @@
 #include "preview/ReportSheet.h"
 #include "reports/Numbers.h"
 #include "reports/ReportRun.h"
-#include "startup/Globals.h"
+#include "core/Globals.h"
 
 #include "DelayProxy.h"
 #include "DemoCriteria.h"

@@ -23,8 +23,8 @@
 #include "preview/ReportSheet.h"
 #include "preview/frmPrint.h"
 #include "reports/ReportRun.h"
-#include "startup/Dialogs.h"
-#include "startup/Globals.h"
+#include "core/Dialogs.h"
+#include "core/Globals.h"
 
 #include "DemoCriteria.h"
 #include "PeakMemory.h"

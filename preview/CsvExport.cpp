@@ -2,7 +2,7 @@
 
 #include "platform/base/OutputFile.h"
 #include "preview/ReportSheet.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <QIODevice>
 

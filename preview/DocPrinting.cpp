@@ -2,7 +2,7 @@
 
 #include "platform/document/PrintDocument.h"
 #include "platform/print/PrintFailures.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <QMarginsF>
 #include <QPageLayout>

@@ -3,9 +3,9 @@
 #include "platform/base/DateText.h"
 #include "platform/base/RegularFile.h"
 #include "platform/base/Twips.h"
-#include "startup/Clock.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
+#include "core/Clock.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,8 +1,8 @@
 #include "preview/SaveFolder.h"
 
 #include "platform/text/SettingsStore.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,10 +5,10 @@
 #include "platform/base/OutputFile.h"
 #include "platform/sql/AdoConnection.h"
 #include "preview/ReportSheet.h"
-#include "startup/Environment.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
-#include "startup/Dialogs.h"
+#include "core/Environment.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
+#include "core/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,11 +10,11 @@
 #include "preview/XlsExport.h"
 #include "preview/XlsWidth.h"
 #include "preview/ZoomSteps.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
-#include "startup/Logging.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
+#include "core/Logging.h"
 #include "platform/widgets/Geometry.h"
-#include "startup/Dialogs.h"
+#include "core/Dialogs.h"
 #include "ui/dialogs/PrinterChoiceQt.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "platform/text/SettingsStore.h"
 #include "preview/XlsExport.h"
 #include "reports/ReportCommand.h"
-#include "startup/Globals.h"
+#include "core/Globals.h"
 #include "ui/dialogs/MessageCatalogue.h"
 
 #include <QCoreApplication>

@@ -10,12 +10,12 @@
 #include "reports/OutputFiles.h"
 #include "reports/ReportRun.h"
 #include "reports/StoreRows.h"
-#include "startup/DeferredStop.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
-#include "startup/Logging.h"
+#include "core/DeferredStop.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
+#include "core/Logging.h"
 #include "ui/criteria/OrderTableUpgrade.h"
-#include "startup/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 
 #include "db/Dates.h"
 #include "preview/XlsWidth.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <algorithm>
 #include <array>

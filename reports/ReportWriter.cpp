@@ -2,7 +2,7 @@
 
 #include "preview/ReportSheet.h"
 #include "reports/Numbers.h"
-#include "startup/Globals.h"
+#include "core/Globals.h"
 
 namespace vrm {
 

@@ -1,9 +1,9 @@
 #include "startup/Main.h"
 
 #include "platform/widgets/WindowPlacement.h"
-#include "startup/EndProgram.h"
-#include "startup/Failure.h"
-#include "startup/SingleInstance.h"
+#include "core/EndProgram.h"
+#include "core/Failure.h"
+#include "core/SingleInstance.h"
 #include "startup/StartUp.h"
 #include "ui/criteria/fmVRM604.h"
 

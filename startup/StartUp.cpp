@@ -1,10 +1,10 @@
 #include "startup/StartUp.h"
 
 #include "db/Connection.h"
-#include "startup/Dialogs.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
+#include "core/Dialogs.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
 #include "ui/dialogs/MessageCatalogue.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "platform/document/FontMap.h"
 #include "platform/widgets/DesktopKeyboard.h"
 #include "startup/Main.h"
-#include "startup/ProgramLanguage.h"
+#include "core/ProgramLanguage.h"
 #include "ui/criteria/fmVRM604.h"
 #include "ui/dialogs/QtDialogs.h"
 

@@ -6,7 +6,7 @@
 
 #include "preview/CsvExport.h"
 #include "preview/ReportSheet.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "platform/sql/QtSqlBackend.h"
 #include "preview/ReportSheet.h"
 #include "reports/ReportRun.h"
-#include "startup/InitGlobal.h"
+#include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 
 #include "platform/engine/ConnectionString.h"
 #include "platform/text/LegacyText.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
 #include "ui/dialogs/MessageCatalogue.h"
 #include "ScriptedDialogs.h"
 

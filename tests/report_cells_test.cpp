@@ -13,7 +13,7 @@
 #include "preview/ReportSheet.h"
 #include "preview/XlsExport.h"
 #include "reports/ReportRun.h"
-#include "startup/InitGlobal.h"
+#include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -16,8 +16,8 @@
 #include "preview/CsvExport.h"
 #include "preview/ReportSheet.h"
 #include "reports/ReportRun.h"
-#include "startup/Failure.h"
-#include "startup/InitGlobal.h"
+#include "core/Failure.h"
+#include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -14,10 +14,10 @@
 #include "preview/ReportSheet.h"
 #include "preview/XlsExport.h"
 #include "reports/ReportRun.h"
-#include "startup/Clock.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
+#include "core/Clock.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "db/Connection.h"
 #include "db/Rights.h"
 #include "platform/text/SettingsStore.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
 #include "ui/dialogs/MessageCatalogue.h"
 #include "ScriptedDialogs.h"
 

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "platform/widgets/StatusPanel.h"
-#include "startup/InitGlobal.h"
+#include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
 #include "ui/dialogs/StatusLine.h"
 

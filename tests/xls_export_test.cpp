@@ -11,9 +11,9 @@
 #include "preview/ReportSheet.h"
 #include "preview/XlsExport.h"
 #include "preview/XlsWidth.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 #include "platform/xls/Ole2File.h"
 #include "preview/ReportSheet.h"
 #include "preview/XlsExport.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
 
 #include <QCryptographicHash>

@@ -3,8 +3,8 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "platform/base/Decimal.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
 
 #include <QScopeGuard>
 

@@ -10,10 +10,10 @@
 #include "platform/widgets/StatusPanel.h"
 #include "preview/frmPrint.h"
 #include "reports/ReportRun.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
 #include "ui/criteria/DateBox.h"
-#include "startup/Dialogs.h"
+#include "core/Dialogs.h"
 #include "ui/dialogs/StatusLine.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "ui/dialogs/MessageCatalogue.h"
 
-#include "startup/Environment.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
-#include "startup/Dialogs.h"
+#include "core/Environment.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
+#include "core/Dialogs.h"
 
 namespace vrm {
 namespace {

@@ -1,9 +1,9 @@
 #include "ui/dialogs/StatusLine.h"
 
-#include "startup/Environment.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
-#include "startup/Dialogs.h"
+#include "core/Environment.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
+#include "core/Dialogs.h"
 
 #include <QCoreApplication>
 

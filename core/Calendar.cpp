@@ -1,4 +1,4 @@
-#include "startup/Calendar.h"
+#include "core/Calendar.h"
 
 #include "platform/base/DatePicture.h"
 

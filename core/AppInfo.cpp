@@ -1,4 +1,4 @@
-#include "startup/AppInfo.h"
+#include "core/AppInfo.h"
 
 #include "version.h"
 

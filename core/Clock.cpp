@@ -1,4 +1,4 @@
-#include "startup/Clock.h"
+#include "core/Clock.h"
 
 namespace vrm {
 namespace {

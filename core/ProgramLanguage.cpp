@@ -1,4 +1,4 @@
-#include "startup/ProgramLanguage.h"
+#include "core/ProgramLanguage.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

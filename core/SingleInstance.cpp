@@ -1,10 +1,10 @@
-#include "startup/SingleInstance.h"
+#include "core/SingleInstance.h"
 
-#include "startup/Dialogs.h"
-#include "startup/EndProgram.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
-#include "startup/Logging.h"
+#include "core/Dialogs.h"
+#include "core/EndProgram.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
+#include "core/Logging.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 namespace vrm {
 
 // Fixes the folders and log paths, trims oversized logs and reads the settings into the
-// globals of startup/Globals.h. gAppPath and gExeName must be set first.
+// globals of core/Globals.h. gAppPath and gExeName must be set first.
 void InitGlobal(const QString& settingsFileName = QStringLiteral("ZKPARAM.INI"));
 
 // The log paths alone (gLogFile, gErrFile in the LOG folder beside the program's), for what

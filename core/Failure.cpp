@@ -1,6 +1,6 @@
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
-#include "startup/Logging.h"
+#include "core/Logging.h"
 
 namespace vrm {
 

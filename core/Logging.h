@@ -4,7 +4,7 @@
 // regular file is written, never through a link; the texts of an entry have their control
 // characters escaped, so an entry keeps its own lines.
 
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <QDateTime>
 

@@ -5,7 +5,7 @@
 // throws across a labelled procedure.
 
 #include "platform/base/Failure.h"
-#include "startup/EndProgram.h"
+#include "core/EndProgram.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
-#include "startup/Logging.h"
+#include "core/Logging.h"
 
 #include "platform/base/EscapedText.h"
 #include "platform/base/RegularFile.h"
 #include "platform/text/LegacyText.h"
-#include "startup/AppInfo.h"
-#include "startup/Clock.h"
-#include "startup/Globals.h"
-#include "startup/Dialogs.h"
+#include "core/AppInfo.h"
+#include "core/Clock.h"
+#include "core/Globals.h"
+#include "core/Dialogs.h"
 
 #include <QFileInfo>
 

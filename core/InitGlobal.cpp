@@ -1,12 +1,12 @@
-#include "startup/InitGlobal.h"
+#include "core/InitGlobal.h"
 
 #include "platform/base/NumberPicture.h"
 #include "platform/text/ProfileReader.h"
-#include "startup/Calendar.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
-#include "startup/Logging.h"
-#include "startup/Dialogs.h"
+#include "core/Calendar.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
+#include "core/Logging.h"
+#include "core/Dialogs.h"
 
 #include <QDir>
 #include <QFile>

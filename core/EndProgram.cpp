@@ -1,4 +1,4 @@
-#include "startup/EndProgram.h"
+#include "core/EndProgram.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "startup/Environment.h"
+#include "core/Environment.h"
 
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <QDir>
 #include <QFileInfo>

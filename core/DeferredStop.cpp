@@ -1,4 +1,4 @@
-#include "startup/DeferredStop.h"
+#include "core/DeferredStop.h"
 
 namespace vrm {
 namespace {

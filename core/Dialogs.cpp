@@ -1,6 +1,6 @@
-#include "startup/Dialogs.h"
+#include "core/Dialogs.h"
 
-#include "startup/AppInfo.h"
+#include "core/AppInfo.h"
 
 #include <cstdio>
 
