@@ -7,7 +7,7 @@
 #include "preview/XlsExport.h"
 #include "reports/ReportCommand.h"
 #include "core/Globals.h"
-#include "ui/dialogs/MessageCatalogue.h"
+#include "db/MessageCatalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>

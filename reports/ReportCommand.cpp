@@ -14,7 +14,7 @@
 #include "core/Failure.h"
 #include "core/Globals.h"
 #include "core/Logging.h"
-#include "ui/criteria/OrderTableUpgrade.h"
+#include "db/OrderTableUpgrade.h"
 #include "core/Dialogs.h"
 
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "core/Failure.h"
 #include "core/Globals.h"
 #include "core/InitGlobal.h"
-#include "ui/dialogs/MessageCatalogue.h"
+#include "db/MessageCatalogue.h"
 
 #include <QDir>
 

@@ -8,7 +8,7 @@
 #include "core/Failure.h"
 #include "core/Globals.h"
 #include "core/InitGlobal.h"
-#include "ui/criteria/OrderTableUpgrade.h"
+#include "db/OrderTableUpgrade.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "platform/text/SettingsStore.h"
 #include "core/Globals.h"
 #include "core/InitGlobal.h"
-#include "ui/dialogs/MessageCatalogue.h"
+#include "db/MessageCatalogue.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "startup/Main.h"
 #include "core/SingleInstance.h"
 #include "ui/criteria/fmVRM604.h"
-#include "ui/dialogs/MessageCatalogue.h"
+#include "db/MessageCatalogue.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "platform/widgets/StatusPanel.h"
 #include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
-#include "ui/dialogs/StatusLine.h"
+#include "ui/dialogs/StatusNotice.h"
 
 #include <gtest/gtest.h>
 

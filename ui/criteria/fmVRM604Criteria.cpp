@@ -14,7 +14,7 @@
 #include "core/Globals.h"
 #include "ui/criteria/DateBox.h"
 #include "core/Dialogs.h"
-#include "ui/dialogs/StatusLine.h"
+#include "ui/dialogs/StatusNotice.h"
 #include "ui/criteria/StoreList.h"
 #include "ui/pickers/fmStoreDisp.h"
 

@@ -15,7 +15,7 @@
 #include "core/Failure.h"
 #include "core/Globals.h"
 #include "ui/criteria/DateBox.h"
-#include "ui/criteria/OrderTableUpgrade.h"
+#include "db/OrderTableUpgrade.h"
 #include "ui/criteria/StoreList.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui/dialogs/MessageCatalogue.h"
+#include "db/MessageCatalogue.h"
 
 #include "core/Environment.h"
 #include "core/Failure.h"

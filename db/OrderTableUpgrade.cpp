@@ -1,4 +1,4 @@
-#include "ui/criteria/OrderTableUpgrade.h"
+#include "db/OrderTableUpgrade.h"
 
 #include "db/Connection.h"
 #include "db/Dialect.h"

@@ -1,4 +1,4 @@
-#include "ui/dialogs/StatusLine.h"
+#include "ui/dialogs/StatusNotice.h"
 
 #include "core/Environment.h"
 #include "core/Failure.h"
