@@ -22,9 +22,9 @@
 #include "platform/base/OutputFile.h"
 #include "platform/engine/RecordSet.h"
 #include "platform/sql/AdoConnection.h"
-#include "preview/PreviewView.h"
-#include "preview/ReportSheet.h"
-#include "preview/frmPrint.h"
+#include "ui/preview/PreviewView.h"
+#include "sheet/ReportSheet.h"
+#include "ui/preview/frmPrint.h"
 #include "reports/ReportRun.h"
 #include "core/Globals.h"
 

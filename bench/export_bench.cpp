@@ -7,9 +7,9 @@
 // Usage: bench_export [rows] [--summary]
 // --summary prints machine-readable SUMMARY lines instead of the table (bench/run).
 
-#include "preview/CsvExport.h"
-#include "preview/ReportSheet.h"
-#include "preview/XlsExport.h"
+#include "sheet/CsvExport.h"
+#include "sheet/ReportSheet.h"
+#include "sheet/XlsExport.h"
 #include "core/Globals.h"
 #include "core/Dialogs.h"
 

@@ -4,7 +4,7 @@
 #include "db/Rights.h"
 #include "platform/sql/AdoConnection.h"
 #include "platform/text/SettingsStore.h"
-#include "preview/XlsExport.h"
+#include "sheet/XlsExport.h"
 #include "reports/ReportCommand.h"
 #include "core/Globals.h"
 #include "db/MessageCatalogue.h"

@@ -1,7 +1,7 @@
 #include "reports/ReportCriteria.h"
 
 #include "db/Dates.h"
-#include "preview/XlsWidth.h"
+#include "sheet/XlsWidth.h"
 #include "core/Failure.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "reports/ReportWriter.h"
 
-#include "preview/ReportSheet.h"
+#include "sheet/ReportSheet.h"
 #include "reports/Numbers.h"
 #include "core/Globals.h"
 

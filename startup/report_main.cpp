@@ -3,7 +3,7 @@
 #include "platform/document/FontMap.h"
 #include "platform/document/PrintDocument.h"
 #include "platform/print/PrintServer.h"
-#include "preview/DocPrinting.h"
+#include "ui/preview/DocPrinting.h"
 #include "reports/ReportCommand.h"
 #include "core/AppInfo.h"
 #include "core/DeferredStop.h"

@@ -7,7 +7,7 @@
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
-#include "preview/frmPrint.h"
+#include "ui/preview/frmPrint.h"
 #include "core/Clock.h"
 #include "ui/criteria/fmVRM604.h"
 

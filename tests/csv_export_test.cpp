@@ -4,8 +4,8 @@
 #include "ReadOnlyFolder.h"
 #include "TestSupport.h"
 
-#include "preview/CsvExport.h"
-#include "preview/ReportSheet.h"
+#include "sheet/CsvExport.h"
+#include "sheet/ReportSheet.h"
 #include "core/Failure.h"
 
 #include <gtest/gtest.h>

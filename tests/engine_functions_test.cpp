@@ -13,7 +13,7 @@
 
 #include "db/Dialect.h"
 #include "platform/sql/QtSqlBackend.h"
-#include "preview/ReportSheet.h"
+#include "sheet/ReportSheet.h"
 #include "reports/ReportRun.h"
 #include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"

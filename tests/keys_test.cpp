@@ -12,7 +12,7 @@
 #include "platform/widgets/DesktopKeyboard.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
-#include "preview/frmPrint.h"
+#include "ui/preview/frmPrint.h"
 #include "core/EndProgram.h"
 #include "core/Globals.h"
 #include "ui/criteria/DateBox.h"

@@ -12,7 +12,7 @@
 #include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
-#include "preview/frmPrint.h"
+#include "ui/preview/frmPrint.h"
 #include "core/Globals.h"
 #include "core/InitGlobal.h"
 #include "ui/criteria/DateBox.h"

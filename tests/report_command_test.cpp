@@ -14,7 +14,7 @@
 #include "platform/text/LegacyText.h"
 #include "platform/text/SettingsStore.h"
 #include "platform/widgets/Grid.h"
-#include "preview/frmPrint.h"
+#include "ui/preview/frmPrint.h"
 #include "reports/ReportCommand.h"
 #include "core/Clock.h"
 #include "core/Failure.h"

@@ -11,7 +11,7 @@
 #include "db/Connection.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
-#include "preview/frmPrint.h"
+#include "ui/preview/frmPrint.h"
 #include "core/Globals.h"
 #include "ui/criteria/DateBox.h"
 #include "ui/criteria/fmVRM604.h"

@@ -13,8 +13,8 @@
 #include "TestSupport.h"
 
 #include "db/Dialect.h"
-#include "preview/CsvExport.h"
-#include "preview/ReportSheet.h"
+#include "sheet/CsvExport.h"
+#include "sheet/ReportSheet.h"
 #include "reports/ReportRun.h"
 #include "core/Failure.h"
 #include "core/InitGlobal.h"

@@ -8,9 +8,9 @@
 #include "XlsReader.h"
 
 #include "db/Dialect.h"
-#include "preview/ReportSheet.h"
-#include "preview/XlsExport.h"
-#include "preview/XlsWidth.h"
+#include "sheet/ReportSheet.h"
+#include "sheet/XlsExport.h"
+#include "sheet/XlsWidth.h"
 #include "core/Failure.h"
 #include "core/Globals.h"
 #include "core/InitGlobal.h"

@@ -8,7 +8,7 @@
 #include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
-#include "preview/frmPrint.h"
+#include "ui/preview/frmPrint.h"
 #include "reports/ReportRun.h"
 #include "core/Failure.h"
 #include "core/Globals.h"

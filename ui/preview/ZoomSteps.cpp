@@ -1,4 +1,4 @@
-#include "preview/ZoomSteps.h"
+#include "ui/preview/ZoomSteps.h"
 
 #include <array>
 

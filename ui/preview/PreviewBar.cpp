@@ -1,4 +1,4 @@
-#include "preview/PreviewBar.h"
+#include "ui/preview/PreviewBar.h"
 
 #include <QPainter>
 

@@ -1,10 +1,10 @@
-#include "preview/XlsExport.h"
+#include "sheet/XlsExport.h"
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "platform/base/OutputFile.h"
 #include "platform/sql/AdoConnection.h"
-#include "preview/ReportSheet.h"
+#include "sheet/ReportSheet.h"
 #include "core/Environment.h"
 #include "core/Failure.h"
 #include "core/Globals.h"

@@ -1,4 +1,4 @@
-#include "preview/XlsWidth.h"
+#include "sheet/XlsWidth.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // as cells with AddFGRow, ends the document (which stamps the page header and footer on every
 // page), and then the window shows the sheet modally: its pages, and its export when offered.
 
-#include "preview/PreviewBar.h"
-#include "preview/ReportSheet.h"
+#include "ui/preview/PreviewBar.h"
+#include "sheet/ReportSheet.h"
 #include "platform/widgets/ModalStep.h"
 
 #include <QDialog>

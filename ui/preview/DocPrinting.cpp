@@ -1,4 +1,4 @@
-#include "preview/DocPrinting.h"
+#include "ui/preview/DocPrinting.h"
 
 #include "platform/document/PrintDocument.h"
 #include "platform/print/PrintFailures.h"

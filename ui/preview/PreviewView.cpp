@@ -1,4 +1,4 @@
-#include "preview/PreviewView.h"
+#include "ui/preview/PreviewView.h"
 
 #include "platform/document/PrintDocument.h"
 #include "platform/base/Twips.h"

@@ -1,7 +1,7 @@
-#include "preview/CsvExport.h"
+#include "sheet/CsvExport.h"
 
 #include "platform/base/OutputFile.h"
-#include "preview/ReportSheet.h"
+#include "sheet/ReportSheet.h"
 #include "core/Failure.h"
 
 #include <QIODevice>

@@ -1,4 +1,4 @@
-#include "preview/ReportSheet.h"
+#include "sheet/ReportSheet.h"
 
 #include "platform/base/DateText.h"
 #include "platform/base/RegularFile.h"

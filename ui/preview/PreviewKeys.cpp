@@ -1,4 +1,4 @@
-#include "preview/PreviewKeys.h"
+#include "ui/preview/PreviewKeys.h"
 
 namespace vrm {
 

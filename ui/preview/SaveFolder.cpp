@@ -1,4 +1,4 @@
-#include "preview/SaveFolder.h"
+#include "ui/preview/SaveFolder.h"
 
 #include "platform/text/SettingsStore.h"
 #include "core/Failure.h"
