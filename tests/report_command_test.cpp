@@ -15,7 +15,7 @@
 #include "platform/text/SettingsStore.h"
 #include "platform/widgets/Grid.h"
 #include "ui/preview/frmPrint.h"
-#include "reports/ReportCommand.h"
+#include "app/ReportCommand.h"
 #include "core/Clock.h"
 #include "core/Failure.h"
 #include "core/Globals.h"

@@ -10,7 +10,7 @@
 #include "platform/text/SettingsStore.h"
 #include "EndProgramCatcher.h"
 #include "core/Globals.h"
-#include "startup/Main.h"
+#include "app/Main.h"
 #include "core/SingleInstance.h"
 #include "ui/criteria/fmVRM604.h"
 #include "db/MessageCatalogue.h"

@@ -1,4 +1,4 @@
-#include "reports/ReportCommand.h"
+#include "app/ReportCommand.h"
 
 #include "db/Connection.h"
 #include "db/Dates.h"
@@ -7,7 +7,7 @@
 #include "sheet/ReportSheet.h"
 #include "sheet/XlsExport.h"
 #include "sheet/XlsWidth.h"
-#include "reports/OutputFiles.h"
+#include "app/OutputFiles.h"
 #include "reports/ReportRun.h"
 #include "reports/StoreRows.h"
 #include "core/DeferredStop.h"

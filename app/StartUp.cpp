@@ -1,4 +1,4 @@
-#include "startup/StartUp.h"
+#include "app/StartUp.h"
 
 #include "db/Connection.h"
 #include "core/Dialogs.h"

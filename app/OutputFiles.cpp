@@ -1,11 +1,11 @@
-#include "reports/OutputFiles.h"
+#include "app/OutputFiles.h"
 
 #include "db/Connection.h"
 #include "db/Rights.h"
 #include "platform/sql/AdoConnection.h"
 #include "platform/text/SettingsStore.h"
 #include "sheet/XlsExport.h"
-#include "reports/ReportCommand.h"
+#include "app/ReportCommand.h"
 #include "core/Globals.h"
 #include "db/MessageCatalogue.h"
 

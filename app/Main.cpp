@@ -1,10 +1,10 @@
-#include "startup/Main.h"
+#include "app/Main.h"
 
 #include "platform/widgets/WindowPlacement.h"
 #include "core/EndProgram.h"
 #include "core/Failure.h"
 #include "core/SingleInstance.h"
-#include "startup/StartUp.h"
+#include "app/StartUp.h"
 #include "ui/criteria/fmVRM604.h"
 
 #include <QCoreApplication>

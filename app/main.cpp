@@ -1,6 +1,6 @@
 #include "platform/document/FontMap.h"
 #include "platform/widgets/DesktopKeyboard.h"
-#include "startup/Main.h"
+#include "app/Main.h"
 #include "core/ProgramLanguage.h"
 #include "ui/criteria/fmVRM604.h"
 #include "ui/dialogs/QtDialogs.h"

@@ -1,16 +1,16 @@
-// vrm604-report: the reports without the window (see reports/ReportCommand.h).
+// vrm604-report: the reports without the window (see app/ReportCommand.h).
 
 #include "platform/document/FontMap.h"
 #include "platform/document/PrintDocument.h"
 #include "platform/print/PrintServer.h"
 #include "ui/preview/DocPrinting.h"
-#include "reports/ReportCommand.h"
+#include "app/ReportCommand.h"
 #include "core/AppInfo.h"
 #include "core/DeferredStop.h"
 #include "core/EndProgram.h"
 #include "core/Failure.h"
 #include "core/ProgramLanguage.h"
-#include "startup/StartUp.h"
+#include "app/StartUp.h"
 #include "core/Dialogs.h"
 #include "ui/dialogs/PrinterChoiceQt.h"
 
