@@ -7,11 +7,11 @@
 // Usage: bench_export [rows] [--summary]
 // --summary prints machine-readable SUMMARY lines instead of the table (bench/run).
 
-#include "preview/CsvExport.h"
-#include "preview/ReportSheet.h"
-#include "preview/XlsExport.h"
-#include "startup/Globals.h"
-#include "startup/Dialogs.h"
+#include "sheet/CsvExport.h"
+#include "sheet/ReportSheet.h"
+#include "sheet/XlsExport.h"
+#include "core/Globals.h"
+#include "core/Dialogs.h"
 
 #include "PeakMemory.h"
 #include "Summary.h"

@@ -2,7 +2,7 @@
 // Usage: bench_wait_sec [--summary] [Google Benchmark options]
 // --summary prints one SUMMARY line per asked time instead of the console table (bench/run).
 
-#include "startup/Environment.h"
+#include "core/Environment.h"
 
 #include "Summary.h"
 

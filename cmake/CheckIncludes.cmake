@@ -2,7 +2,7 @@
 # tree that is not allowed. FILES is a ;-list; the allowed headers are listed one per line in
 # ALLOWED_FILE; TARGET names the library in the message. STAMP is written when all is well.
 cmake_minimum_required(VERSION 3.25)
-set(folders startup db ui platform preview reports tools tests bench fuzz)
+set(folders platform core db sheet reports ui app tools tests bench fuzz)
 set(allowed_headers "")
 if(ALLOWED_FILE)
   file(STRINGS "${ALLOWED_FILE}" allowed_headers)

@@ -5,10 +5,10 @@
 #include "platform/engine/ConnectionString.h"
 #include "platform/base/Network.h"
 #include "platform/text/SettingsStore.h"
-#include "startup/Environment.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
-#include "startup/Logging.h"
+#include "core/Environment.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
+#include "core/Logging.h"
 
 namespace vrm {
 namespace {

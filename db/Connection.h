@@ -2,7 +2,7 @@
 // The one shared database connection, and opening connections with retries.
 
 #include "platform/sql/AdoConnection.h"
-#include "startup/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QString>
 

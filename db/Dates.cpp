@@ -2,9 +2,9 @@
 
 #include "platform/base/DatePicture.h"
 #include "platform/base/EntryText.h"
-#include "startup/Calendar.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
+#include "core/Calendar.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
 
 #include <QByteArray>
 #include <QList>

@@ -3,7 +3,7 @@
 #include "db/Connection.h"
 #include "db/Dates.h"
 #include "platform/base/EntryText.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <array>
 

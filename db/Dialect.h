@@ -1,7 +1,7 @@
 #pragma once
 // The dialect of the shared connection and how values are written into SQL text.
 
-#include "startup/Globals.h"  // gDateQuot
+#include "core/Globals.h"  // gDateQuot
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "db/Encrypt.h"
 
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 namespace vrm {
 

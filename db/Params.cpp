@@ -2,7 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <functional>
 

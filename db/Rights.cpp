@@ -3,9 +3,9 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "platform/text/SettingsStore.h"
-#include "startup/Environment.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
+#include "core/Environment.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
 
 #include <QObject>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "db/Schema.h"
 
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <QFile>
 #include <QSqlDatabase>

@@ -4,7 +4,7 @@
 // write must read again (else the target aborts, which the fuzzer reports).
 
 #include "platform/xls/Biff8Workbook.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,7 +3,7 @@
 // back the same, as a rewritten template does.
 
 #include "platform/xls/Ole2File.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "platform/xls/Biff8Workbook.h"
 #include "platform/xls/Ole2File.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <cstddef>
 #include <cstdint>

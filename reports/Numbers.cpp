@@ -2,7 +2,7 @@
 
 #include "platform/base/NumberPicture.h"
 #include "platform/engine/RecordSet.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 // Report A: for each chosen store, the materials it ordered on each day of the period.
 
 #include "db/Dialect.h"
-#include "preview/ReportSheet.h"
+#include "sheet/ReportSheet.h"
 #include "reports/Figures.h"
 #include "reports/Numbers.h"
 #include "reports/ReportWriter.h"

@@ -2,7 +2,7 @@
 // period, in two page columns.
 
 #include "db/Dialect.h"
-#include "preview/ReportSheet.h"
+#include "sheet/ReportSheet.h"
 #include "reports/Figures.h"
 #include "reports/Numbers.h"
 #include "reports/ReportWriter.h"

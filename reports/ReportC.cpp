@@ -4,7 +4,7 @@
 #include "db/Dates.h"
 #include "db/Dialect.h"
 #include "platform/engine/RecordSet.h"
-#include "preview/ReportSheet.h"
+#include "sheet/ReportSheet.h"
 #include "reports/Figures.h"
 #include "reports/Numbers.h"
 #include "reports/ReportWriter.h"

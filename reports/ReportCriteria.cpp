@@ -1,8 +1,8 @@
 #include "reports/ReportCriteria.h"
 
 #include "db/Dates.h"
-#include "preview/XlsWidth.h"
-#include "startup/Failure.h"
+#include "sheet/XlsWidth.h"
+#include "core/Failure.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 
 #include "db/Dialect.h"
 #include "db/Params.h"
-#include "preview/ReportSheet.h"
+#include "sheet/ReportSheet.h"
 #include "reports/Figures.h"
 #include "reports/Numbers.h"
 #include "reports/ReportWriter.h"

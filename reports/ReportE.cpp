@@ -2,7 +2,7 @@
 // price.
 
 #include "db/Dialect.h"
-#include "preview/ReportSheet.h"
+#include "sheet/ReportSheet.h"
 #include "reports/Figures.h"
 #include "reports/Numbers.h"
 #include "reports/ReportWriter.h"

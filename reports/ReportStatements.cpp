@@ -4,7 +4,7 @@
 #include "platform/base/ValueKind.h"
 #include "platform/sql/AdoConnection.h"
 #include "reports/Numbers.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 #include "platform/base/Decimal.h"
 #include "reports/ReportCriteria.h"
 #include "reports/ReportRun.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <QDate>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "reports/ReportWriter.h"
 
-#include "preview/ReportSheet.h"
+#include "sheet/ReportSheet.h"
 #include "reports/Numbers.h"
-#include "startup/Globals.h"
+#include "core/Globals.h"
 
 namespace vrm {
 

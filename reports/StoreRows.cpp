@@ -4,8 +4,8 @@
 #include "db/Dialect.h"
 #include "db/Params.h"
 #include "platform/text/SettingsStore.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
 
 namespace vrm {
 

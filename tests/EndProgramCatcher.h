@@ -2,7 +2,7 @@
 // While a ScopedEndProgramCatcher lives, EndProgram throws ProgramEnded instead of ending
 // the test process, so a test can see that a path ends the program and with which code.
 
-#include "startup/EndProgram.h"
+#include "core/EndProgram.h"
 
 namespace vrm {
 

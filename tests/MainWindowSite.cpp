@@ -2,8 +2,8 @@
 
 #include "db/Connection.h"
 #include "platform/widgets/Grid.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
 
 #include <QApplication>
 #include <QString>

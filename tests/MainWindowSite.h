@@ -7,8 +7,8 @@
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
-#include "preview/frmPrint.h"
-#include "startup/Clock.h"
+#include "ui/preview/frmPrint.h"
+#include "core/Clock.h"
 #include "ui/criteria/fmVRM604.h"
 
 #include <gtest/gtest.h>

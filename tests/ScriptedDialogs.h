@@ -1,7 +1,7 @@
 #pragma once
 // Dialogs for tests: records every request and answers from a script, never waits.
 
-#include "startup/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QList>
 

@@ -5,7 +5,7 @@
 #include "db/Encrypt.h"
 #include "platform/text/SettingsStore.h"
 #include "platform/engine/ConnectionString.h"
-#include "startup/Globals.h"
+#include "core/Globals.h"
 
 #include <QDir>
 #include <QFile>

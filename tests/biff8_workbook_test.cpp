@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 #include "XlsReader.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

@@ -6,8 +6,8 @@
 
 #include "platform/widgets/Grid.h"
 #include "platform/base/Twips.h"
-#include "startup/Clock.h"
-#include "startup/Globals.h"
+#include "core/Clock.h"
+#include "core/Globals.h"
 #include "ui/dialogs/QtDialogs.h"
 #include "ScriptedDialogs.h"
 #include "ui/pickers/frmFgDate.h"

@@ -4,9 +4,9 @@
 #include "ReadOnlyFolder.h"
 #include "TestSupport.h"
 
-#include "preview/CsvExport.h"
-#include "preview/ReportSheet.h"
-#include "startup/Failure.h"
+#include "sheet/CsvExport.h"
+#include "sheet/ReportSheet.h"
+#include "core/Failure.h"
 
 #include <gtest/gtest.h>
 

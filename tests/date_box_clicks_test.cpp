@@ -9,8 +9,8 @@
 
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
-#include "preview/frmPrint.h"
-#include "startup/Globals.h"
+#include "ui/preview/frmPrint.h"
+#include "core/Globals.h"
 #include "ui/criteria/DateBox.h"
 #include "ui/criteria/fmVRM604.h"
 #include "ScriptedDialogs.h"

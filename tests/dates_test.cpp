@@ -1,5 +1,5 @@
 #include "db/Dates.h"
-#include "startup/Globals.h"
+#include "core/Globals.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

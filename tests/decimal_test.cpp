@@ -2,7 +2,7 @@
 // halves away from zero, and the limits.
 
 #include "platform/base/Decimal.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // program as it would have; tried in a child process, which first takes the signal's default
 // action whatever the test was started with (a shell in the background ignores SIGINT).
 
-#include "startup/DeferredStop.h"
+#include "core/DeferredStop.h"
 
 #include <gtest/gtest.h>
 

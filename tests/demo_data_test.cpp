@@ -3,7 +3,7 @@
 #include "DbTestSupport.h"
 
 #include "db/Schema.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <gtest/gtest.h>
 

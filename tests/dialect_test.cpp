@@ -3,7 +3,7 @@
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
-#include "startup/InitGlobal.h"
+#include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
 #include "db/Encrypt.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

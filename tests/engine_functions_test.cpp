@@ -13,9 +13,9 @@
 
 #include "db/Dialect.h"
 #include "platform/sql/QtSqlBackend.h"
-#include "preview/ReportSheet.h"
+#include "sheet/ReportSheet.h"
 #include "reports/ReportRun.h"
-#include "startup/InitGlobal.h"
+#include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

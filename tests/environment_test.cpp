@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "platform/widgets/WindowPlacement.h"
-#include "startup/Environment.h"
+#include "core/Environment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The statements the Excel workbook driver reads, exactly as the export writes them.
 
 #include "platform/xls/ExcelStatements.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <gtest/gtest.h>
 

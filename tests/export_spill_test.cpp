@@ -5,8 +5,8 @@
 
 #include "TestSupport.h"
 
-#include "preview/CsvExport.h"
-#include "preview/ReportSheet.h"
+#include "sheet/CsvExport.h"
+#include "sheet/ReportSheet.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

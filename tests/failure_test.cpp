@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
 #include "platform/text/LegacyText.h"
-#include "startup/Failure.h"
-#include "startup/InitGlobal.h"
+#include "core/Failure.h"
+#include "core/InitGlobal.h"
 #include "EndProgramCatcher.h"
 #include "ScriptedDialogs.h"
 

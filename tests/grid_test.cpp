@@ -1,6 +1,6 @@
 #include "platform/widgets/Grid.h"
 #include "platform/base/Twips.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <gtest/gtest.h>
 

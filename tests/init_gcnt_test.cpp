@@ -7,8 +7,8 @@
 #include "platform/text/LegacyText.h"
 #include "platform/base/Network.h"
 #include "platform/text/SettingsStore.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 
 #include "db/Dialect.h"
 #include "platform/text/LegacyText.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

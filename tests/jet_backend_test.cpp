@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 
 #include "platform/sql/AdoConnection.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "platform/engine/RecordSet.h"
 #include "platform/base/Twips.h"
 #include "platform/widgets/WindowPlacement.h"
-#include "startup/Environment.h"
+#include "core/Environment.h"
 #include "ui/dialogs/QtDialogs.h"
 #include "ScriptedDialogs.h"
 #include "ui/pickers/frmPickF1.h"

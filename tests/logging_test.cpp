@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 
 #include "platform/text/LegacyText.h"
-#include "startup/Clock.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
-#include "startup/Logging.h"
+#include "core/Clock.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
+#include "core/Logging.h"
 #include "FileNodes.h"
 #include "ScriptedDialogs.h"
 

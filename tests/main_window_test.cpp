@@ -3,9 +3,9 @@
 
 #include "platform/widgets/StatusPanel.h"
 #include "EndProgramCatcher.h"
-#include "startup/AppInfo.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
+#include "core/AppInfo.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "ui/criteria/fmVRM604.h"
 #include "ScriptedDialogs.h"

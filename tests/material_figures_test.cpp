@@ -9,7 +9,7 @@
 #include "reports/Figures.h"
 #include "reports/ListedMaterials.h"
 #include "reports/ReportStatements.h"
-#include "startup/InitGlobal.h"
+#include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

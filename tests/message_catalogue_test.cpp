@@ -3,9 +3,9 @@
 
 #include "platform/engine/ConnectionString.h"
 #include "platform/text/LegacyText.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
-#include "ui/dialogs/MessageCatalogue.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
+#include "db/MessageCatalogue.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "XlsReader.h"
 
 #include "platform/xls/Ole2File.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <QCryptographicHash>
 #include <QFile>

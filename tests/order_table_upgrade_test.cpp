@@ -5,10 +5,10 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "platform/text/LegacyText.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
-#include "ui/criteria/OrderTableUpgrade.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
+#include "db/OrderTableUpgrade.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "db/Dialect.h"
 #include "db/Params.h"
 #include "platform/text/LegacyText.h"
-#include "startup/InitGlobal.h"
+#include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

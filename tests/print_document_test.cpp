@@ -6,7 +6,7 @@
 #include "platform/document/PdfWriter.h"
 #include "platform/document/PrintDocument.h"
 #include "platform/document/TableStrings.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 #include "SamePages.h"
 #include "TestSupport.h"
 

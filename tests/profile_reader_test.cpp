@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "platform/text/LegacyText.h"
-#include "startup/InitGlobal.h"
+#include "core/InitGlobal.h"
 
 #include <gtest/gtest.h>
 

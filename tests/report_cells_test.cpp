@@ -9,11 +9,11 @@
 #include "XlsReader.h"
 
 #include "platform/document/PdfWriter.h"
-#include "preview/CsvExport.h"
-#include "preview/ReportSheet.h"
-#include "preview/XlsExport.h"
+#include "sheet/CsvExport.h"
+#include "sheet/ReportSheet.h"
+#include "sheet/XlsExport.h"
 #include "reports/ReportRun.h"
-#include "startup/InitGlobal.h"
+#include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "reports/Numbers.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "TestSupport.h"
 
-#include "preview/ReportSheet.h"
+#include "sheet/ReportSheet.h"
 
 #include <gtest/gtest.h>
 

@@ -13,11 +13,11 @@
 #include "TestSupport.h"
 
 #include "db/Dialect.h"
-#include "preview/CsvExport.h"
-#include "preview/ReportSheet.h"
+#include "sheet/CsvExport.h"
+#include "sheet/ReportSheet.h"
 #include "reports/ReportRun.h"
-#include "startup/Failure.h"
-#include "startup/InitGlobal.h"
+#include "core/Failure.h"
+#include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

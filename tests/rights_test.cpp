@@ -4,9 +4,9 @@
 #include "db/Connection.h"
 #include "db/Rights.h"
 #include "platform/text/SettingsStore.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
-#include "ui/dialogs/MessageCatalogue.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
+#include "db/MessageCatalogue.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "db/Encrypt.h"
 #include "platform/text/SettingsStore.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <gtest/gtest.h>
 

@@ -9,11 +9,11 @@
 #include "platform/text/LegacyText.h"
 #include "platform/text/SettingsStore.h"
 #include "EndProgramCatcher.h"
-#include "startup/Globals.h"
-#include "startup/Main.h"
-#include "startup/SingleInstance.h"
+#include "core/Globals.h"
+#include "app/Main.h"
+#include "core/SingleInstance.h"
 #include "ui/criteria/fmVRM604.h"
-#include "ui/dialogs/MessageCatalogue.h"
+#include "db/MessageCatalogue.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "TestSupport.h"
 
-#include "startup/ProgramLanguage.h"
-#include "startup/SingleInstance.h"
+#include "core/ProgramLanguage.h"
+#include "core/SingleInstance.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
 #include "platform/widgets/StatusPanel.h"
-#include "startup/InitGlobal.h"
+#include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
-#include "ui/dialogs/StatusLine.h"
+#include "ui/dialogs/StatusNotice.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "db/Connection.h"
 #include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
-#include "startup/InitGlobal.h"
+#include "core/InitGlobal.h"
 #include "ui/criteria/StoreList.h"
 #include "ScriptedDialogs.h"
 

@@ -10,7 +10,7 @@
 #include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "platform/base/Twips.h"
-#include "startup/InitGlobal.h"
+#include "core/InitGlobal.h"
 #include "ui/criteria/StoreList.h"
 #include "ui/criteria/fmVRM604.h"
 #include "ScriptedDialogs.h"

@@ -8,12 +8,12 @@
 #include "XlsReader.h"
 
 #include "db/Dialect.h"
-#include "preview/ReportSheet.h"
-#include "preview/XlsExport.h"
-#include "preview/XlsWidth.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
+#include "sheet/ReportSheet.h"
+#include "sheet/XlsExport.h"
+#include "sheet/XlsWidth.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -9,10 +9,10 @@
 
 #include "platform/xls/Biff8Workbook.h"
 #include "platform/xls/Ole2File.h"
-#include "preview/ReportSheet.h"
-#include "preview/XlsExport.h"
-#include "startup/Globals.h"
-#include "startup/InitGlobal.h"
+#include "sheet/ReportSheet.h"
+#include "sheet/XlsExport.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
 #include "ScriptedDialogs.h"
 
 #include <QCryptographicHash>

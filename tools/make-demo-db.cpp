@@ -7,8 +7,8 @@
 // std::mt19937 with the seed and nothing else (never the time of day).
 
 #include "db/Schema.h"
-#include "startup/Clock.h"
-#include "startup/Failure.h"
+#include "core/Clock.h"
+#include "core/Failure.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -3,8 +3,8 @@
 
 #include "db/Encrypt.h"
 #include "platform/text/SettingsStore.h"
-#include "startup/AppInfo.h"
-#include "startup/Failure.h"
+#include "core/AppInfo.h"
+#include "core/Failure.h"
 
 #include <QCoreApplication>
 #include <QStringList>

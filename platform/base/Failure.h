@@ -1,7 +1,7 @@
 #pragma once
 // The failure every layer throws: a code (the program's own or the database client's), the
 // failure's own description and, for database failures, the driver's native code. How a
-// failure is caught, logged and shown is the program's convention (startup/Failure.h); this
+// failure is caught, logged and shown is the program's convention (core/Failure.h); this
 // layer only throws.
 
 #include <QByteArray>

@@ -1,5 +1,5 @@
 // A bottom platform source that reaches up into the program and sideways into the
 // connection: the build must refuse both.
 #include "platform/base/Failure.h"
-#include "startup/Globals.h"
+#include "core/Globals.h"
 #include "platform/sql/AdoConnection.h"

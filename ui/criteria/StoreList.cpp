@@ -6,7 +6,7 @@
 #include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "reports/StoreRows.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <QMetaType>
 

@@ -2,11 +2,11 @@
 
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
-#include "startup/EndProgram.h"
-#include "startup/Failure.h"
+#include "core/EndProgram.h"
+#include "core/Failure.h"
 #include "platform/widgets/Geometry.h"
 #include "ui/criteria/DateBox.h"
-#include "startup/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

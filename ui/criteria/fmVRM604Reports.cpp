@@ -8,13 +8,13 @@
 #include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
-#include "preview/frmPrint.h"
+#include "ui/preview/frmPrint.h"
 #include "reports/ReportRun.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
 #include "ui/criteria/DateBox.h"
-#include "startup/Dialogs.h"
-#include "ui/dialogs/StatusLine.h"
+#include "core/Dialogs.h"
+#include "ui/dialogs/StatusNotice.h"
 
 #include <QApplication>
 #include <QCheckBox>

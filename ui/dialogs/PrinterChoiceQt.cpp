@@ -1,7 +1,7 @@
 #include "ui/dialogs/PrinterChoiceQt.h"
 
 #include "platform/print/PrintFailures.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // A printer choice and the Qt printer it stands for.
 
-#include "startup/Dialogs.h"
+#include "core/Dialogs.h"
 
 class QPrinter;
 

@@ -1,6 +1,6 @@
 #include "ui/dialogs/QtDialogs.h"
 
-#include "startup/Failure.h"
+#include "core/Failure.h"
 #include "ui/dialogs/FileListDates.h"
 #include "ui/dialogs/PrinterChoiceQt.h"
 #include "ui/dialogs/frmSure.h"

@@ -2,7 +2,7 @@
 // The seam's implementation on screen: Qt's own message boxes, and the program's own windows
 // for the message dialog (frmSure), the list picker (frmPickF1) and the calendar (frmFgDate).
 
-#include "startup/Dialogs.h"
+#include "core/Dialogs.h"
 
 namespace vrm {
 

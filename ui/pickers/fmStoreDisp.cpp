@@ -6,7 +6,7 @@
 #include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "platform/engine/RecordSet.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "platform/widgets/Geometry.h"
 

@@ -4,9 +4,9 @@
 #include "platform/widgets/Grid.h"
 #include "platform/engine/RecordSet.h"
 #include "platform/base/Twips.h"
-#include "startup/Clock.h"
-#include "startup/Failure.h"
-#include "startup/Globals.h"
+#include "core/Clock.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
 #include "platform/widgets/Geometry.h"
 
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "platform/widgets/Grid.h"
 #include "platform/engine/RecordSet.h"
 #include "platform/base/Twips.h"
-#include "startup/Failure.h"
+#include "core/Failure.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "platform/widgets/Geometry.h"
 

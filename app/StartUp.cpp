@@ -1,0 +1,58 @@
+#include "app/StartUp.h"
+
+#include "db/Connection.h"
+#include "core/Dialogs.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
+#include "core/InitGlobal.h"
+#include "db/MessageCatalogue.h"
+
+#include <QDir>
+
+namespace vrm {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+void show(const Notice& notice) {
+    gMsg = notice.text;
+    showNotice(notice);
+}
+
+// The rights check's outcome as the user reads it: a menu database that could not be reached
+// is said at once, and every refusal ends with the stop text.
+bool admitted(const RightCheck& check) {
+    gMsg = check.reasonKey.isEmpty() ? QString() : ZKMSG(check.reasonKey);
+    if (check.menuUnreachable)
+        show({ZKMSG(QStringLiteral("Connect_ZKMENU_Fail")) + kCrLf + check.menuConnection, MsgIcon::Critical});
+    if (check.granted) return true;
+    show({gMsg + kCrLf + LocalMsg(QStringLiteral("ProgStopRun")), MsgIcon::Critical});
+    return false;
+}
+
+}  // namespace
+
+StartUpOutcome StartUp(const QString& programFolder, const QString& exeName) {
+    StartUpOutcome outcome;
+    Guard(QStringLiteral("sub_Main"), [&] {
+        gAppPath = programFolder;
+        gExeName = exeName;
+        if (!QDir::setCurrent(gAppPath)) throw Failure(ErrCode::PathNotFound);
+
+        InitGlobal(QStringLiteral("ZKPARAM.INI"));
+        InitMsgDB();
+        const ConnectOutcome connection = InitGCNT();
+        if (!connection.connected) {
+            if (connection.stop) {
+                show(*connection.stop);
+                outcome.result = StartUpResult::Stopped;
+            }
+            return;
+        }
+        outcome.rights = SetRight(gExeName);
+        outcome.result = admitted(outcome.rights) ? StartUpResult::Ready : StartUpResult::Refused;
+    });
+    return outcome;
+}
+
+}  // namespace vrm

@@ -1,0 +1,29 @@
+#pragma once
+// Folders, log paths and the program-wide settings from section PARAM of ZKPARAM.INI.
+
+#include <QString>
+
+namespace vrm {
+
+// Fixes the folders and log paths, trims oversized logs and reads the settings into the
+// globals of core/Globals.h. gAppPath and gExeName must be set first.
+void InitGlobal(const QString& settingsFileName = QStringLiteral("ZKPARAM.INI"));
+
+// The log paths alone (gLogFile, gErrFile in the LOG folder beside the program's), for what
+// must be logged before the settings are read. gAppPath and gExeName must be set first.
+void SetLogPaths();
+
+// A key of an INI file; "" when the file, section or key is missing; at most 255 characters.
+QString ReadIni(const QString& path, const QString& section, const QString& key);
+
+// Deletes the file when it is larger than limitKB × 1024 bytes; never fails. A link there is
+// measured by what it points to and removed itself, never what it points to.
+void ChkLogSize(const QString& path, double limitKB = 100);
+
+// The login name of the user running the program.
+QString GetLoginUser();
+
+// The network name of this workstation.
+QString GetComputerName();
+
+}  // namespace vrm

@@ -1,0 +1,564 @@
+#include "ui/preview/frmPrint.h"
+
+#include "platform/base/Twips.h"
+#include "sheet/CsvExport.h"
+#include "ui/preview/DocPrinting.h"
+#include "ui/preview/PreviewBar.h"
+#include "ui/preview/PreviewKeys.h"
+#include "ui/preview/PreviewView.h"
+#include "ui/preview/SaveFolder.h"
+#include "sheet/XlsExport.h"
+#include "sheet/XlsWidth.h"
+#include "ui/preview/ZoomSteps.h"
+#include "core/Failure.h"
+#include "core/Globals.h"
+#include "core/Logging.h"
+#include "platform/widgets/Geometry.h"
+#include "core/Dialogs.h"
+#include "ui/dialogs/PrinterChoiceQt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QKeySequence>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace vrm {
+namespace {
+
+constexpr int kButtonTop = 75;
+constexpr int kButtonHeight = 450;
+constexpr qsizetype kMostPageDigits = 9;  // a page number that still fits an int
+constexpr qsizetype kMostStoreCharacters = 30;
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int left, int width) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    placeTwips(b, left, kButtonTop, width, kButtonHeight);
+    return b;
+}
+
+// The arrows of the page buttons: `bar` puts a stop line before (first) or after (last).
+QIcon arrowIcon(bool pointsRight, bool bar) {
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 128));
+    QPainterPath tri;
+    if (pointsRight) {
+        tri.moveTo(5, 3);
+        tri.lineTo(15, 10);
+        tri.lineTo(5, 17);
+    } else {
+        tri.moveTo(15, 3);
+        tri.lineTo(5, 10);
+        tri.lineTo(15, 17);
+    }
+    tri.closeSubpath();
+    p.drawPath(tri);
+    if (bar) p.drawRect(pointsRight ? QRectF(15, 3, 2.5, 14) : QRectF(2.5, 3, 2.5, 14));
+    return QIcon(pm);
+}
+
+// Runs one step of a handler that goes on after a failure when the user says so: the failure
+// is handed to WriteErrRet under the label. Answers false when the handler must end at once.
+template <class Step>
+bool resumable(const QString& label, Step&& step) {
+    try {
+        std::forward<Step>(step)();
+        return true;
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const Failure& f) {
+        return WriteErrRet(label, f) == vbYes;
+    } catch (const std::exception& e) {
+        return WriteErrRet(label, failureOf(e)) == vbYes;
+    } catch (...) {
+        return WriteErrRet(label, Failure(ErrCode::Internal)) == vbYes;
+    }
+}
+
+}  // namespace
+
+frmPrint::frmPrint(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmPrint"));
+    setModal(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0, 0, 128));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    vsFrame = new PreviewBar(this);
+    vsFrame->setObjectName(QStringLiteral("vsFrame"));
+    vsFrame->setFrameShape(QFrame::Panel);
+    vsFrame->setFrameShadow(QFrame::Raised);
+    vsFrame->setAutoFillBackground(true);
+    QPalette barPal = vsFrame->palette();
+    barPal.setColor(QPalette::Window, QColor(192, 192, 192));
+    vsFrame->setPalette(barPal);
+    vsFrame->installEventFilter(this);
+
+    cmdSetupPrinter = button(vsFrame, QStringLiteral("cmdSetupPrinter"), QStringLiteral("指定印表機"), 90, 1755);
+    cmdFirst = button(vsFrame, QStringLiteral("cmdFirst"), {}, 1950, 495);
+    cmdPrevious = button(vsFrame, QStringLiteral("cmdPrevious"), {}, 2520, 495);
+    cmdNext = button(vsFrame, QStringLiteral("cmdNext"), {}, 3180, 495);
+    cmdLast = button(vsFrame, QStringLiteral("cmdLast"), {}, 3750, 495);
+    cmdSaveXLS = button(vsFrame, QStringLiteral("cmdSaveXLS"), QStringLiteral("存檔XLS"), 4440, 930);
+    cmdSaveDoc = button(vsFrame, QStringLiteral("cmdSaveDoc"), QStringLiteral("存檔CSV"), 5460, 870);
+    cmdPrintPage = button(vsFrame, QStringLiteral("cmdPrintPage"), QStringLiteral("列印本頁"), 6420, 1065);
+    cmdPrint = button(vsFrame, QStringLiteral("cmdPrint"), QStringLiteral("&P 列印"), 7575, 1470);
+    cmdExit = button(vsFrame, QStringLiteral("cmdExit"), QStringLiteral("離開"), 9150, 1095);
+    cmdFirst->setIcon(arrowIcon(false, true));
+    cmdFirst->setToolTip(QStringLiteral("第一頁"));
+    cmdPrevious->setIcon(arrowIcon(false, false));
+    cmdPrevious->setToolTip(QStringLiteral("上一頁"));
+    cmdNext->setIcon(arrowIcon(true, false));
+    cmdNext->setToolTip(QStringLiteral("下一頁"));
+    cmdLast->setIcon(arrowIcon(true, true));
+    cmdLast->setToolTip(QStringLiteral("最後一頁"));
+    cmdSaveXLS->hide();
+    cmdSaveDoc->hide();
+
+    elaMin = new QFrame(this);
+    elaMin->setObjectName(QStringLiteral("elaMin"));
+    vspView = new PreviewView(m_sheet.vsp, elaMin);
+    connect(vspView, &PreviewView::refreshed, this, &frmPrint::showWhereAmI);
+    connect(vspView, &PreviewView::pageTurnWanted, this, &frmPrint::turnByWheel);
+    connect(vspView, &PreviewView::zoomWanted, this, &frmPrint::zoomBy);
+    for (QWidget* control : findChildren<QWidget*>())
+        if (control->focusPolicy() != Qt::NoFocus) control->installEventFilter(this);
+
+    connect(cmdFirst, &QPushButton::clicked, this, &frmPrint::cmdFirst_Click);
+    connect(cmdPrevious, &QPushButton::clicked, this, &frmPrint::cmdPrevious_Click);
+    connect(cmdNext, &QPushButton::clicked, this, &frmPrint::cmdNext_Click);
+    connect(cmdLast, &QPushButton::clicked, this, &frmPrint::cmdLast_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmPrint::cmdExit_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmPrint::cmdPrint_Click);
+    connect(cmdPrintPage, &QPushButton::clicked, this, &frmPrint::cmdPrintPage_Click);
+    connect(cmdSetupPrinter, &QPushButton::clicked, this, &frmPrint::cmdSetupPrinter_Click);
+    connect(cmdSaveDoc, &QPushButton::clicked, this, &frmPrint::cmdSaveDoc_Click);
+    connect(cmdSaveXLS, &QPushButton::clicked, this, &frmPrint::cmdSaveXLS_Click);
+
+    resize(twipsToPixels(10335), twipsToPixels(7500));
+    layoutBands();
+    Form_Load();
+}
+
+frmPrint::~frmPrint() {
+    // The view paints the sheet's document: it goes before the sheet does.
+    delete vspView;
+    vspView = nullptr;
+}
+
+QPrinter& frmPrint::printer() {
+    if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+void frmPrint::Form_Load() {
+    Guard(QStringLiteral("frmPrint_Form_Load"), [&] {
+        setWindowTitle(QStringLiteral("報表預覽畫面"));
+        vspView->refresh();
+    });
+}
+
+void frmPrint::showSheet() {
+    forgetTyped();
+    m_savedNote.clear();
+    cmdSaveDoc->setVisible(m_sheet.exportOffered());
+    cmdSaveXLS->setVisible(m_sheet.exportOffered());
+    vspView->refresh();
+}
+
+void frmPrint::placeOverScreen() {
+    // A window manager maximises the window; where none does (a bare X server) it still opens
+    // over the screen's available area, on the screen of the window that runs the report,
+    // rather than at its design size.
+    const QWidget* running = QApplication::activeWindow();
+    setGeometry((running ? running->screen() : screen())->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void frmPrint::showPreview() {
+    if (!m_writing) {
+        placeOverScreen();
+        showSheet();
+        m_modalStep.run(*this);
+        return;
+    }
+    // Shown since its first page: now whole, and waited for until the user leaves it.
+    endWriting();
+    showWhereAmI();
+    vspView->refresh();
+    m_modalStep.run(*this);
+    hide();
+}
+
+void frmPrint::endWriting() {
+    m_writing = false;
+    m_askToLeave = {};
+    for (const auto& [button, enabled] : std::exchange(m_waitingButtons, {})) button->setEnabled(enabled);
+}
+
+void frmPrint::showWhileWriting(std::function<bool()> askToLeave) {
+    placeOverScreen();
+    m_writing = true;
+    m_askToLeave = std::move(askToLeave);
+    m_waitingButtons.clear();
+    for (QPushButton* button : {cmdSetupPrinter, cmdSaveXLS, cmdSaveDoc, cmdPrintPage, cmdPrint}) {
+        m_waitingButtons.emplace_back(button, button->isEnabled());
+        button->setEnabled(false);
+    }
+    m_sheet.stampWhileWriting();
+    showSheet();
+    // Modal from the start, as it stays once written: the main window waits behind it.
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    // Given the keyboard once the window is shown, as the modal step does.
+    QTimer::singleShot(0, this, [this] {
+        raise();
+        activateWindow();
+    });
+}
+
+void frmPrint::wroteMore() {
+    if (readablePages() == m_pagesOnBar) return;
+    showWhereAmI();
+}
+
+bool frmPrint::followWriting(std::function<bool()> askToLeave) {
+    if (m_writing) {
+        if (writingLeft()) return true;
+        wroteMore();
+    } else if (m_sheet.vsp.DocPageCount() > 1) {
+        showWhileWriting(std::move(askToLeave));
+    }
+    return false;
+}
+
+void frmPrint::abandonWriting() {
+    if (!m_writing) return;
+    endWriting();
+    hide();
+}
+
+int frmPrint::readablePages() const {
+    const int pages = m_sheet.vsp.DocPageCount();
+    return m_writing ? std::max(0, pages - 1) : pages;
+}
+
+void frmPrint::vsFrame_Click() {
+    SkipOnFailure([&] {
+        // The bar's switch is between the fitted view and 80 %, whatever zoom the keys left.
+        if (m_sheet.vsp.DocZoomMode() != 0) m_sheet.vsp.setDocZoom(kPreviewPercent);
+        m_sheet.vsp.setDocZoomMode(m_sheet.vsp.DocZoomMode() != 0 ? 0 : 3);
+        vspView->refresh();
+    });
+}
+
+void frmPrint::showPage(int page) {
+    const int pages = readablePages();
+    if (pages < 1) return;
+    m_sheet.vsp.setDocPreviewPage(std::clamp(page, 1, pages));
+    vspView->refresh();
+}
+
+void frmPrint::turnByWheel(int direction) {
+    const int before = m_sheet.vsp.DocPreviewPage();
+    if (direction > 0) {
+        cmdNext_Click();
+        if (m_sheet.vsp.DocPreviewPage() != before) vspView->showHead();
+    } else {
+        cmdPrevious_Click();
+        if (m_sheet.vsp.DocPreviewPage() != before) vspView->showFoot();
+    }
+}
+
+void frmPrint::zoomBy(int steps, QPoint at) {
+    // Like the bar's zoom switch, a zoom that fails changes nothing and says nothing.
+    SkipOnFailure([&] {
+        const double now = vspView->percent();
+        const double next = zoomStepFrom(now, steps);
+        if (next == now) return;
+        m_sheet.vsp.setDocZoom(next);
+        m_sheet.vsp.setDocZoomMode(0);
+        vspView->refreshAround(at);
+    });
+}
+
+void frmPrint::zoomToFit() {
+    SkipOnFailure([&] {
+        m_sheet.vsp.setDocZoomMode(3);
+        vspView->refresh();
+    });
+}
+
+void frmPrint::forgetTyped() {
+    m_typing = Typing::Nothing;
+    m_typed.clear();
+    m_storeNotFound.clear();
+}
+
+void frmPrint::goToTyped() {
+    const Typing typing = m_typing;
+    const QString typed = m_typed;
+    forgetTyped();
+    if (typing == Typing::Page) {
+        Guard(QStringLiteral("frmPrint_GoToPage"), [&] { showPage(typed.toInt()); });
+        return;
+    }
+    const std::optional<int> page = m_sheet.sectionPage(typed);
+    if (!page) {
+        m_storeNotFound = typed;
+        return;
+    }
+    Guard(QStringLiteral("frmPrint_GoToStore"), [&] { showPage(*page); });
+}
+
+bool frmPrint::previewKey(const QKeyEvent& event) {
+    const PreviewKey key = previewKeyOf(event.key(), event.modifiers());
+    switch (key) {
+    case PreviewKey::None:
+        return false;
+    case PreviewKey::Digit:
+    case PreviewKey::Letter:
+        m_storeNotFound.clear();
+        // A letter makes what is typed a store ID ("S012", "12A"); digits alone are a page.
+        if (key == PreviewKey::Letter) m_typing = Typing::Store;
+        if (m_typing == Typing::Nothing) m_typing = Typing::Page;
+        if (m_typed.size() < (m_typing == Typing::Page ? kMostPageDigits : kMostStoreCharacters)) {
+            const QString text = event.text();
+            m_typed += text.size() == 1 && text.at(0).isLetterOrNumber() ? text.at(0)
+                                                                         : QChar(u'0' + (event.key() - Qt::Key_0));
+        }
+        showWhereAmI();
+        return true;
+    case PreviewKey::FindStore:
+        forgetTyped();
+        m_typing = Typing::Store;
+        showWhereAmI();
+        return true;
+    case PreviewKey::TakeBackDigit:
+    case PreviewKey::GoToTypedPage:
+        // Without anything typed these keys stay the controls' and the window's.
+        if (m_typing == Typing::Nothing) return false;
+        if (key == PreviewKey::TakeBackDigit) {
+            m_typed.chop(1);
+            if (m_typed.isEmpty()) forgetTyped();
+        } else {
+            goToTyped();
+        }
+        showWhereAmI();
+        return true;
+    default:
+        break;
+    }
+    forgetTyped();
+    const QPoint middle = vspView->viewport()->rect().center();
+    switch (key) {
+    case PreviewKey::FirstPage:
+        cmdFirst_Click();
+        break;
+    case PreviewKey::PreviousPage:
+        cmdPrevious_Click();
+        break;
+    case PreviewKey::NextPage:
+        cmdNext_Click();
+        break;
+    case PreviewKey::LastPage:
+        cmdLast_Click();
+        break;
+    case PreviewKey::ZoomIn:
+        zoomBy(1, middle);
+        break;
+    case PreviewKey::ZoomOut:
+        zoomBy(-1, middle);
+        break;
+    case PreviewKey::ZoomFit:
+        zoomToFit();
+        break;
+    default:
+        break;
+    }
+    showWhereAmI();
+    return true;
+}
+
+void frmPrint::showWhereAmI() {
+    const int pages = readablePages();
+    m_pagesOnBar = pages;
+    const int page = pages < 1 ? 0 : std::clamp(m_sheet.vsp.DocPreviewPage(), 1, pages);
+    // Counts with their thousands marked, as the program writes figures; a count still growing
+    // ends in an ellipsis.
+    const QLocale taiwan(QLocale::Chinese, QLocale::Taiwan);
+    QString text = QStringLiteral("第 %1 / %2%3 頁  %4%")
+                       .arg(taiwan.toString(page), taiwan.toString(pages), m_writing ? QStringLiteral("…") : QString())
+                       .arg(qRound(vspView->percent()));
+    if (m_typing == Typing::Page) text += QStringLiteral("  跳至第 %1 頁").arg(m_typed);
+    if (m_typing == Typing::Store) text += QStringLiteral("  跳至分店 %1_").arg(m_typed);
+    if (!m_storeNotFound.isEmpty()) text += QStringLiteral("  找不到分店 %1").arg(m_storeNotFound);
+    if (!m_savedNote.isEmpty()) text += QStringLiteral("  ") + m_savedNote;
+    vsFrame->setStatusText(text);
+}
+
+void frmPrint::cmdFirst_Click() {
+    resumable(QStringLiteral("cmdFirst_Click"), [&] { showPage(1); });
+}
+
+void frmPrint::cmdPrevious_Click() {
+    resumable(QStringLiteral("cmdPrevious_Click"), [&] {
+        if (m_sheet.vsp.DocPreviewPage() != 1) showPage(m_sheet.vsp.DocPreviewPage() - 1);
+    });
+}
+
+void frmPrint::cmdNext_Click() {
+    resumable(QStringLiteral("cmdNext_Click"), [&] {
+        if (m_sheet.vsp.DocPreviewPage() < readablePages()) showPage(m_sheet.vsp.DocPreviewPage() + 1);
+    });
+}
+
+void frmPrint::cmdLast_Click() {
+    resumable(QStringLiteral("cmdLast_Click"), [&] { showPage(readablePages()); });
+}
+
+void frmPrint::cmdPrint_Click() {
+    const QString label = QStringLiteral("cmdPrint_Click");
+    // A failed step answered No ends the handler with the button and pointer as they are.
+    if (!resumable(label, [&] { cmdPrint->setEnabled(false); })) return;
+    if (!resumable(label, [&] { setCursor(Qt::WaitCursor); })) return;
+    if (!resumable(label, [&] { DocPrint(m_sheet.vsp, printer()); })) return;
+    if (!resumable(label, [&] { cmdPrint->setEnabled(true); })) return;
+    resumable(label, [&] { unsetCursor(); });
+}
+
+void frmPrint::cmdPrintPage_Click() {
+    Guard(QStringLiteral("cmdPrintPage_Click"), [&] {
+        const int page = m_sheet.vsp.DocPreviewPage();
+        DocPrint(m_sheet.vsp, printer(), page, page);
+    });
+}
+
+void frmPrint::cmdSetupPrinter_Click() {
+    Guard(QStringLiteral("cmdSetupPrinter_Click"), [&] {
+        if (m_sheet.vsp.DocPageCount() == 0) return;
+        const std::optional<PrinterChoice> chosen = dialogs().choosePrinter(printerChoiceOf(printer()));
+        if (!chosen) return;
+        // The chosen printer becomes the preview's once it has printed: one that cannot print
+        // is reported, and the printer that worked stays for the later prints.
+        QPrinter candidate(QPrinter::HighResolution);
+        applyPrinterChoice(candidate, *chosen);
+        DocPrint(m_sheet.vsp, candidate);
+        applyPrinterChoice(printer(), *chosen);
+    });
+}
+
+QString frmPrint::proposedFileName() const {
+    return m_sheet.fvHeader.isEmpty() ? gExeName + QStringLiteral("報表輸出") : m_sheet.fvHeader;
+}
+
+void frmPrint::cmdSaveDoc_Click() {
+    Guard(QStringLiteral("frmPrint_cmdSaveDoc_Click"), [&] {
+        const std::optional<QString> chosen =
+            dialogs().saveFileName(proposedFileName(), QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|"), saveDialogFolder());
+        if (!chosen) return;
+        saveCsv(m_sheet, *chosen);
+        saved(*chosen);
+    });
+}
+
+void frmPrint::cmdSaveXLS_Click() {
+    Guard(QStringLiteral("frmPrint_cmdSaveXLS_Click"), [&] {
+        // An export wider than a sheet is told before a name is asked for, as no workbook could
+        // hold it; the button stays enabled so that a click always says why.
+        if (const QString tooWide = xlsWidthProblem(m_sheet.exportColumns()); !tooWide.isEmpty()) {
+            showNotice({tooWide, MsgIcon::None, true});
+            return;
+        }
+        const std::optional<QString> chosen =
+            dialogs().saveFileName(proposedFileName(), QStringLiteral("xls檔案(*.xls)|*.xls|所有檔案|*.*|"), saveDialogFolder());
+        if (!chosen) return;
+        if (exportXls(m_sheet, *chosen)) saved(*chosen);
+    });
+}
+
+void frmPrint::saved(const QString& path) {
+    rememberSaveFolder(path);
+    m_savedNote = QStringLiteral("已存檔: ") + QDir::toNativeSeparators(path);
+    showWhereAmI();
+}
+
+bool frmPrint::Save2XLS(const ReportSheet& source, const QString& psFileName) {
+    return vrm::Save2XLS(source, psFileName);
+}
+
+bool frmPrint::Save2SampleXLS(const ReportSheet& source, const QString& psFileName) {
+    return vrm::Save2SampleXLS(source, psFileName);
+}
+
+bool frmPrint::mayLeave() { return !m_writing || !m_askToLeave || m_askToLeave(); }
+
+void frmPrint::cmdExit_Click() {
+    if (mayLeave()) hide();
+}
+
+void frmPrint::reject() {
+    if (!mayLeave()) return;
+    hide();
+    QDialog::reject();
+}
+
+void frmPrint::keyPressEvent(QKeyEvent* event) {
+    if (previewKey(*event)) return;
+    QDialog::keyPressEvent(event);
+}
+
+bool frmPrint::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && previewKey(*static_cast<QKeyEvent*>(event))) return true;
+    if (watched == vsFrame && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && vsFrame->rect().contains(mouse->position().toPoint())) {
+            vsFrame_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmPrint::layoutBands() {
+    const int w = width();
+    const int bar = twipsToPixels(kPrintBarHeight);
+    vsFrame->setGeometry(0, 0, w, bar);
+    elaMin->setGeometry(0, bar, w, std::max(0, height() - bar));
+    vspView->setGeometry(elaMin->rect());
+}
+
+void frmPrint::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    layoutBands();
+}
+
+frmPrint& printWindow() {
+    // Lives to the end of the program; hidden, never closed for good.
+    static QPointer<frmPrint> window;
+    if (!window) window = new frmPrint;
+    return *window;
+}
+
+}  // namespace vrm
