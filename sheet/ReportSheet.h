@@ -110,7 +110,7 @@ public:
     PrintDocument vsp;
     QImage imgLogo;
 
-    // Settings of the original preview control that this document engine has no use for
+    // Preview settings that this document engine has no use for
     // (two switches and four numbers). ResetPage and the load still set them, in their
     // places, so the values can be checked; nothing reads them.
     struct ControlExtras {

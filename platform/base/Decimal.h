@@ -1,6 +1,6 @@
 #pragma once
-// An exact decimal number for money and quantities, what the original platform's Decimal and
-// Currency types gave: a signed 128-bit count of 10^-8 units. Sums and differences are exact;
+// An exact decimal number for money and quantities, never binary floating point: a signed
+// 128-bit count of 10^-8 units. Sums and differences are exact;
 // a product is exact when its factors' decimals add up to 8 or fewer (a price of 4 decimals by a
 // quantity of 4); text with more than 8 decimals is rounded to 8, halves away from zero. Values
 // reach ±10^30; beyond that a Failure (overflow).
