@@ -384,7 +384,7 @@ int runCommand(const ReportCommand& command, const PrintHook& print) {
     const bool listed = Guard(names.errorLabel, [&] {
         // The order table is brought up to date as the window does when it loads.
         orderTableLacks = UpdateDB();
-        storeList = unselected(storeListRows());
+        storeList = unselected(storeListRows(sharedConnection()));
     });
     if (!listed) return ExitCode::Failed;
     // The upgrade has said which column it could not add and why; the report would only fail

@@ -14,19 +14,17 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-void show(const Notice& notice) {
-    gMsg = notice.text;
-    showNotice(notice);
-}
-
 // The rights check's outcome as the user reads it: a menu database that could not be reached
-// is said at once, and every refusal ends with the stop text.
+// is said at once, and every refusal ends with the stop text under the last thing said.
 bool admitted(const RightCheck& check) {
-    gMsg = check.reasonKey.isEmpty() ? QString() : ZKMSG(check.reasonKey);
-    if (check.menuUnreachable)
-        show({ZKMSG(QStringLiteral("Connect_ZKMENU_Fail")) + kCrLf + check.menuConnection, MsgIcon::Critical});
+    QString reason = check.reasonKey.isEmpty() ? QString() : ZKMSG(check.reasonKey);
+    if (check.menuUnreachable) {
+        const Notice menu{ZKMSG(QStringLiteral("Connect_ZKMENU_Fail")) + kCrLf + check.menuConnection, MsgIcon::Critical};
+        showNotice(menu);
+        reason = menu.text;
+    }
     if (check.granted) return true;
-    show({gMsg + kCrLf + LocalMsg(QStringLiteral("ProgStopRun")), MsgIcon::Critical});
+    showNotice({reason + kCrLf + LocalMsg(QStringLiteral("ProgStopRun")), MsgIcon::Critical});
     return false;
 }
 
@@ -44,7 +42,7 @@ StartUpOutcome StartUp(const QString& programFolder, const QString& exeName) {
         const ConnectOutcome connection = InitGCNT();
         if (!connection.connected) {
             if (connection.stop) {
-                show(*connection.stop);
+                showNotice(*connection.stop);
                 outcome.result = StartUpResult::Stopped;
             }
             return;

@@ -23,6 +23,4 @@ inline QString gAmtFmt;      // number picture for amounts
 inline QString gDateQuot;
 inline QString gReportStatements;  // "PerCell": the reports' figures from a statement per store and material
 
-inline QString gMsg;         // shared message text for the status line and dialogs
-
 }  // namespace vrm

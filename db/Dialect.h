@@ -13,7 +13,6 @@ class AdoConnection;
 
 inline QString gDBType;    // "MS_SQL", "ORACLE", "PG_SQL", "ACCESS" or "SQL_DB"; "" until known
 inline QString gDBNow;     // the dialect's expression for the server's current time
-inline QString gSQL;       // the SQL text that procedures assemble before running it
 
 // Sets gDBType, gDateQuot and gDBNow for the connection (the shared one when none is given).
 void SetDBType(AdoConnection& connection);

@@ -52,8 +52,7 @@ bool InitMsgDB() {
     Guard(QStringLiteral("InitMsgDB"), [&] {
         const QString path = catalogueFile();
         if (!FileExists(path)) {
-            gMsg = QStringLiteral("Error Open MSGDB") + u':' + path;
-            MsgBox(gMsg, MsgButtons::OK, MsgIcon::Information);
+            MsgBox(QStringLiteral("Error Open MSGDB") + u':' + path, MsgButtons::OK, MsgIcon::Information);
             return;
         }
         auto connection = std::make_unique<AdoConnection>();

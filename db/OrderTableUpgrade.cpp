@@ -31,8 +31,7 @@ bool succeeds(const std::function<void()>& step, std::optional<Failure>* failure
 }
 
 bool succeeds(const QString& sql, std::optional<Failure>* failure = nullptr) {
-    gSQL = sql;
-    return succeeds([] { sharedConnection().execute(gSQL); }, failure);
+    return succeeds([&sql] { sharedConnection().execute(sql); }, failure);
 }
 
 // A column's back-fill: the statements, their failure thrown, and the label it is told under.
@@ -96,26 +95,25 @@ QString plainNumber(const QString& text) { return Decimal::parse(text).value_or(
 // The column is new, so every head-office line is empty: each listing of the material list is
 // applied in turn, and of a material listed twice the last listing wins.
 void fillMatNo() {
-    gSQL = QStringLiteral("Select matName , MatNO from matlist ") + QStringLiteral(" Where not ( MatNO is NULL )");
-    RecordSet rs = sharedConnection().execute(gSQL);
+    RecordSet rs = sharedConnection().execute(QStringLiteral("Select matName , MatNO from matlist ") +
+                                              QStringLiteral(" Where not ( MatNO is NULL )"));
     for (; !rs.isEOF(); rs.MoveNext()) {
         const QString n = rs.text(QStringLiteral("MatName"));
         const QString m = rs.text(QStringLiteral("MatNo"));
-        gSQL = QStringLiteral("update matorder set MatNO = ") + QuotStr(m) + QStringLiteral(" Where matname =  ") +
-               QuotStr(n) + QStringLiteral("   and left(orderno,3) = 'VRM' ");
-        sharedConnection().execute(gSQL);
+        sharedConnection().execute(QStringLiteral("update matorder set MatNO = ") + QuotStr(m) +
+                                   QStringLiteral(" Where matname =  ") + QuotStr(n) +
+                                   QStringLiteral("   and left(orderno,3) = 'VRM' "));
     }
 }
 
 void fillMatPrice() {
-    gSQL = QStringLiteral("Select matName , MatPrice from matlist ");
-    RecordSet rs = sharedConnection().execute(gSQL);
+    RecordSet rs = sharedConnection().execute(QStringLiteral("Select matName , MatPrice from matlist "));
     for (; !rs.isEOF(); rs.MoveNext()) {
         const QString n = rs.text(QStringLiteral("MatName"));
         const QString p = plainNumber(rs.text(QStringLiteral("MatPrice")));
-        gSQL = QStringLiteral("update matorder set matprice = ") + p + QStringLiteral(" Where matname =  ") +
-               QuotStr(n) + QStringLiteral("   and left(orderno,3) = 'VRM' ");
-        sharedConnection().execute(gSQL);
+        sharedConnection().execute(QStringLiteral("update matorder set matprice = ") + p +
+                                   QStringLiteral(" Where matname =  ") + QuotStr(n) +
+                                   QStringLiteral("   and left(orderno,3) = 'VRM' "));
     }
 }
 
@@ -139,13 +137,13 @@ QStringList UpdateDB() {
 
 void WriteAPLog(const QString& progID, const QString& actionID, const QString& message) {
     Guard(QStringLiteral("WriteAPLog"), [&] {
-        gSQL = QStringLiteral("INSERT INTO xxAPLOG ( ") + QStringLiteral(" UserID, ") + QStringLiteral(" LoginWS, ") +
+        const QString sql = QStringLiteral("INSERT INTO xxAPLOG ( ") + QStringLiteral(" UserID, ") + QStringLiteral(" LoginWS, ") +
                QStringLiteral(" ProgID, ") + QStringLiteral(" ActionID, ") + QStringLiteral(" LogMsg, ") +
                QStringLiteral(" FileDate ") + QStringLiteral(" ) VALUES ( ") + QuotStr(gUserID) + QStringLiteral(", ") +
                QuotStr(gComputerName.left(20)) + QStringLiteral(", ") + QuotStr(progID) + QStringLiteral(", ") +
                QuotStr(actionID) + QStringLiteral(", ") + QuotStr(message) + QStringLiteral(", ") + gDBNow +
                QStringLiteral(") ");
-        sharedConnection().execute(gSQL);
+        sharedConnection().execute(sql);
     }, OnFailure::Quiet);
 }
 

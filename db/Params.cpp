@@ -16,12 +16,12 @@ bool readParam(const std::function<AdoConnection&()>& connectionOf, const Dialec
     bool result = false;
     Guard(QStringLiteral("getParamValue"), [&] {
         AdoConnection& connection = connectionOf();
-        gSQL = QStringLiteral("Select * ") + QStringLiteral(" from xxPARAM");
+        QString sql = QStringLiteral("Select * ") + QStringLiteral(" from xxPARAM");
         if (dialect.dbType == u"PG_SQL")
-            gSQL += QStringLiteral(" WHERE upper(ParamID) = ") + QuotStr(name.toUpper());
+            sql += QStringLiteral(" WHERE upper(ParamID) = ") + QuotStr(name.toUpper());
         else
-            gSQL += QStringLiteral(" WHERE ParamID = ") + QuotStr(name);
-        RecordSet rs = connection.execute(gSQL);
+            sql += QStringLiteral(" WHERE ParamID = ") + QuotStr(name);
+        RecordSet rs = connection.execute(sql);
         if (!rs.isEOF()) {
             value = rs.text(QStringLiteral("ParamValue"));
             result = !value.isEmpty();

@@ -9,12 +9,16 @@
 
 #include "ui/preview/frmPrint.h"
 #include "core/Clock.h"
+#include "platform/widgets/StatusPanel.h"
 #include "ui/criteria/fmVRM604.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QEvent>
 #include <QList>
+#include <QObject>
+#include <QStringList>
 
 #include <initializer_list>
 #include <memory>
@@ -51,6 +55,23 @@ protected:
 
 private:
     std::optional<frmPrint::ModalStep> m_previousStep;  // the preview's own, while replaced
+};
+
+// The captions the status line was painted with.
+class PaintedCaptions : public QObject {
+public:
+    explicit PaintedCaptions(StatusPanel* panel) : m_panel(panel) { panel->installEventFilter(this); }
+    QStringList captions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && (captions.isEmpty() || captions.last() != m_panel->Caption()))
+            captions << m_panel->Caption();
+        return false;
+    }
+
+private:
+    StatusPanel* m_panel;
 };
 
 }  // namespace vrm::test

@@ -32,10 +32,12 @@ TEST_P(Params, ReadsNamedValuesOfTheParameterTable) {
              QStringLiteral("insert into xxPARAM (ParamID, ParamValue) values ('EmptyOne', '')")});
     ScopedSharedConnection shared(db);
 
+    QString sent;
+    sharedConnection().statementWatch = [&sent](const QString& statement) { sent = statement; };
     QString value = QStringLiteral("untouched");
     EXPECT_TRUE(getParamValue(QStringLiteral("ShiftMatRpt"), value));
     EXPECT_EQ(value, QStringLiteral("y"));
-    EXPECT_EQ(gSQL, GetParam() == Engine::PostgreSQL
+    EXPECT_EQ(sent, GetParam() == Engine::PostgreSQL
                         ? QStringLiteral("Select *  from xxPARAM WHERE upper(ParamID) = 'SHIFTMATRPT'")
                         : QStringLiteral("Select *  from xxPARAM WHERE ParamID = 'ShiftMatRpt'"));
 

@@ -194,23 +194,6 @@ TEST_F(ReportButtons, ReportEShowsItsProgressOnTheStatusLine) {
     EXPECT_EQ(status(), QString());
 }
 
-// The captions the status line was painted with.
-class PaintedCaptions : public QObject {
-public:
-    explicit PaintedCaptions(StatusPanel* panel) : m_panel(panel) { panel->installEventFilter(this); }
-    QStringList captions;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && (captions.isEmpty() || captions.last() != m_panel->Caption()))
-            captions << m_panel->Caption();
-        return false;
-    }
-
-private:
-    StatusPanel* m_panel;
-};
-
 TEST_F(ReportButtons, ReportsAToCPaintTheStoreTheyAreReadingOnTheStatusLine) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -229,13 +212,15 @@ TEST_F(ReportButtons, ReportsAToCPaintTheStoreTheyAreReadingOnTheStatusLine) {
 }
 
 TEST_F(ReportButtons, TheSiteChoosesTheStatementsTheFiguresComeFrom) {
+    QString last;
+    sharedConnection().statementWatch = [&last](const QString& statement) { last = statement; };
     choose({QStringLiteral("S01")});
     click(form->cmdPrint1);
-    EXPECT_TRUE(gSQL.contains(QStringLiteral(" inner join "))) << gSQL.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral(" inner join "))) << last.toStdString();
     install.writeIni("[PARAM]\nDefUserID=U001\nReportStatements=PerCell\n");
     InitGlobal();
     click(form->cmdPrint1);
-    EXPECT_TRUE(gSQL.contains(QStringLiteral("   And MatName = '砂糖'"))) << gSQL.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("   And MatName = '砂糖'"))) << last.toStdString();
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->lines.at(3), QStringLiteral("麵粉|35|10||4|14|490"));
 }

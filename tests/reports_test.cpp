@@ -963,7 +963,7 @@ TEST_P(Reports, ThePeriodIsCheckedFirst) {
     criteria.dateEText = QStringLiteral("2025/12/31");
     EXPECT_EQ(run(Report::C), ReportOutcome::Stopped);
     EXPECT_EQ(statusMessages, (QStringList{QStringLiteral("請輸入查詢日期區間"), QStringLiteral("日期設定錯誤")}));
-    EXPECT_EQ(gMsg, QStringLiteral("日期設定錯誤"));
+    EXPECT_EQ(statusMessages.constLast(), QStringLiteral("日期設定錯誤"));
 }
 
 TEST_P(Reports, ADatabaseFailureIsThrown) {

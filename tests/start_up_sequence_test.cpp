@@ -40,7 +40,6 @@ protected:
     void TearDown() override {
         gCNT.reset();
         gMsgCnn.reset();
-        gMsg.clear();
     }
     std::unique_ptr<fmVRM604> form;
     void startUp() { form = vrm::StartUpSequence(install.prog(), QStringLiteral("VRM604")); }

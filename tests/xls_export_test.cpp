@@ -100,16 +100,18 @@ TEST_F(XlsExport, ANewWorkbookHoldsTheColumnNamesThenTheLinesAsTrimmedText) {
 }
 
 // The statements are those the suite's programs have always sent the driver, to the blank;
-// gSQL holds the last one run.
+// the workbook's connection is watched for the last one run.
 TEST_F(XlsExport, TheStatementsAreWrittenAsTheSuiteAlwaysWroteThem) {
     const QStringList lines{QStringLiteral("x"), QStringLiteral("  Baker's 酵母 |'|  ;")};
     fill(4, lines);
-    ASSERT_TRUE(Save2XLS(sheet, target()));
-    EXPECT_EQ(gSQL, QStringLiteral("insert into  [REPORT]  values   ('Baker''s 酵母' ,'''' ,'' ,'')"));
+    QString last;
+    const StatementWatch watch = [&last](const QString& statement) { last = statement; };
+    ASSERT_TRUE(Save2XLS(sheet, target(), watch));
+    EXPECT_EQ(last, QStringLiteral("insert into  [REPORT]  values   ('Baker''s 酵母' ,'''' ,'' ,'')"));
 
     installTemplate("Report-xlwt.xls");
-    ASSERT_TRUE(exportXls(sheet, target("from-template.xls")));
-    EXPECT_EQ(gSQL, QStringLiteral("insert into  [REPORT$]  ([F1] ,[F2] ,[F3] ,[F4]) values  "
+    ASSERT_TRUE(exportXls(sheet, target("from-template.xls"), watch));
+    EXPECT_EQ(last, QStringLiteral("insert into  [REPORT$]  ([F1] ,[F2] ,[F3] ,[F4]) values  "
                                    "('Baker''s 酵母' ,'''' ,'' ,'')"));
     EXPECT_TRUE(script->sures.isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "db/Dialect.h"
 #include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
+#include "db/StoreQueries.h"
 #include "reports/StoreRows.h"
 #include "core/Failure.h"
 
@@ -37,7 +38,7 @@ void LoadStoreList(Grid& grid) {
     Guard(QStringLiteral("frmMenu_LoadStoreList"), [&] {
         grid.setRows(grid.FixedRows());
         bool outline = false;
-        const QList<StoreListRow> rows = storeListRows(&outline);
+        const QList<StoreListRow> rows = storeListRows(sharedConnection(), &outline);
         if (outline) {
             grid.setOutlineBar(true);
             for (const StoreListRow& row : rows) {

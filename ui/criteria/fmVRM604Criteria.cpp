@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/Dates.h"
 #include "db/Dialect.h"
+#include "db/StoreQueries.h"
 #include "platform/widgets/Grid.h"
 #include "platform/text/SettingsStore.h"
 #include "platform/widgets/StatusPanel.h"
@@ -80,15 +81,11 @@ void fmVRM604::txtDate_DblClick(DateBox* box, const QString& label) {
 
 void fmVRM604::cmdSelectMatType_Click(const QString& label) {
     Guard(label, [&] {
-        gSQL = QStringLiteral("Select distinct MatType from matList ") + QStringLiteral(" Order by MatType ");
-        RecordSet rs = sharedConnection().execute(gSQL);
-        if (rs.isEOF()) {
+        const QStringList types = materialTypes(sharedConnection());
+        if (types.isEmpty()) {
             showOnStatusLine(elaMsg, QStringLiteral("未設定物料主檔"));
             return;
         }
-        QStringList types;
-        for (; !rs.isEOF(); rs.MoveNext()) types << fieldText(rs.value(0));
-        rs.Close();
         // Leaving the picker without a pick means all types.
         txtMatType->setText(dialogs().pickItem(types).value_or(QString()));
     });

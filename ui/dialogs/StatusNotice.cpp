@@ -22,8 +22,7 @@ void DispElaMsg(StatusLine* panel, const QString& message, int beeps) {
 }
 
 void showOnStatusLine(StatusLine* panel, const QString& text) {
-    gMsg = text;
-    DispElaMsg(panel, gMsg);
+    DispElaMsg(panel, text);
 }
 
 }  // namespace vrm
