@@ -84,9 +84,10 @@ bool isStandardOutput(const QString& path) {
            standard.st_dev == named.st_dev && standard.st_ino == named.st_ino;
 }
 
-QStringList programFiles() {
-    QStringList files{QCoreApplication::applicationFilePath(), gAppPath + u'/' + gExeName, catalogueFile(),
-                      templateFile(), gINIFile, settingsStorePath(), gLogFile, gErrFile};
+QStringList programFiles(const Site& site) {
+    QStringList files{QCoreApplication::applicationFilePath(), site.programFolder + u'/' + site.programName,
+                      catalogueFile(site), templateFile(site.programFolder), site.settingsFile, settingsStorePath(),
+                      gLogFile, gErrFile};
     if (gCNT)
         if (const std::optional<QString> main = databaseFile(gCNT->connectionString)) files << *main;
     if (const std::optional<QString> menu = databaseFile(gMenuCntStr)) files << *menu;

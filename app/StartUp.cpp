@@ -37,9 +37,9 @@ StartUpOutcome StartUp(const QString& programFolder, const QString& exeName) {
         gExeName = exeName;
         if (!QDir::setCurrent(gAppPath)) throw Failure(ErrCode::PathNotFound);
 
-        InitGlobal(QStringLiteral("ZKPARAM.INI"));
-        InitMsgDB();
-        const ConnectOutcome connection = InitGCNT();
+        outcome.site = InitGlobal(QStringLiteral("ZKPARAM.INI"));
+        InitMsgDB(outcome.site);
+        const ConnectOutcome connection = InitGCNT(outcome.site);
         if (!connection.connected) {
             if (connection.stop) {
                 showNotice(*connection.stop);
@@ -47,7 +47,7 @@ StartUpOutcome StartUp(const QString& programFolder, const QString& exeName) {
             }
             return;
         }
-        outcome.rights = SetRight(gExeName);
+        outcome.rights = SetRight(outcome.site.programName);
         outcome.result = admitted(outcome.rights) ? StartUpResult::Ready : StartUpResult::Refused;
     });
     return outcome;

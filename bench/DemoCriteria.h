@@ -1,7 +1,8 @@
 #pragma once
 // The criteria the report benchmarks run: the first whole month of the demo database's orders,
-// every store chosen.
+// every store chosen, with the dates of a site that keeps the default calendar.
 
+#include "core/Calendar.h"
 #include "platform/engine/RecordSet.h"
 #include "platform/sql/AdoConnection.h"
 #include "reports/ReportCriteria.h"
@@ -9,6 +10,9 @@
 #include <QDate>
 
 namespace vrm::bench {
+
+// The default calendar and separator, as the criteria's dates are written.
+inline const DateFormat kSiteDates{QStringLiteral("YYYY/MM/DD"), QStringLiteral("/")};
 
 inline ReportCriteria firstMonthEveryStore(AdoConnection& db) {
     RecordSet first = db.execute(QStringLiteral("select min(OrderDate) as D from matorder"));

@@ -180,8 +180,6 @@ int floorChild(const QStringList& args) {
     db.commandTimeout = 0;
     db.open();
     SetDBType(db);
-    gCalendar = QStringLiteral("YYYY/MM/DD");
-    gDateSep = QStringLiteral("/");
 
     // The statements of the first store, as the report runs them.
     ReportCriteria criteria = bench::firstMonthEveryStore(db);
@@ -195,7 +193,7 @@ int floorChild(const QStringList& args) {
     events.statementDone = [&](const QString& statement, qint64) { statements << statement; };
     {
         ReportSheet sheet;
-        const ReportContext context{db, dialectFor(db.provider(), db.connectionString), siteDateFormat()};
+        const ReportContext context{db, dialectFor(db.provider(), db.connectionString), bench::kSiteDates};
         produceReport(Report::A, criteria, context, sheet, events);
     }
     const QString first = QuotStr(stores.first());
@@ -234,8 +232,6 @@ int firstPageChild(const QStringList& args) {
     db.commandTimeout = 0;
     db.open();
     SetDBType(db);
-    gCalendar = QStringLiteral("YYYY/MM/DD");
-    gDateSep = QStringLiteral("/");
     const ReportCriteria criteria = bench::firstMonthEveryStore(db);
 
     frmPrint window;
@@ -263,7 +259,7 @@ int firstPageChild(const QStringList& args) {
         sinceEvents.start();
         return window.followWriting([] { return true; });
     };
-    const ReportContext context{db, dialectFor(db.provider(), db.connectionString), siteDateFormat()};
+    const ReportContext context{db, dialectFor(db.provider(), db.connectionString), bench::kSiteDates};
     clock.start();
     const ReportOutcome outcome = produceReport(Report::A, criteria, context, window.sheet(), events);
     const double whole = clock.nsecsElapsed() / 1e9;

@@ -75,7 +75,7 @@ Run runReportA(AdoConnection& db, ReportCriteria criteria, bool perCell, int sto
     ReportSheet sheet;
     QElapsedTimer timer;
     timer.start();
-    const ReportContext context{db, dialectFor(db.provider(), db.connectionString), siteDateFormat()};
+    const ReportContext context{db, dialectFor(db.provider(), db.connectionString), bench::kSiteDates};
     if (produceReport(Report::A, criteria, context, sheet, events) != ReportOutcome::Finished)
         throw std::runtime_error("report A did not finish");
     run.seconds = timer.nsecsElapsed() / 1e9;
@@ -194,8 +194,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    gCalendar = QStringLiteral("YYYY/MM/DD");
-    gDateSep = QStringLiteral("/");
     auto sqlite = connect(QStringLiteral("Provider=SQLite;Data Source=") + path);
     SetDBType(*sqlite);
 

@@ -100,8 +100,6 @@ void showAndLeave(frmPrint& window) {
 }
 
 int runChild(const QString& way, const QString& dbPath) {
-    gCalendar = QStringLiteral("YYYY/MM/DD");
-    gDateSep = QStringLiteral("/");
     auto db = connect(dbPath);
     const ReportCriteria criteria = bench::firstMonthEveryStore(*db);
     const ReportEvents events;
@@ -120,7 +118,7 @@ int runChild(const QString& way, const QString& dbPath) {
         return 2;
     }
     // "empty": the window shown with nothing written to its sheet, for what showing costs alone.
-    const ReportContext context{*db, dialectFor(db->provider(), db->connectionString), siteDateFormat()};
+    const ReportContext context{*db, dialectFor(db->provider(), db->connectionString), bench::kSiteDates};
     if (way != QStringLiteral("empty") &&
         produceReport(Report::A, criteria, context, *sheet, events) != ReportOutcome::Finished) {
         std::fprintf(stderr, "bench_window_memory: report A did not finish (%s)\n", qPrintable(way));

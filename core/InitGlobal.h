@@ -1,13 +1,16 @@
 #pragma once
 // Folders, log paths and the program-wide settings from section PARAM of ZKPARAM.INI.
 
+#include "core/Site.h"
+
 #include <QString>
 
 namespace vrm {
 
-// Fixes the folders and log paths, trims oversized logs and reads the settings into the
-// globals of core/Globals.h. gAppPath and gExeName must be set first.
-void InitGlobal(const QString& settingsFileName = QStringLiteral("ZKPARAM.INI"));
+// Fixes the folders and log paths, trims oversized logs and reads the settings: the site this
+// run serves. gAppPath and gExeName must be set first. A failure is logged and leaves the
+// site as far as it was read.
+Site InitGlobal(const QString& settingsFileName = QStringLiteral("ZKPARAM.INI"));
 
 // The log paths alone (gLogFile, gErrFile in the LOG folder beside the program's), for what
 // must be logged before the settings are read. gAppPath and gExeName must be set first.

@@ -29,8 +29,8 @@ QString maskPasswords(const QString& connectionString) {
     return ConnectionString(connectionString).withValuesReplaced(kPasswordKeys, QStringLiteral("******"));
 }
 
-QString passwordKey() {
-    const QString key = ReadIni(gINIFile, QStringLiteral("PARAM"), QStringLiteral("DBPwdKey"));
+QString passwordKey(const Site& site) {
+    const QString key = ReadIni(site.settingsFile, QStringLiteral("PARAM"), QStringLiteral("DBPwdKey"));
     return key.isEmpty() ? kDefaultPasswordKey.toString() : key;
 }
 
@@ -72,11 +72,11 @@ bool ConnectADO(const QString& connectionString, std::unique_ptr<AdoConnection>&
     }
 }
 
-ConnectOutcome InitGCNT() {
+ConnectOutcome InitGCNT(const Site& site) {
     ConnectOutcome outcome;
     Guard(QStringLiteral("basADODB_InitGCNT"), [&] {
         if (ChkDevEnv()) {
-            gCntStr = ReadIni(gINIFile, QStringLiteral("PARAM"), QStringLiteral("GCNT"));
+            gCntStr = ReadIni(site.settingsFile, QStringLiteral("PARAM"), QStringLiteral("GCNT"));
             if (!ConnectADO(gCntStr, gCNT)) {
                 outcome.stop = Notice{QStringLiteral("連線失敗!") + kCrLf + maskPasswords(gCntStr)};
                 return;
@@ -91,7 +91,7 @@ ConnectOutcome InitGCNT() {
             const QString apid = GetSetting(QStringLiteral("SYS"), QStringLiteral("ZK"), QStringLiteral("APID"));
             gAPID = apid;
             gCntStr = GetSetting(QStringLiteral("ZK_QRV"), QStringLiteral("ADOCntStr"), apid);
-            gDBPwd = Encrypt(GetSetting(QStringLiteral("ZK_QRV"), QStringLiteral("DBPWD"), apid), passwordKey());
+            gDBPwd = Encrypt(GetSetting(QStringLiteral("ZK_QRV"), QStringLiteral("DBPWD"), apid), passwordKey(site));
         } catch (const Failure& unreadable) {
             // A store that cannot be read is no store without a connection string: the stop says
             // which file and why, and the error log keeps it for the administrator.

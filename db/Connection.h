@@ -3,6 +3,7 @@
 
 #include "platform/sql/AdoConnection.h"
 #include "core/Dialogs.h"
+#include "core/Site.h"
 
 #include <QString>
 
@@ -29,7 +30,7 @@ struct ConnectOutcome {
 // Opens the shared connection from the settings the suite's menu left (or, in development
 // mode, from ZKPARAM.INI). When none can be made, the outcome holds the stop message; the
 // caller shows it and stops.
-ConnectOutcome InitGCNT();
+ConnectOutcome InitGCNT(const Site& site);
 
 // Makes a new connection in `connection` and opens it, trying up to four times one second
 // apart; true when open. commandTimeout in seconds, 0 for no limit.
@@ -42,6 +43,6 @@ QString completeConnectionString(const QString& stored, const QString& password)
 QString maskPasswords(const QString& connectionString);
 
 // The key that scrambles the stored database password (settings file key DBPwdKey).
-QString passwordKey();
+QString passwordKey(const Site& site);
 
 }  // namespace vrm

@@ -75,15 +75,15 @@ bool addAndFill(const QString& column, const QString& alter, const Fill& fill) {
 // today's list would rewrite history. So an up-to-date database costs the probe and is not
 // written to. Without an order table there is nothing to add to: the column is noted as not
 // added and nothing is shown, since every report that reads the table says so itself.
-bool lacksColumn(const QString& column, const QString& probe, const QString& alterPg, const QString& alterOther,
-                 const Fill& fill) {
+bool lacksColumn(const Site& site, const QString& column, const QString& probe, const QString& alterPg,
+                 const QString& alterOther, const Fill& fill) {
     if (succeeds(probe)) return false;
     const bool tableThere = succeeds(QStringLiteral("Select * from matorder ") + QStringLiteral(" Where 1 <> 1 "));
     const bool added = tableThere && addAndFill(column, gDBType == u"PG_SQL" ? alterPg : alterOther, fill);
     // Noted outside the transaction, so that a failed note cannot undo the upgrade. A fill that
     // failed has said why under its own label and took its column back with it: like a failed
     // ALTER, it is noted as a column not added, which is what the database holds.
-    WriteAPLog(gExeName, kAction,
+    WriteAPLog(site, kAction,
                added ? QStringLiteral("新增欄位:(") + column + u')' : QStringLiteral("無法新增欄位(") + column + u')');
     return tableThere && !added;
 }
@@ -119,14 +119,14 @@ void fillMatPrice() {
 
 }  // namespace
 
-QStringList UpdateDB() {
+QStringList UpdateDB(const Site& site) {
     QStringList lacking;
-    if (lacksColumn(QStringLiteral("MatNo"), QStringLiteral("Select matno from matorder ") + QStringLiteral(" Where 1 <> 1 "),
+    if (lacksColumn(site, QStringLiteral("MatNo"), QStringLiteral("Select matno from matorder ") + QStringLiteral(" Where 1 <> 1 "),
                     QStringLiteral("ALTER TABLE matorder ADD COLUMN MatNo varchar(10) NULL"),
                     QStringLiteral("ALTER TABLE matorder ADD MatNo nvarChar(10) NULL "),
                     {&fillMatNo, "fmVRM604_UpdateMatNo"}))
         lacking << QStringLiteral("MatNo");
-    if (lacksColumn(QStringLiteral("MatPrice"),
+    if (lacksColumn(site, QStringLiteral("MatPrice"),
                     QStringLiteral("Select MatPrice from matorder ") + QStringLiteral(" Where 1 <> 1 "),
                     QStringLiteral("ALTER TABLE matorder ADD COLUMN MatPrice numeric(15,4) NULL"),
                     QStringLiteral("ALTER TABLE matorder ADD MatPrice numeric(15,4) NULL "),
@@ -135,12 +135,12 @@ QStringList UpdateDB() {
     return lacking;
 }
 
-void WriteAPLog(const QString& progID, const QString& actionID, const QString& message) {
+void WriteAPLog(const Site& site, const QString& actionID, const QString& message) {
     Guard(QStringLiteral("WriteAPLog"), [&] {
         const QString sql = QStringLiteral("INSERT INTO xxAPLOG ( ") + QStringLiteral(" UserID, ") + QStringLiteral(" LoginWS, ") +
                QStringLiteral(" ProgID, ") + QStringLiteral(" ActionID, ") + QStringLiteral(" LogMsg, ") +
                QStringLiteral(" FileDate ") + QStringLiteral(" ) VALUES ( ") + QuotStr(gUserID) + QStringLiteral(", ") +
-               QuotStr(gComputerName.left(20)) + QStringLiteral(", ") + QuotStr(progID) + QStringLiteral(", ") +
+               QuotStr(site.computerName.left(20)) + QStringLiteral(", ") + QuotStr(site.programName) + QStringLiteral(", ") +
                QuotStr(actionID) + QStringLiteral(", ") + QuotStr(message) + QStringLiteral(", ") + gDBNow +
                QStringLiteral(") ");
         sharedConnection().execute(sql);

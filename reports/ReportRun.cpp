@@ -15,7 +15,7 @@ QString lackingColumnRefusal(Report report, const QStringList& orderTableLacks) 
     return QStringLiteral("MatOrder 缺少 MatPrice 欄位且無法新增, 無法列印此報表");
 }
 
-ReportContext sessionContext() { return {sharedConnection(), currentDialect(), siteDateFormat()}; }
+ReportContext sessionContext(const DateFormat& siteDates) { return {sharedConnection(), currentDialect(), siteDates}; }
 
 ReportOutcome produceReport(Report report, const ReportCriteria& criteria, const ReportContext& context,
                             ReportSheet& sheet, const ReportEvents& events) {

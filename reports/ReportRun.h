@@ -27,7 +27,7 @@ struct ReportContext {
 
 // The context of the program's own session: the shared connection, the dialect the globals
 // hold for it, and the site's date format. A missing connection is a Failure.
-ReportContext sessionContext();
+ReportContext sessionContext(const DateFormat& siteDates);
 
 // How a run speaks to its user while it works.
 struct ReportEvents {

@@ -8,7 +8,6 @@
 #include "sheet/ReportSheet.h"
 #include "core/Environment.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 #include "core/Dialogs.h"
 
 #include <QCoreApplication>
@@ -130,10 +129,10 @@ bool Save2SampleXLS(const ReportSheet& grid, const QString& psFileName, const QS
     return appendRows(grid, psFileName, outputFailure(shownName.isEmpty() ? psFileName : shownName), watch);
 }
 
-QString templateFile() { return gAppPath + QStringLiteral("/Report.xls"); }
+QString templateFile(const QString& programFolder) { return programFolder + QStringLiteral("/Report.xls"); }
 
-bool exportXls(const ReportSheet& grid, const QString& chosen, const StatementWatch& watch) {
-    const QString templatePath = templateFile();
+bool exportXls(const ReportSheet& grid, const QString& chosen, const QString& programFolder, const StatementWatch& watch) {
+    const QString templatePath = templateFile(programFolder);
     bool written = false;
     if (!FileExists(templatePath)) {
         written = Save2XLS(grid, chosen, watch);
@@ -157,7 +156,7 @@ bool exportXls(const ReportSheet& grid, const QString& chosen, const StatementWa
             written = true;
         }
     }
-    QDir::setCurrent(gAppPath);
+    QDir::setCurrent(programFolder);
     return written;
 }
 

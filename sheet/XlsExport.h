@@ -26,12 +26,13 @@ bool Save2SampleXLS(const ReportSheet& grid, const QString& psFileName, const QS
                     const StatementWatch& watch = {});
 
 // The template workbook: Report.xls in the program folder.
-QString templateFile();
+QString templateFile(const QString& programFolder);
 
 // What the save button does with the chosen name: with the template Report.xls in the program
 // folder, a copy of it with the lines appended, otherwise a new workbook. The chosen file is
-// replaced only by a complete workbook. Other failures (copying the template) are thrown.
-// True when the workbook was written.
-bool exportXls(const ReportSheet& grid, const QString& chosen, const StatementWatch& watch = {});
+// replaced only by a complete workbook. Other failures (copying the template) are thrown. The
+// program folder is the current folder afterwards. True when the workbook was written.
+bool exportXls(const ReportSheet& grid, const QString& chosen, const QString& programFolder,
+               const StatementWatch& watch = {});
 
 }  // namespace vrm

@@ -12,8 +12,8 @@ namespace vrm::test {
 
 void MainWindowSite::startSession(const QByteArray& ini) {
     install.writeIni(ini);
-    InitGlobal();
-    gExeName = QStringLiteral("VRM604");
+    settings = InitGlobal();
+    gExeName = settings.programName = QStringLiteral("VRM604");
     shared = std::make_unique<ScopedSharedConnection>(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
 }
 
@@ -22,7 +22,7 @@ void MainWindowSite::execute(std::initializer_list<const char*> statements) {
 }
 
 void MainWindowSite::openMainWindow() {
-    form = std::make_unique<fmVRM604>();
+    form = std::make_unique<fmVRM604>(settings);
     form->Form_Load();
     QApplication::setActiveWindow(form.get());
 }

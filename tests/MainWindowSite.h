@@ -30,6 +30,7 @@ class MainWindowSite : public ::testing::Test {
 protected:
     TempInstall install;
     TestSite site{install};
+    Site settings;  // what the settings file chose, read by startSession
     ScopedScriptedDialogs script;
     ScopedClock clock{QDateTime(QDate(2026, 1, 10), QTime(9, 0))};
     std::unique_ptr<ScopedSharedConnection> shared;

@@ -56,10 +56,11 @@ protected:
     ScopedClock clock{QDateTime(QDate(2024, 2, 10), QTime(9, 0))};
     std::unique_ptr<ScopedSharedConnection> shared;
     std::unique_ptr<fmVRM604> form;
+    Site settings;
 
     void SetUp() override {
         install.writeIni("[PARAM]\nDefUserID=U001\n");
-        InitGlobal();
+        settings = InitGlobal();
         shared = std::make_unique<ScopedSharedConnection>(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
     }
     void exec(const QString& sql) const { sharedConnection().execute(sql); }
@@ -68,7 +69,7 @@ protected:
         exec(QStringLiteral("insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S02', '01', '台中店', 'Z2', 1)"));
     }
     void load() {
-        form = std::make_unique<fmVRM604>();
+        form = std::make_unique<fmVRM604>(settings);
         form->Form_Load();
         QApplication::setActiveWindow(form.get());
     }

@@ -22,8 +22,9 @@ class InitGCNTTest : public ::testing::Test {
 protected:
     TempInstall install;
     ScopedScriptedDialogs script;
+    Site site;
 
-    void SetUp() override { InitGlobal(); }
+    void SetUp() override { site = InitGlobal(); }
     void TearDown() override {
         gCNT.reset();
         gCntStr.clear();
@@ -55,7 +56,7 @@ TEST_P(InitGCNTEngines, OpensTheStoredConnectionWithItsPasswordAndFindsTheDialec
     TestDatabase db(GetParam());
     storeConnection(db.connectionString(), QStringLiteral("s3cret"));
 
-    EXPECT_TRUE(InitGCNT().connected);
+    EXPECT_TRUE(InitGCNT(site).connected);
 
     ASSERT_TRUE(gCNT && gCNT->isOpen());
     EXPECT_EQ(gAPID, QStringLiteral("QX"));
@@ -75,7 +76,7 @@ TEST_F(InitGCNTTest, ASitesOwnPasswordKeyFromTheSettingsFileUnscramblesThePasswo
     InitGlobal();
     TestDatabase db(Engine::SQLite);
     storeConnection(db.connectionString(), QStringLiteral("pw"), QStringLiteral("MySiteKey"));
-    EXPECT_TRUE(InitGCNT().connected);
+    EXPECT_TRUE(InitGCNT(site).connected);
     EXPECT_EQ(gDBPwd, QStringLiteral("pw"));
     // The connection and the statements' dialect are in the activity log, the password masked.
     const QString log = fromCp950(readAll(install.logFile()));
@@ -84,7 +85,7 @@ TEST_F(InitGCNTTest, ASitesOwnPasswordKeyFromTheSettingsFileUnscramblesThePasswo
 }
 
 TEST_F(InitGCNTTest, WithoutAStoredConnectionStringTheProgramStopsWithAMessage) {
-    stopsWithItsMessage(InitGCNT());
+    stopsWithItsMessage(InitGCNT(site));
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_EQ(script->boxes[0].text, QStringLiteral("未設定連線字串!\r\n請系統管理人員檢查主選單系統設定"));
     EXPECT_EQ(script->boxes[0].icon, MsgIcon::Critical);
@@ -97,7 +98,7 @@ TEST_F(InitGCNTTest, AStoreThatCannotBeReadStopsWithItsPlaceNotAsIfEmpty) {
     storeConnection(QStringLiteral("Provider=SQLite;Data Source=/data/main.db"), QStringLiteral("pw"));
     writeFile(settingsStorePath(), QByteArray("\x00\x01\xff\xfe[SYS\n\x80\x81=\n", 12));
 
-    stopsWithItsMessage(InitGCNT());
+    stopsWithItsMessage(InitGCNT(site));
 
     const QString said = QStringLiteral("設定檔 ") + settingsStorePath() + QStringLiteral(" 的內容格式錯誤, 無法讀取");
     ASSERT_EQ(script->boxes.size(), 1);
@@ -111,7 +112,7 @@ TEST_F(InitGCNTTest, AConnectionThatCannotBeMadeStopsTheProgramWithoutShowingThe
     storeConnection(QStringLiteral("Provider=SQLite;Data Source=") + install.root() + QStringLiteral("/missing.db"),
                     QStringLiteral("Top$ecret"));
 
-    stopsWithItsMessage(InitGCNT());
+    stopsWithItsMessage(InitGCNT(site));
 
     if (networkIsUp()) {
         ASSERT_EQ(script->boxes.size(), 1);
@@ -140,7 +141,7 @@ TEST_P(InitGCNTPasswords, KeepTheDialectAndStayOutOfTheLog) {
     TestDatabase db(Engine::SQLite);
     storeConnection(db.connectionString(), password);
 
-    EXPECT_TRUE(InitGCNT().connected);
+    EXPECT_TRUE(InitGCNT(site).connected);
 
     EXPECT_EQ(gDBType, QStringLiteral("SQL_DB"));
     const QString log = fromCp950(readAll(install.logFile()));

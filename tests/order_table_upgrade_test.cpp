@@ -23,12 +23,13 @@ protected:
     TempInstall install;
     ScopedScriptedDialogs script;
     std::unique_ptr<TestDatabase> db;
+    Site site;
 
     void SetUp() override {
         VRM_REQUIRE_ENGINE(GetParam());
         install.writeIni("[PARAM]\nDefUserID=U001\n");
-        InitGlobal();
-        gExeName = QStringLiteral("VRM604");
+        site = InitGlobal();
+        site.programName = QStringLiteral("VRM604");
         db = std::make_unique<TestDatabase>(GetParam());
     }
 
@@ -93,7 +94,7 @@ TEST_P(OrderTableUpgrade, AnOrderTableWithoutItsPriceColumnGetsItFilledForHeadOf
     fill();
     ScopedSharedConnection shared(*db);
 
-    UpdateDB();
+    UpdateDB(site);
 
     EXPECT_EQ(logMessages(), QStringList{QStringLiteral("新增欄位:(MatPrice)")});
     EXPECT_DOUBLE_EQ(lineOf("VRM001", "MatPrice").toDouble(), 35.0);
@@ -116,7 +117,7 @@ TEST_P(OrderTableUpgrade, AnOrderTableWithoutBothColumnsGetsBothAndTheirNumbers)
               QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty) values ('VRM005', '2024/01/05 00:00:00', 'S1', '雞蛋', 1)")});
     ScopedSharedConnection shared(*db);
 
-    UpdateDB();
+    UpdateDB(site);
 
     EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("新增欄位:(MatNo)"), QStringLiteral("新增欄位:(MatPrice)")}));
     EXPECT_EQ(lineOf("VRM001", "MatNo"), QStringLiteral("M01"));
@@ -151,7 +152,7 @@ TEST_P(OrderTableUpgrade, AnUpToDateTableIsNotWritten) {
     const QStringList before = lines();
     ScopedSharedConnection shared(*db);
 
-    UpdateDB();
+    UpdateDB(site);
 
     EXPECT_EQ(lines(), before);
     EXPECT_EQ(lineOf("VRM002", "MatPrice"), QString());  // a listed material's line keeps no price
@@ -183,7 +184,7 @@ TEST_P(OrderTableUpgrade, AFillThatFailsTakesItsColumnBackForTheNextStart) {
         }
     };
 
-    EXPECT_EQ(UpdateDB(), (QStringList{QStringLiteral("MatNo"), QStringLiteral("MatPrice")}));
+    EXPECT_EQ(UpdateDB(site), (QStringList{QStringLiteral("MatNo"), QStringLiteral("MatPrice")}));
     EXPECT_EQ(heldWrites, 0);
 
     EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("無法新增欄位(MatNo)"), QStringLiteral("無法新增欄位(MatPrice)")}));
@@ -195,7 +196,7 @@ TEST_P(OrderTableUpgrade, AFillThatFailsTakesItsColumnBackForTheNextStart) {
         EXPECT_TRUE(errors.contains(QStringLiteral("處理程序: (%1)").arg(QString::fromLatin1(label)))) << label;
 
     db->exec(QStringLiteral("ALTER TABLE matlist_away RENAME TO matlist"));
-    EXPECT_EQ(UpdateDB(), QStringList());
+    EXPECT_EQ(UpdateDB(site), QStringList());
 
     EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("新增欄位:(MatNo)"), QStringLiteral("新增欄位:(MatPrice)"),
                                           QStringLiteral("無法新增欄位(MatNo)"), QStringLiteral("無法新增欄位(MatPrice)")}));
@@ -213,7 +214,7 @@ TEST_P(OrderTableUpgrade, AColumnThatCannotBeAddedIsShownInTheEnginesWords) {
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
     ScopedSharedConnection shared(*db);
 
-    EXPECT_EQ(UpdateDB(), (QStringList{QStringLiteral("MatNo"), QStringLiteral("MatPrice")}));
+    EXPECT_EQ(UpdateDB(site), (QStringList{QStringLiteral("MatNo"), QStringLiteral("MatPrice")}));
 
     const QString engineWords = GetParam() == Engine::SQLite ? QStringLiteral("attempt to write a readonly database")
                                                              : QStringLiteral("read-only transaction");
@@ -237,7 +238,7 @@ TEST_P(OrderTableUpgrade, WithoutAnOrderTableBothColumnsAreNotedAsNotAdded) {
     db->createSchema(SchemaPart::Main);
     db->exec(QStringLiteral("DROP TABLE matorder"));
     ScopedSharedConnection shared(*db);
-    EXPECT_EQ(UpdateDB(), QStringList());  // nothing to add to: the reports say so themselves
+    EXPECT_EQ(UpdateDB(site), QStringList());  // nothing to add to: the reports say so themselves
     EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("無法新增欄位(MatNo)"), QStringLiteral("無法新增欄位(MatPrice)")}));
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -246,7 +247,7 @@ TEST_P(OrderTableUpgrade, AFailingActivityLogIsNotedQuietly) {
     db->createSchema(SchemaPart::Main, /*withUpgradeColumns=*/false);
     db->exec(QStringLiteral("DROP TABLE xxAPLOG"));
     ScopedSharedConnection shared(*db);
-    UpdateDB();
+    UpdateDB(site);
     EXPECT_TRUE(script->boxes.isEmpty());
     EXPECT_EQ(fromCp950(readAll(install.errFile())).count(QStringLiteral("處理程序: (WriteAPLog)")), 2);
     EXPECT_EQ(lineOf("nothing", "MatPrice"), QStringLiteral("<none>"));  // the columns were still added

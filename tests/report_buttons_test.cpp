@@ -99,7 +99,7 @@ TEST(ReportButtonsOnAnOrderTableNotUpgraded, RefuseTheReportsThatNeedTheMissingC
     TestSite site{install};
     ScopedScriptedDialogs script;
     install.writeIni("[PARAM]\nDefUserID=U001\n");
-    InitGlobal();
+    const Site settings = InitGlobal();
     gExeName = QStringLiteral("VRM604");
     const QString cs = QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase();
     {
@@ -111,7 +111,7 @@ TEST(ReportButtonsOnAnOrderTableNotUpgraded, RefuseTheReportsThatNeedTheMissingC
     ScopedReadOnlyFolder locked(site.mainDatabase());  // the database file, immutable for root too
     if (!locked.failure().isEmpty()) GTEST_SKIP() << locked.failure().toStdString();
     ScopedSharedConnection shared(cs);
-    fmVRM604 form;
+    fmVRM604 form(settings);
     form.Form_Load();
     ASSERT_EQ(script->boxes.size(), 2);
     EXPECT_TRUE(script->boxes[1].text.contains(QStringLiteral("無法在 MatOrder 新增欄位 MatPrice: attempt to write a readonly database")))
@@ -218,7 +218,12 @@ TEST_F(ReportButtons, TheSiteChoosesTheStatementsTheFiguresComeFrom) {
     click(form->cmdPrint1);
     EXPECT_TRUE(last.contains(QStringLiteral(" inner join "))) << last.toStdString();
     install.writeIni("[PARAM]\nDefUserID=U001\nReportStatements=PerCell\n");
-    InitGlobal();
+    // A window of the site that chose so.
+    settings = InitGlobal();
+    openMainWindow();
+    form->txtDateB->setText(QStringLiteral("2026/01/01"));
+    form->txtDateE->setText(QStringLiteral("2026/01/03"));
+    choose({QStringLiteral("S01")});
     click(form->cmdPrint1);
     EXPECT_TRUE(last.contains(QStringLiteral("   And MatName = '砂糖'"))) << last.toStdString();
     ASSERT_TRUE(seen);

@@ -52,13 +52,15 @@ protected:
     ScopedScriptedDialogs script;
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<ScopedSharedConnection> shared;
+    Site site;
     ReportSheet sheet;
     ReportCriteria criteria;
     QTemporaryDir out;
 
     void SetUp() override {
         VRM_REQUIRE_ENGINE(std::get<0>(GetParam()));
-        InitGlobal();
+        site = InitGlobal();
+        sheet.setSite(site);
         db = std::make_unique<TestDatabase>(std::get<0>(GetParam()));
         db->createSchema();
         db->exec({QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M01', 'A|B', 10, 'A')"),
@@ -100,7 +102,7 @@ QStringList padded(QStringList cells, int count) {
 
 TEST_P(ReportCells, NamesStayOneCellAndFiguresKeepTheirColumns) {
     const CellsCase& c = std::get<1>(GetParam());
-    ASSERT_EQ(produceReport(c.report, criteria, sessionContext(), sheet, ReportEvents{}), ReportOutcome::Finished);
+    ASSERT_EQ(produceReport(c.report, criteria, sessionContext(site.dates), sheet, ReportEvents{}), ReportOutcome::Finished);
     const int columns = sheet.exportColumns();
 
     // The export rows.

@@ -78,11 +78,12 @@ protected:
     ScopedClock clock{QDateTime(QDate(2026, 1, 10), QTime(9, 0))};
     QTemporaryDir out;
     QString command = install.prog() + QStringLiteral("/vrm604-report");
+    Site settings;
 
     void SetUp() override {
         install.writeIni("[PARAM]\nDefUserID=U001\nCustName=測試總部\n");
         ASSERT_TRUE(QFile::copy(QStringLiteral(VRM604_REPORT_EXE), command));
-        InitGlobal();
+        settings = InitGlobal();
         gExeName = QStringLiteral("VRM604");
         ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
         for (const char* sql : {
@@ -116,7 +117,7 @@ protected:
     // The same report through the window: the button, then "存檔CSV" in the preview.
     QByteArray windowCsv(QPushButton* fmVRM604::*button, const QStringList& stores, int* pages) {
         ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
-        fmVRM604 form;
+        fmVRM604 form(settings);
         form.Form_Load();
         QApplication::setActiveWindow(&form);
         form.txtDateB->setText(QStringLiteral("2026/01/01"));

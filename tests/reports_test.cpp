@@ -47,6 +47,7 @@ protected:
     ScopedScriptedDialogs script;
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<ScopedSharedConnection> shared;
+    Site site;
     ReportSheet sheet;
     ReportCriteria criteria;
     QStringList statusMessages, notices, progress, storeProgress;
@@ -61,7 +62,8 @@ protected:
 
     void SetUp() override {
         VRM_REQUIRE_ENGINE(GetParam());
-        InitGlobal();
+        site = InitGlobal();
+        sheet.setSite(site);
         db = std::make_unique<TestDatabase>(GetParam());
         db->createSchema();
         // Three materials of two types; S01 orders flour on the 1st and 3rd, sugar and its
@@ -116,7 +118,7 @@ protected:
     }
 
     ReportOutcome run(Report report) {
-        return produceReport(report, criteria, sessionContext(), sheet, events);
+        return produceReport(report, criteria, sessionContext(site.dates), sheet, events);
     }
     QStringList lines(Report report) {
         EXPECT_EQ(run(report), ReportOutcome::Finished);
@@ -435,7 +437,7 @@ TEST_P(Reports, ARunReadsEverythingThroughTheConnectionItIsGiven) {
                 QStringLiteral("insert into xxPARAM (ParamID, ParamValue) values ('VRM604_D_AddTax', 'Y')")});
     const std::unique_ptr<AdoConnection> connection = other.connect();
     const ReportContext context{*connection, dialectFor(connection->provider(), connection->connectionString),
-                                siteDateFormat()};
+                                site.dates};
     criteria.matType = QStringLiteral("T");
     ASSERT_EQ(produceReport(Report::D, criteria, context, sheet, events), ReportOutcome::Finished);
     EXPECT_EQ(exportText(sheet).last(), QStringLiteral("合計金額：1,010       營業稅：51       總計金額：1,061"));
@@ -767,7 +769,7 @@ TEST_P(Reports, EveryPageOfAStoreSectionNamesItsStoreInTheHeader) {
         SCOPED_TRACE(reportLetter(report).toStdString());
         ReportSheet bare;  // the same report without the page header and footer
         bare.vsp.setEndDocHandler({});
-        ASSERT_EQ(produceReport(report, criteria, sessionContext(), bare, events), ReportOutcome::Finished);
+        ASSERT_EQ(produceReport(report, criteria, sessionContext(site.dates), bare, events), ReportOutcome::Finished);
         ASSERT_EQ(run(report), ReportOutcome::Finished);
         const PrintDocument& d = sheet.vsp;
 
@@ -835,7 +837,7 @@ TEST_P(Reports, PagesWrittenOutAtOnceAreThePagesKeptInMemory) {
         criteria.matType = report == Report::C ? QString() : QStringLiteral("X");
         ReportSheet spilled;
         spilled.vsp.setSpillBytes(0);
-        ASSERT_EQ(produceReport(report, criteria, sessionContext(), spilled, events), ReportOutcome::Finished);
+        ASSERT_EQ(produceReport(report, criteria, sessionContext(site.dates), spilled, events), ReportOutcome::Finished);
         ASSERT_EQ(run(report), ReportOutcome::Finished);
         ASSERT_GE(sheet.vsp.DocPageCount(), 2);
         EXPECT_LE(spilled.vsp.heldPages(), 2);

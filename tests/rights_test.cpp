@@ -37,8 +37,7 @@ protected:
     void SetUp() override {
         VRM_REQUIRE_ENGINE(GetParam());
         installCatalogue(install, {});  // every message key stands for its text
-        InitGlobal();
-        InitMsgDB();
+        InitMsgDB(InitGlobal());
         gAPID = QStringLiteral("QX");
         menu = std::make_unique<TestDatabase>(GetParam());
         menu->createSchema(SchemaPart::Menu);

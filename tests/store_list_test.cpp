@@ -21,10 +21,11 @@ protected:
     ScopedScriptedDialogs script;
     std::unique_ptr<TestDatabase> db;
     Grid grid;
+    Site site;
 
     void SetUp() override {
         VRM_REQUIRE_ENGINE(GetParam());
-        InitGlobal();
+        site = InitGlobal();
         db = std::make_unique<TestDatabase>(GetParam());
         db->createSchema();
         SetUpStoreGrid(grid);
@@ -90,7 +91,7 @@ TEST_P(StoreList, NoListedStoreLeavesTheHeaderAlone) {
 
 TEST_P(StoreList, LoadFGShowsDatesInDisplayFormExceptFileAndUpdateDates) {
     ScopedSharedConnection shared(*db);
-    EXPECT_FALSE(LoadFG(grid, QStringLiteral("select StoreID from store")));
+    EXPECT_FALSE(LoadFG(grid, QStringLiteral("select StoreID from store"), site.dates));
     EXPECT_EQ(grid.Rows(), 1);
 
     db->exec(QStringLiteral("insert into xxAPLOG (UserID, LoginWS, ProgID, ActionID, LogMsg, FileDate) values "
@@ -98,7 +99,7 @@ TEST_P(StoreList, LoadFGShowsDatesInDisplayFormExceptFileAndUpdateDates) {
     const QString sql = GetParam() == Engine::PostgreSQL
                             ? QStringLiteral("select FileDate, FileDate as updDate, FileDate::date as Other, UserID from xxAPLOG")
                             : QStringLiteral("select FileDate, UserID from xxAPLOG");
-    EXPECT_TRUE(LoadFG(grid, sql));
+    EXPECT_TRUE(LoadFG(grid, sql, site.dates));
     ASSERT_EQ(grid.Rows(), 2);
     EXPECT_EQ(grid.RowData(1).toInt(), 9);
     EXPECT_EQ(grid.Row(), 1);
@@ -114,7 +115,7 @@ TEST_P(StoreList, LoadFGShowsDatesInDisplayFormExceptFileAndUpdateDates) {
 
 TEST_P(StoreList, AFailingStatementIsShownWithItsTextAndTheGridStaysUsable) {
     ScopedSharedConnection shared(*db);
-    EXPECT_FALSE(LoadFG(grid, QStringLiteral("select * from nowhere")));
+    EXPECT_FALSE(LoadFG(grid, QStringLiteral("select * from nowhere"), site.dates));
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_TRUE(script->boxes[0].text.startsWith(QStringLiteral("處理程序: (LoadFG\npvSQL:select * from nowhere)")));
     EXPECT_TRUE(grid.Redraw());

@@ -181,6 +181,7 @@ protected:
     TempInstall install;
     ScopedScriptedDialogs script;
     std::unique_ptr<TestDatabase> db;
+    Site settings;
     std::unique_ptr<ScopedSharedConnection> shared;
     QString savedAPID = gAPID;
     QString savedGrpID = gGrpID;
@@ -191,7 +192,7 @@ protected:
         gGrpID = savedGrpID;
     }
     void open(Engine engine) {
-        InitGlobal();
+        settings = InitGlobal();
         db = std::make_unique<TestDatabase>(engine);
         db->createSchema();
         gAPID = QStringLiteral("QX");
@@ -599,7 +600,7 @@ protected:
 
 TEST_P(SelectStoreButton, PutsTheConfirmedChoiceIntoTheStoreGridWhileItsFrameStaysHidden) {
     const ButtonCase& c = std::get<1>(GetParam());
-    fmVRM604 form;
+    fmVRM604 form(settings);
     form.Form_Load();
     ASSERT_EQ(form.fgStore->Rows(), 7);
     const ScopedModalStep step(storeDispWindow(), c.work);

@@ -63,7 +63,7 @@ void LoadStoreList(Grid& grid) {
     });
 }
 
-bool LoadFG(Grid& grid, const QString& pvSQL, bool append) {
+bool LoadFG(Grid& grid, const QString& pvSQL, const DateFormat& dates, bool append) {
     bool result = false;
     RecordSet rs;
     Guard(QStringLiteral("LoadFG\r\npvSQL:") + pvSQL, [&] {
@@ -78,7 +78,7 @@ bool LoadFG(Grid& grid, const QString& pvSQL, bool append) {
                 const QVariant v = rs.value(f);
                 const QString name = rs.fieldName(f).toUpper();
                 if (isDateValue(v) && name != u"FILEDATE" && name != u"UPDDATE")
-                    line += DBDateDisp(v);
+                    line += DBDateDisp(v, dates);
                 else
                     line += fieldText(v);
                 line += u'\t';

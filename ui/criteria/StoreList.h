@@ -1,6 +1,8 @@
 #pragma once
 // The store grid of the criteria page and the routine that fills any grid from SQL text.
 
+#include "core/Calendar.h"
+
 #include <QString>
 
 namespace vrm {
@@ -20,8 +22,8 @@ void SelectEveryStore(Grid& grid);
 void LoadStoreList(Grid& grid);
 
 // Fills a grid with one row per record of the SQL text (each row's data is 9); answers
-// whether a record was loaded. Date fields are shown in display form, except FILEDATE and
-// UPDDATE, which are shown as they come.
-bool LoadFG(Grid& grid, const QString& pvSQL, bool append = false);
+// whether a record was loaded. Date fields are shown in the display form of `dates`, except
+// FILEDATE and UPDDATE, which are shown as they come.
+bool LoadFG(Grid& grid, const QString& pvSQL, const DateFormat& dates, bool append = false);
 
 }  // namespace vrm

@@ -12,7 +12,6 @@
 #include "platform/widgets/StatusPanel.h"
 #include "reports/StoreRows.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 #include "ui/criteria/DateBox.h"
 #include "core/Dialogs.h"
 #include "ui/dialogs/StatusNotice.h"
@@ -61,8 +60,8 @@ bool fmVRM604::txtDate_Validate(DateBox* box, const QString& label) {
             accepted = true;
             return;
         }
-        const QString s = dateBoxText(typed);
-        if (!DBDateSave(s).isEmpty()) {
+        const QString s = dateBoxText(typed, m_site.dates);
+        if (!DBDateSave(s, m_site.dates).isEmpty()) {
             box->setText(s);
             accepted = true;
             return;
@@ -75,7 +74,7 @@ bool fmVRM604::txtDate_Validate(DateBox* box, const QString& label) {
 
 void fmVRM604::txtDate_DblClick(DateBox* box, const QString& label) {
     Guard(label, [&] {
-        if (const std::optional<QString> picked = dialogs().pickDate()) box->setText(*picked);
+        if (const std::optional<QString> picked = dialogs().pickDate(m_site.dates)) box->setText(*picked);
     });
 }
 
@@ -99,7 +98,7 @@ void fmVRM604::cmdSelectStore_Click() {
 bool fmVRM604::DataCheck() {
     bool result = false;
     Guard(QStringLiteral("DataCheck"), [&] {
-        const QString problem = criteriaProblem(criteria(), siteDateFormat());
+        const QString problem = criteriaProblem(criteria(), m_site.dates);
         if (!problem.isEmpty()) {
             showOnStatusLine(elaMsg, problem);
             return;

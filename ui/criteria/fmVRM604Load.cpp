@@ -47,12 +47,12 @@ void fmVRM604::Form_Load() {
     if (m_loaded) return;
     m_loaded = true;
     Guard(QStringLiteral("Form_Load"), [&] {
-        const QString exe = gAppPath + u'/' + gExeName;
+        const QString exe = m_site.programFolder + u'/' + m_site.programName;
         if (FileExists(exe))
             lblHead[0]->setToolTip(QStringLiteral("檔案日期:") +
                                    QFileInfo(exe).lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
         lblHead[1]->setToolTip(u'V' + versionText());
-        lblHead[2]->setText(DBDateDisp(Now().date()));
+        lblHead[2]->setText(DBDateDisp(Now().date(), m_site.dates));
         lblStatus->setText(gUserID);
         lblStatus->setToolTip(gCNT ? gCNT->dataSource() : QString());
         lblMode->setText(QString());
@@ -66,7 +66,7 @@ void fmVRM604::Form_Load() {
 
 void fmVRM604::InitForm() {
     Guard(QStringLiteral("InitForm"), [&] {
-        orderTableLacks = UpdateDB();
+        orderTableLacks = UpdateDB(m_site);
 
         fvShiftMatRpt = readShiftMatRpt();
 
@@ -74,15 +74,15 @@ void fmVRM604::InitForm() {
         chkNoPrintQty0->setChecked(storedOption(QStringLiteral("chkNoPrintQty0")));
         chkPriceP2->setChecked(storedOption(QStringLiteral("chkPriceP2")));
 
-        lblHead[2]->setText(DBDateDisp(Now().date()));
+        lblHead[2]->setText(DBDateDisp(Now().date(), m_site.dates));
 
         SetUpStoreGrid(*fgStore);
         LoadStoreList(*fgStore);
 
         tabPage->setCurrentIndex(0);
         const auto [first, last] = monthOf(Now().date());
-        txtDateB->setText(dateBoxDisplay(first));
-        txtDateE->setText(dateBoxDisplay(last));
+        txtDateB->setText(dateBoxDisplay(first, m_site.dates));
+        txtDateE->setText(dateBoxDisplay(last, m_site.dates));
         tabPage->setTabVisible(1, false);
         SetCtrlColor(this);
     });
