@@ -247,8 +247,8 @@ ReportCriteria commandCriteria(const ReportCommand& command, const QList<StoreRo
         if (!found) throw UsageError(QStringLiteral("--stores: 分店清單中沒有 ") + id);
     }
     c.returnOnly = command.returnOnly;
-    c.price2 = command.price2.value_or(storedOption(QStringLiteral("chkPriceP2")));
-    c.skipZero = command.skipZero.value_or(storedOption(QStringLiteral("chkNoPrintQty0")));
+    c.price2 = command.price2.value_or(storedOption(site.programName, QStringLiteral("chkPriceP2")));
+    c.skipZero = command.skipZero.value_or(storedOption(site.programName, QStringLiteral("chkNoPrintQty0")));
     c.shiftMatRpt = readShiftMatRpt();
     c.amountPicture = site.amountPicture;
     c.programName = site.programName;

@@ -51,13 +51,6 @@ void SetDBType(AdoConnection& connection) {
     });
 }
 
-void SetDBType() {
-    if (gCNT) {
-        SetDBType(*gCNT);
-    } else {
-        Guard(QStringLiteral("basADODB_SetDBType"), [] { throw Failure(ErrCode::ObjectNotSet); });
-    }
-}
 
 QString QuotStr(const QVariant& value) {
     QString text;
@@ -106,6 +99,5 @@ QString dayLiteral(const QDate& day, const DialectRow& dialect) {
 
 DialectRow currentDialect() { return {gDBType, gDateQuot, gDBNow}; }
 
-QString QuotDate(const QVariant& value) { return QuotDate(value, currentDialect()); }
 
 }  // namespace vrm

@@ -14,9 +14,8 @@ class AdoConnection;
 inline QString gDBType;    // "MS_SQL", "ORACLE", "PG_SQL", "ACCESS" or "SQL_DB"; "" until known
 inline QString gDBNow;     // the dialect's expression for the server's current time
 
-// Sets gDBType, gDateQuot and gDBNow for the connection (the shared one when none is given).
+// Sets gDBType, gDateQuot and gDBNow for the connection.
 void SetDBType(AdoConnection& connection);
-void SetDBType();
 
 // The dialect row for a provider name and connection string: {gDBType, gDateQuot, gDBNow}.
 struct DialectRow {
@@ -37,10 +36,8 @@ inline qsizetype quotStrRoom(QStringView text) { return 2 + 2 * text.size(); }
 // The dialect the globals hold: that of the shared connection once it is set.
 DialectRow currentDialect();
 
-// The value as an SQL date-and-time literal of the dialect (the current one when none is
-// given), or "NULL".
+// The value as an SQL date-and-time literal of the dialect, or "NULL".
 QString QuotDate(const QVariant& value, const DialectRow& dialect);
-QString QuotDate(const QVariant& value);
 
 // A day as an SQL date literal of the dialect, without a time of day ('2026/11/01',
 // #2026/11/01#, TO_DATE('2026/11/01','YYYY/MM/DD')): the first moment of the day, which a date

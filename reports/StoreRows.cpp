@@ -5,7 +5,6 @@
 #include "db/Params.h"
 #include "platform/text/SettingsStore.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 
 namespace vrm {
 
@@ -17,15 +16,20 @@ QList<StoreRow> unselected(const QList<StoreListRow>& rows) {
 
 QString readShiftMatRpt() {
     QString shift;
-    return getParamValue(QStringLiteral("ShiftMatRpt"), shift) ? shift.toUpper() : QStringLiteral("N");
+    bool found = false;
+    // A session without its connection is noted quietly, as a lookup that fails is.
+    Guard(QStringLiteral("getParamValue"), [&] {
+        found = getParamValue(sharedConnection(), currentDialect(), QStringLiteral("ShiftMatRpt"), shift);
+    }, OnFailure::Quiet);
+    return found ? shift.toUpper() : QStringLiteral("N");
 }
 
-bool storedOption(const QString& key) {
-    return GetSetting(QStringLiteral("VRM"), gExeName, key).toUpper() == u"Y";
+bool storedOption(const QString& programName, const QString& key) {
+    return GetSetting(QStringLiteral("VRM"), programName, key).toUpper() == u"Y";
 }
 
-void storeOption(const QString& key, bool ticked) {
-    SkipOnFailure([&] { SaveSetting(QStringLiteral("VRM"), gExeName, key, ticked ? QStringLiteral("Y") : QStringLiteral("N")); });
+void storeOption(const QString& programName, const QString& key, bool ticked) {
+    SkipOnFailure([&] { SaveSetting(QStringLiteral("VRM"), programName, key, ticked ? QStringLiteral("Y") : QStringLiteral("N")); });
 }
 
 }  // namespace vrm

@@ -17,8 +17,9 @@ QList<StoreRow> unselected(const QList<StoreListRow>& rows);
 // The site's order-number filter: the parameter ShiftMatRpt upper-cased, "N" when it is missing.
 QString readShiftMatRpt();
 
-// An option box of the window ("chkNoPrintQty0", "chkPriceP2") as the user last left it.
-bool storedOption(const QString& key);
-void storeOption(const QString& key, bool ticked);
+// An option box of the window ("chkNoPrintQty0", "chkPriceP2") as the user last left it,
+// kept under the program's name (Site::programName).
+bool storedOption(const QString& programName, const QString& key);
+void storeOption(const QString& programName, const QString& key, bool ticked);
 
 }  // namespace vrm

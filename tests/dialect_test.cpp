@@ -85,10 +85,9 @@ struct QuotDateCase {
 class QuotDateCases : public ::testing::TestWithParam<QuotDateCase> {};
 
 TEST_P(QuotDateCases, WritesTheDialectsLiteralOrNull) {
-    const QString saved = gDateQuot;
-    gDateQuot = QString::fromUtf8(GetParam().dateQuot);
-    EXPECT_EQ(QuotDate(GetParam().value), QString::fromUtf8(GetParam().expected));
-    gDateQuot = saved;
+    DialectRow dialect;
+    dialect.dateQuot = QString::fromUtf8(GetParam().dateQuot);
+    EXPECT_EQ(QuotDate(GetParam().value, dialect), QString::fromUtf8(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,7 +122,7 @@ TEST_P(Literals, RoundTripOnTheEngine) {
     ScopedSharedConnection shared(db);
     auto insert = [&](int id, const QString& s, const QString& d) {
         db.exec(QStringLiteral("insert into lit (id, s, d) values (%1, ").arg(id) + QuotStr(s) + QStringLiteral(", ") +
-                QuotDate(d) + u')');
+                QuotDate(d, currentDialect()) + u')');
     };
     insert(1, QStringLiteral(" Baker's 酵母 "), QStringLiteral("2024/01/01"));
     insert(2, QStringLiteral("a"), QStringLiteral("2024/01/31 23:59:59"));
@@ -136,8 +135,8 @@ TEST_P(Literals, RoundTripOnTheEngine) {
 
     // January, first and last day included, as a report selects it.
     RecordSet january = gCNT->execute(QStringLiteral("select sum(id) as total from lit where d >= ") +
-                                      QuotDate(QStringLiteral("2024/01/01")) + QStringLiteral(" and d <= ") +
-                                      QuotDate(QStringLiteral("2024/01/31 23:59:59")));
+                                      QuotDate(QStringLiteral("2024/01/01"), currentDialect()) + QStringLiteral(" and d <= ") +
+                                      QuotDate(QStringLiteral("2024/01/31 23:59:59"), currentDialect()));
     EXPECT_EQ(january.text(QStringLiteral("TOTAL")), QStringLiteral("3"));
 
     RecordSet invalid = gCNT->execute(QStringLiteral("select d from lit where id = 4"));

@@ -35,30 +35,30 @@ TEST_P(Params, ReadsNamedValuesOfTheParameterTable) {
     QString sent;
     sharedConnection().statementWatch = [&sent](const QString& statement) { sent = statement; };
     QString value = QStringLiteral("untouched");
-    EXPECT_TRUE(getParamValue(QStringLiteral("ShiftMatRpt"), value));
+    EXPECT_TRUE(getParamValue(sharedConnection(), currentDialect(), QStringLiteral("ShiftMatRpt"), value));
     EXPECT_EQ(value, QStringLiteral("y"));
     EXPECT_EQ(sent, GetParam() == Engine::PostgreSQL
                         ? QStringLiteral("Select *  from xxPARAM WHERE upper(ParamID) = 'SHIFTMATRPT'")
                         : QStringLiteral("Select *  from xxPARAM WHERE ParamID = 'ShiftMatRpt'"));
 
-    EXPECT_TRUE(getParamValue(QStringLiteral("O'Brien"), value));
+    EXPECT_TRUE(getParamValue(sharedConnection(), currentDialect(), QStringLiteral("O'Brien"), value));
     EXPECT_EQ(value, QStringLiteral("apostrophe"));
 
     value = QStringLiteral("untouched");
-    EXPECT_FALSE(getParamValue(QStringLiteral("NullOne"), value));
+    EXPECT_FALSE(getParamValue(sharedConnection(), currentDialect(), QStringLiteral("NullOne"), value));
     EXPECT_EQ(value, QString());
 
     value = QStringLiteral("untouched");
-    EXPECT_FALSE(getParamValue(QStringLiteral("EmptyOne"), value));
+    EXPECT_FALSE(getParamValue(sharedConnection(), currentDialect(), QStringLiteral("EmptyOne"), value));
     EXPECT_EQ(value, QString());
 
     value = QStringLiteral("untouched");
-    EXPECT_FALSE(getParamValue(QStringLiteral("Missing"), value));
+    EXPECT_FALSE(getParamValue(sharedConnection(), currentDialect(), QStringLiteral("Missing"), value));
     EXPECT_EQ(value, QStringLiteral("untouched"));
 
     if (GetParam() == Engine::PostgreSQL) {
         // Letter case is ignored on PostgreSQL.
-        EXPECT_TRUE(getParamValue(QStringLiteral("shiftmatrpt"), value));
+        EXPECT_TRUE(getParamValue(sharedConnection(), currentDialect(), QStringLiteral("shiftmatrpt"), value));
         EXPECT_EQ(value, QStringLiteral("y"));
     }
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -70,7 +70,7 @@ TEST_P(Params, AMissingTableAnswersFalseWithOneQuietLogEntry) {
     TestDatabase db(GetParam());
     ScopedSharedConnection shared(db);
     QString value = QStringLiteral("untouched");
-    EXPECT_FALSE(getParamValue(QStringLiteral("ShiftMatRpt"), value));
+    EXPECT_FALSE(getParamValue(sharedConnection(), currentDialect(), QStringLiteral("ShiftMatRpt"), value));
     EXPECT_EQ(value, QStringLiteral("untouched"));
     EXPECT_TRUE(script->boxes.isEmpty());
     EXPECT_EQ(script->beeps, 0);

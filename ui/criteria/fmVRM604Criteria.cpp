@@ -35,8 +35,8 @@ void fmVRM604::connectCriteria() {
     connect(cmdSelectMatType, &QPushButton::clicked, this, [this] { cmdSelectMatType_Click(); });
     connect(cmdSelectStore, &QPushButton::clicked, this, [this] { cmdSelectStore_Click(); });
     txtMatType->installEventFilter(this);
-    connect(chkNoPrintQty0, &QCheckBox::toggled, this, [this](bool on) { storeOption(QStringLiteral("chkNoPrintQty0"), on); });
-    connect(chkPriceP2, &QCheckBox::toggled, this, [this](bool on) { storeOption(QStringLiteral("chkPriceP2"), on); });
+    connect(chkNoPrintQty0, &QCheckBox::toggled, this, [this](bool on) { storeOption(m_site.programName, QStringLiteral("chkNoPrintQty0"), on); });
+    connect(chkPriceP2, &QCheckBox::toggled, this, [this](bool on) { storeOption(m_site.programName, QStringLiteral("chkPriceP2"), on); });
     // Every store at once: Ctrl+A in the store list, or a click on its header.
     new QShortcut(QKeySequence::SelectAll, fgStore, [this] { SelectEveryStore(*fgStore); }, Qt::WidgetShortcut);
     connect(fgStore, &Grid::clicked, this, [this] {

@@ -71,8 +71,8 @@ void fmVRM604::InitForm() {
         fvShiftMatRpt = readShiftMatRpt();
 
         // A box that changes here stores the same value again, as a click would.
-        chkNoPrintQty0->setChecked(storedOption(QStringLiteral("chkNoPrintQty0")));
-        chkPriceP2->setChecked(storedOption(QStringLiteral("chkPriceP2")));
+        chkNoPrintQty0->setChecked(storedOption(m_site.programName, QStringLiteral("chkNoPrintQty0")));
+        chkPriceP2->setChecked(storedOption(m_site.programName, QStringLiteral("chkPriceP2")));
 
         lblHead[2]->setText(DBDateDisp(Now().date(), m_site.dates));
 
