@@ -1,6 +1,5 @@
 #include "app/ReportCommand.h"
 
-#include "db/Connection.h"
 #include "db/Dates.h"
 #include "platform/document/PdfWriter.h"
 #include "sheet/CsvExport.h"
@@ -12,7 +11,6 @@
 #include "reports/StoreRows.h"
 #include "core/DeferredStop.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 #include "core/Logging.h"
 #include "db/OrderTableUpgrade.h"
 #include "core/Dialogs.h"
@@ -225,7 +223,8 @@ QString reportCommandHelp() {
 
 bool commandNeedsPages(const ReportCommand& command) { return !command.pdf.isEmpty() || command.print; }
 
-ReportCriteria commandCriteria(const ReportCommand& command, const QList<StoreRow>& storeList, const Site& site) {
+ReportCriteria commandCriteria(const ReportCommand& command, const QList<StoreRow>& storeList, const Site& site,
+                               const QString& shiftMatRpt) {
     ReportCriteria c;
     c.dateBText = boxDate(QStringLiteral("--from"), command.from, site.dates);
     c.dateEText = boxDate(QStringLiteral("--to"), command.to, site.dates);
@@ -249,7 +248,7 @@ ReportCriteria commandCriteria(const ReportCommand& command, const QList<StoreRo
     c.returnOnly = command.returnOnly;
     c.price2 = command.price2.value_or(storedOption(site.programName, QStringLiteral("chkPriceP2")));
     c.skipZero = command.skipZero.value_or(storedOption(site.programName, QStringLiteral("chkNoPrintQty0")));
-    c.shiftMatRpt = readShiftMatRpt();
+    c.shiftMatRpt = shiftMatRpt;
     c.amountPicture = site.amountPicture;
     c.programName = site.programName;
     c.perCellStatements = perCellSetting(site.reportStatements);
@@ -259,16 +258,16 @@ ReportCriteria commandCriteria(const ReportCommand& command, const QList<StoreRo
 namespace {
 
 // No output may be one of the files the program runs on.
-void checkNotProgramFiles(const ReportCommand& command, const Site& site) {
+void checkNotProgramFiles(const ReportCommand& command, const Site& site, const Session& session) {
     for (const QString& output : {command.pdf, command.csv, command.xls})
-        for (const QString& file : programFiles(site))
+        for (const QString& file : programFiles(site, session))
             if (!output.isEmpty() && sameFile(output, file))
                 throw UsageError(QStringLiteral("輸出不可以是程式使用的檔案: ") + output);
 }
 
 // What a failed run was asked for, for the error log: the report, the criteria, the outputs
 // and the user (the command line holds no password).
-QString commandSummary(const ReportCommand& c) {
+QString commandSummary(const ReportCommand& c, const QString& userID) {
     QStringList parts{QStringLiteral("報表 ") + reportLetter(c.report),
                       QStringLiteral("期間 ") + c.from + QStringLiteral(" 至 ") + c.to};
     if (!c.matType.isEmpty()) parts << QStringLiteral("物料類別 ") + c.matType;
@@ -280,7 +279,7 @@ QString commandSummary(const ReportCommand& c) {
     if (!c.csv.isEmpty()) parts << QStringLiteral("CSV ") + c.csv;
     if (!c.xls.isEmpty()) parts << QStringLiteral("XLS ") + c.xls;
     if (c.print) parts << QStringLiteral("列印 ") + (c.printer.isEmpty() ? QStringLiteral("預設印表機") : c.printer);
-    parts << QStringLiteral("使用者 ") + gUserID;
+    parts << QStringLiteral("使用者 ") + userID;
     return QStringLiteral("vrm604-report 失敗: ") + parts.join(QStringLiteral(", "));
 }
 
@@ -341,15 +340,16 @@ bool writeOutputs(const std::vector<OutputFile>& files, bool printAsked) {
     return true;
 }
 
-int runCommand(const Site& site, const ReportCommand& command, const PrintHook& print);
+int runCommand(const Site& site, const Session& session, const ReportCommand& command, const PrintHook& print);
 
 }  // namespace
 
-int runReportCommand(const Site& site, const ReportCommand& command, const PrintHook& print) {
-    const int exitCode = runCommand(site, command, print);
+int runReportCommand(const Site& site, const Session& session, const ReportCommand& command, const PrintHook& print) {
+    const int exitCode = runCommand(site, session, command, print);
     // The entries of the failure say what failed; this one says what the run was asked for.
     if (exitCode == ExitCode::Failed)
-        WriteErrNote(QStringLiteral("vrm604-report"), Failure(ErrCode::ObjectDefined, commandSummary(command)));
+        WriteErrNote(QStringLiteral("vrm604-report"),
+                     Failure(ErrCode::ObjectDefined, commandSummary(command, session.userID)));
     return exitCode;
 }
 
@@ -364,7 +364,7 @@ std::vector<PdfOutlineEntry> storeOutline(const ReportSheet& sheet) {
     return outline;
 }
 
-int runCommand(const Site& site, const ReportCommand& command, const PrintHook& print) {
+int runCommand(const Site& site, const Session& session, const ReportCommand& command, const PrintHook& print) {
     const ReportNames& names = reportNames(command.report);
     // A usage error found once the installation and the store list are known.
     const auto usable = [](const std::function<void()>& check) {
@@ -376,15 +376,15 @@ int runCommand(const Site& site, const ReportCommand& command, const PrintHook& 
             return false;
         }
     };
-    if (!usable([&] { checkNotProgramFiles(command, site); })) return ExitCode::BadUsage;
+    if (!usable([&] { checkNotProgramFiles(command, site, session); })) return ExitCode::BadUsage;
 
     QList<StoreRow> storeList;
     QStringList orderTableLacks;
     // A failure here (a database the run cannot read) ends the run as any failure of it.
     const bool listed = Guard(names.errorLabel, [&] {
         // The order table is brought up to date as the window does when it loads.
-        orderTableLacks = UpdateDB(site);
-        storeList = unselected(storeListRows(sharedConnection()));
+        orderTableLacks = UpdateDB(site, session);
+        storeList = unselected(storeListRows(session.database()));
     });
     if (!listed) return ExitCode::Failed;
     // The upgrade has said which column it could not add and why; the report would only fail
@@ -395,7 +395,8 @@ int runCommand(const Site& site, const ReportCommand& command, const PrintHook& 
         return ExitCode::Failed;
     }
     ReportCriteria criteria;
-    if (!usable([&] { criteria = commandCriteria(command, storeList, site); })) return ExitCode::BadUsage;
+    const QString shiftMatRpt = readShiftMatRpt(session);
+    if (!usable([&] { criteria = commandCriteria(command, storeList, site, shiftMatRpt); })) return ExitCode::BadUsage;
     // A workbook that cannot hold the report refuses the run before it reads a figure, so that
     // no output of it is written or replaced.
     if (!command.xls.isEmpty()) {
@@ -435,7 +436,7 @@ int runCommand(const Site& site, const ReportCommand& command, const PrintHook& 
             events.status(problem);
             return;
         }
-        outcome = produceReport(command.report, criteria, sessionContext(site.dates), sheet, events);
+        outcome = produceReport(command.report, criteria, reportContext(session, site.dates), sheet, events);
     });
     if (!ran) return ExitCode::Failed;
     if (outcome != ReportOutcome::Finished) {

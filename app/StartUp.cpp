@@ -3,7 +3,6 @@
 #include "db/Connection.h"
 #include "core/Dialogs.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 #include "core/InitGlobal.h"
 #include "db/MessageCatalogue.h"
 
@@ -33,13 +32,12 @@ bool admitted(const RightCheck& check) {
 StartUpOutcome StartUp(const QString& programFolder, const QString& exeName) {
     StartUpOutcome outcome;
     Guard(QStringLiteral("sub_Main"), [&] {
-        gAppPath = programFolder;
-        gExeName = exeName;
-        if (!QDir::setCurrent(gAppPath)) throw Failure(ErrCode::PathNotFound);
+        if (!QDir::setCurrent(programFolder)) throw Failure(ErrCode::PathNotFound);
 
-        outcome.site = InitGlobal(QStringLiteral("ZKPARAM.INI"));
+        outcome.site = InitGlobal(programFolder, exeName, QStringLiteral("ZKPARAM.INI"));
+        outcome.session.userID = outcome.site.defaultUser;
         InitMsgDB(outcome.site);
-        const ConnectOutcome connection = InitGCNT(outcome.site);
+        const ConnectOutcome connection = InitGCNT(outcome.site, outcome.session);
         if (!connection.connected) {
             if (connection.stop) {
                 showNotice(*connection.stop);
@@ -47,7 +45,7 @@ StartUpOutcome StartUp(const QString& programFolder, const QString& exeName) {
             }
             return;
         }
-        outcome.rights = SetRight(outcome.site.programName);
+        outcome.rights = SetRight(outcome.site.programName, outcome.session);
         outcome.result = admitted(outcome.rights) ? StartUpResult::Ready : StartUpResult::Refused;
     });
     return outcome;

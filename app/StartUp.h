@@ -3,6 +3,7 @@
 
 #include "core/Site.h"
 #include "db/Rights.h"
+#include "db/Session.h"
 
 #include <QString>
 
@@ -19,6 +20,7 @@ struct StartUpOutcome {
     StartUpResult result = StartUpResult::Failed;
     RightCheck rights;  // what the rights check found, buttons refused included
     Site site;          // what the settings file chose, for the rest of the run
+    Session session;    // who runs the program and its open connection, once connected
 };
 
 // Program folder and name, settings, message catalogue, shared connection and rights check.

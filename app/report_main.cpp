@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         const QString folder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
         const vrm::StartUpOutcome started = vrm::StartUp(folder, QStringLiteral("VRM604"));
         switch (started.result) {
-        case vrm::StartUpResult::Ready: exitCode = vrm::runReportCommand(started.site, command, printOn); break;
+        case vrm::StartUpResult::Ready: exitCode = vrm::runReportCommand(started.site, started.session, command, printOn); break;
         case vrm::StartUpResult::Refused: exitCode = vrm::ExitCode::NothingWritten; break;
         case vrm::StartUpResult::Stopped:
         case vrm::StartUpResult::Failed: exitCode = vrm::ExitCode::Failed; break;

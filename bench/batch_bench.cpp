@@ -26,7 +26,6 @@
 #include "sheet/ReportSheet.h"
 #include "ui/preview/frmPrint.h"
 #include "reports/ReportRun.h"
-#include "core/Globals.h"
 
 #include "DemoCriteria.h"
 #include "PeakMemory.h"
@@ -174,12 +173,8 @@ int pdfPages(const QString& path) {
 // as text; then each file's bytes written again to a file beside it, timed apart. Prints
 // "statements SECONDS" and one "bytes SECONDS" per file.
 int floorChild(const QStringList& args) {
-    const QString database = args.at(2);
-    AdoConnection db;
-    db.connectionString = QStringLiteral("Provider=SQLite;Data Source=") + database;
-    db.commandTimeout = 0;
-    db.open();
-    SetDBType(db);
+    const std::unique_ptr<AdoConnection> opened = bench::openSqlite(args.at(2));
+    AdoConnection& db = *opened;
 
     // The statements of the first store, as the report runs them.
     ReportCriteria criteria = bench::firstMonthEveryStore(db);
@@ -227,11 +222,8 @@ int floorChild(const QStringList& args) {
 // SECONDS" when the preview's page was first painted and "whole SECONDS" when the report was
 // written, both from the start of the report.
 int firstPageChild(const QStringList& args) {
-    AdoConnection db;
-    db.connectionString = QStringLiteral("Provider=SQLite;Data Source=") + args.at(2);
-    db.commandTimeout = 0;
-    db.open();
-    SetDBType(db);
+    const std::unique_ptr<AdoConnection> opened = bench::openSqlite(args.at(2));
+    AdoConnection& db = *opened;
     const ReportCriteria criteria = bench::firstMonthEveryStore(db);
 
     frmPrint window;

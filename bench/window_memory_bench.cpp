@@ -24,7 +24,6 @@
 #include "ui/preview/frmPrint.h"
 #include "reports/ReportRun.h"
 #include "core/Dialogs.h"
-#include "core/Globals.h"
 
 #include "DemoCriteria.h"
 #include "PeakMemory.h"
@@ -52,15 +51,6 @@ constexpr double kGoalRatio = 1.5;
 
 // The sheet the window path writes to: the one the preview window holds.
 ReportSheet& sheetOf(frmPrint& window) { return window.sheet(); }
-
-std::unique_ptr<AdoConnection> connect(const QString& path) {
-    auto db = std::make_unique<AdoConnection>();
-    db->connectionString = QStringLiteral("Provider=SQLite;Data Source=") + path;
-    db->commandTimeout = 0;
-    db->open();
-    SetDBType(*db);
-    return db;
-}
 
 // What a child tells: its peak when the report is written and after the window was shown (the
 // same for the batch run), and what the report made (to check both ways made the same).
@@ -100,7 +90,7 @@ void showAndLeave(frmPrint& window) {
 }
 
 int runChild(const QString& way, const QString& dbPath) {
-    auto db = connect(dbPath);
+    auto db = bench::openSqlite(dbPath);
     const ReportCriteria criteria = bench::firstMonthEveryStore(*db);
     const ReportEvents events;
 

@@ -38,17 +38,17 @@ void sayWhatCannotBeUsed(const QString& settingsFile) {
 
 }  // namespace
 
-Site InitGlobal(const QString& settingsFileName) {
+Site InitGlobal(const QString& programFolder, const QString& programName, const QString& settingsFileName) {
     const QString name = settingsFileName.isEmpty() ? QStringLiteral("ZKPARAM.INI") : settingsFileName;
     Site site;
-    site.programFolder = gAppPath;
-    site.programName = gExeName;
+    site.programFolder = programFolder;
+    site.programName = programName;
     const auto readParam = [&site](const QString& key) { return ReadIni(site.settingsFile, QStringLiteral("PARAM"), key); };
     Guard(QStringLiteral("InitGlobal"), [&] {
         // The log paths come first, so that every later failure, this one's included, is logged.
-        site.settingsFile = gAppPath + QStringLiteral("/../DAT/") + name;
-        SetLogPaths();
-        if (!QDir::setCurrent(gAppPath)) throw Failure(ErrCode::PathNotFound);
+        site.settingsFile = programFolder + QStringLiteral("/../DAT/") + name;
+        SetLogPaths(programFolder, programName);
+        if (!QDir::setCurrent(programFolder)) throw Failure(ErrCode::PathNotFound);
         sayWhatCannotBeUsed(site.settingsFile);
 
         // 1000 KB: a log of exactly 1,024,000 bytes stays.
@@ -61,7 +61,6 @@ Site InitGlobal(const QString& settingsFileName) {
         site.logoFile = readParam(QStringLiteral("LogoFile"));
         const QString defUser = readParam(QStringLiteral("DefUserID"));
         site.defaultUser = defUser.isEmpty() ? GetLoginUser().left(20) : defUser;
-        gUserID = site.defaultUser;
         site.computerName = GetComputerName();
         site.amountPicture = orDefault(readParam(QStringLiteral("AmtFmt")), QStringLiteral("#,##0"));
         // Settings every report would fail on are said once, here, and replaced.
@@ -82,14 +81,13 @@ Site InitGlobal(const QString& settingsFileName) {
             site.dates.calendar = QStringLiteral("YYYY/MM/DD");
         }
         site.reportStatements = readParam(QStringLiteral("ReportStatements"));
-        gDateQuot = QStringLiteral("'");
     });
     return site;
 }
 
-void SetLogPaths() {
-    gLogFile = gAppPath + QStringLiteral("/../LOG/") + gExeName + QStringLiteral(".LOG");
-    gErrFile = gAppPath + QStringLiteral("/../LOG/") + gExeName + QStringLiteral(".ERR");
+void SetLogPaths(const QString& programFolder, const QString& programName) {
+    gLogFile = programFolder + QStringLiteral("/../LOG/") + programName + QStringLiteral(".LOG");
+    gErrFile = programFolder + QStringLiteral("/../LOG/") + programName + QStringLiteral(".ERR");
 }
 
 QString ReadIni(const QString& path, const QString& section, const QString& key) {

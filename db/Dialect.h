@@ -1,8 +1,6 @@
 #pragma once
 // The dialect of the shared connection and how values are written into SQL text.
 
-#include "core/Globals.h"  // gDateQuot
-
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -11,19 +9,20 @@ namespace vrm {
 
 class AdoConnection;
 
-inline QString gDBType;    // "MS_SQL", "ORACLE", "PG_SQL", "ACCESS" or "SQL_DB"; "" until known
-inline QString gDBNow;     // the dialect's expression for the server's current time
-
-// Sets gDBType, gDateQuot and gDBNow for the connection.
-void SetDBType(AdoConnection& connection);
-
-// The dialect row for a provider name and connection string: {gDBType, gDateQuot, gDBNow}.
+// How SQL text is written for an engine.
 struct DialectRow {
-    QString dbType;
-    QString dateQuot;
-    QString dbNow;
+    QString dbType;  // "MS_SQL", "ORACLE", "PG_SQL", "ACCESS" or "SQL_DB"; "" until known
+    // How dates are quoted: "'", "#", or the marker "TO_DATE" for TO_DATE('…','YYYY/MM/DD').
+    QString dateQuot = QStringLiteral("'");
+    QString dbNow;  // the expression for the server's current time
 };
+
+// The dialect row for a provider name and connection string.
 DialectRow dialectFor(const QString& providerName, const QString& connectionString);
+
+// The dialect of an open connection; a connection that is not open is logged and gives the
+// default row.
+DialectRow connectionDialect(AdoConnection& connection);
 
 // The value as an SQL text literal: apostrophes doubled, outer blanks removed, quoted.
 QString QuotStr(const QVariant& value);
@@ -32,9 +31,6 @@ QString QuotStr(const QVariant& value);
 // without the copies QuotStr makes on the way.
 QChar* writeQuotStr(QChar* out, QStringView text);
 inline qsizetype quotStrRoom(QStringView text) { return 2 + 2 * text.size(); }
-
-// The dialect the globals hold: that of the shared connection once it is set.
-DialectRow currentDialect();
 
 // The value as an SQL date-and-time literal of the dialect, or "NULL".
 QString QuotDate(const QVariant& value, const DialectRow& dialect);

@@ -1,6 +1,7 @@
 #include "db/StoreQueries.h"
 
 #include "db/Dialect.h"
+#include "core/Failure.h"
 #include "platform/sql/AdoConnection.h"
 
 namespace vrm {
@@ -45,6 +46,15 @@ bool withheld(AdoConnection& connection, const QString& store, const StoreRightG
 }
 
 }  // namespace
+
+bool hasStoreRightTable(AdoConnection& connection) {
+    bool found = false;
+    SkipOnFailure([&] {
+        connection.execute(QStringLiteral("Select count(*) from StoreRight ") + QStringLiteral(" Where 1 <> 1 "));
+        found = true;
+    });
+    return found;
+}
 
 QList<ZoneStores> storesByZone(AdoConnection& connection, const std::optional<StoreRightGroup>& group) {
     QList<ZoneStores> zones;

@@ -39,6 +39,10 @@ struct StoreRightGroup {
     QString groupID;
 };
 
+// Whether the database has the table StoreRight: older sites have none. A failed probe only
+// says so.
+bool hasStoreRightTable(AdoConnection& connection);
+
 // Every zone but 'XXX' with its stores, less those withheld from `group` when one is given.
 QList<ZoneStores> storesByZone(AdoConnection& connection, const std::optional<StoreRightGroup>& group);
 

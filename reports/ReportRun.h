@@ -5,6 +5,7 @@
 
 #include "db/Dates.h"
 #include "db/Dialect.h"
+#include "db/Session.h"
 #include "reports/ReportCriteria.h"
 
 #include <QStringList>
@@ -25,9 +26,9 @@ struct ReportContext {
     DateFormat dates;
 };
 
-// The context of the program's own session: the shared connection, the dialect the globals
-// hold for it, and the site's date format. A missing connection is a Failure.
-ReportContext sessionContext(const DateFormat& siteDates);
+// The context of the program's session: its shared connection and dialect, and the site's
+// date format. A session without its connection is a Failure.
+ReportContext reportContext(const Session& session, const DateFormat& siteDates);
 
 // How a run speaks to its user while it works.
 struct ReportEvents {

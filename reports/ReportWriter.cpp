@@ -2,7 +2,6 @@
 
 #include "sheet/ReportSheet.h"
 #include "reports/Numbers.h"
-#include "core/Globals.h"
 
 namespace vrm {
 

@@ -1,6 +1,5 @@
 #include "reports/StoreRows.h"
 
-#include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/Params.h"
 #include "platform/text/SettingsStore.h"
@@ -14,12 +13,12 @@ QList<StoreRow> unselected(const QList<StoreListRow>& rows) {
     return stores;
 }
 
-QString readShiftMatRpt() {
+QString readShiftMatRpt(const Session& session) {
     QString shift;
     bool found = false;
     // A session without its connection is noted quietly, as a lookup that fails is.
     Guard(QStringLiteral("getParamValue"), [&] {
-        found = getParamValue(sharedConnection(), currentDialect(), QStringLiteral("ShiftMatRpt"), shift);
+        found = getParamValue(session.database(), session.dialect, QStringLiteral("ShiftMatRpt"), shift);
     }, OnFailure::Quiet);
     return found ? shift.toUpper() : QStringLiteral("N");
 }

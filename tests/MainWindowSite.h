@@ -33,14 +33,14 @@ protected:
     Site settings;  // what the settings file chose, read by startSession
     ScopedScriptedDialogs script;
     ScopedClock clock{QDateTime(QDate(2026, 1, 10), QTime(9, 0))};
-    std::unique_ptr<ScopedSharedConnection> shared;
+    Session session;  // on the site's database, from startSession
     std::unique_ptr<fmVRM604> form;
 
-    // The settings (DAT/ZKPARAM.INI) read as the program starts, and the site's database as
-    // the shared connection.
+    // The settings (DAT/ZKPARAM.INI) read as the program starts, and the session on the site's
+    // database.
     void startSession(const QByteArray& ini = "[PARAM]\nDefUserID=U001\n");
-    // Runs each statement (UTF-8) on the shared connection.
-    static void execute(std::initializer_list<const char*> statements);
+    // Runs each statement (UTF-8) on the session's connection.
+    void execute(std::initializer_list<const char*> statements) const;
     // Makes and loads the main window, the active window.
     void openMainWindow();
 

@@ -99,7 +99,7 @@ protected:
     DateFormat dates;
 
     void SetUp() override {
-        dates = InitGlobal().dates;
+        dates = InitGlobal(install.prog(), install.programName()).dates;
         db.createSchema();
         db.exec({QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M01', '麵粉', 35, 'A')"),
                  QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M02', '紙杯', 2, 'B')"),

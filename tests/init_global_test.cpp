@@ -22,9 +22,8 @@ namespace {
 TEST(InitGlobal, WithoutASettingsFileTakesTheDefaults) {
     TempInstall install;
     ScopedScriptedDialogs script;
-    gDateQuot.clear();
 
-    Site site = InitGlobal();
+    Site site = InitGlobal(install.prog(), install.programName());
 
     EXPECT_EQ(site.settingsFile, install.prog() + QStringLiteral("/../DAT/ZKPARAM.INI"));
     EXPECT_EQ(gLogFile, install.prog() + QStringLiteral("/../LOG/VRM604.LOG"));
@@ -34,9 +33,8 @@ TEST(InitGlobal, WithoutASettingsFileTakesTheDefaults) {
     EXPECT_EQ(site.amountPicture, QStringLiteral("#,##0"));
     EXPECT_EQ(site.customerName, QString());
     EXPECT_EQ(site.logoFile, QString());
-    EXPECT_EQ(gUserID, GetLoginUser().left(20));
+    EXPECT_EQ(site.defaultUser, GetLoginUser().left(20));
     EXPECT_EQ(site.computerName, GetComputerName());
-    EXPECT_EQ(gDateQuot, QStringLiteral("'"));
     EXPECT_EQ(QDir::currentPath(), QDir(install.prog()).canonicalPath());
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -45,41 +43,41 @@ TEST(InitGlobal, ReadsTheSettingsOfSectionParam) {
     TempInstall install;
     install.writeIni("[OTHER]\r\nCustName=Wrong\r\n[PARAM]\r\nCustName=Head Office\r\nCalendar=CC/MM/DD\r\n"
                      "DateSep=-\r\nLogoFile=logo.bmp\r\nDefUserID=A123456789012345678901234\r\nAmtFmt=#,##0.00\r\n");
-    Site site = InitGlobal();
+    Site site = InitGlobal(install.prog(), install.programName());
     EXPECT_EQ(site.customerName, QStringLiteral("Head Office"));
     EXPECT_EQ(site.dates.calendar, QStringLiteral("CC/MM/DD"));
     EXPECT_EQ(site.dates.separator, QStringLiteral("-"));
     EXPECT_EQ(site.logoFile, QStringLiteral("logo.bmp"));
-    EXPECT_EQ(gUserID, QStringLiteral("A123456789012345678901234"));  // a given DefUserID is not cut
+    EXPECT_EQ(site.defaultUser, QStringLiteral("A123456789012345678901234"));  // a given DefUserID is not cut
     EXPECT_EQ(site.amountPicture, QStringLiteral("#,##0.00"));
 }
 
 TEST(InitGlobal, AnEmptyDefUserIdTakesTheLoginName) {
     TempInstall install;
     install.writeIni("[PARAM]\nDefUserID=\n");
-    Site site = InitGlobal();
-    EXPECT_EQ(gUserID, GetLoginUser().left(20));
-    EXPECT_FALSE(gUserID.isEmpty());
+    Site site = InitGlobal(install.prog(), install.programName());
+    EXPECT_EQ(site.defaultUser, GetLoginUser().left(20));
+    EXPECT_FALSE(site.defaultUser.isEmpty());
 }
 
 TEST(InitGlobal, ReadsAChineseCustomerNameFromACodePage950File) {
     TempInstall install;
     install.writeIni("[PARAM]\r\nCustName=" + toCp950(QStringLiteral("台北總公司")) + "\r\n");
-    Site site = InitGlobal();
+    Site site = InitGlobal(install.prog(), install.programName());
     EXPECT_EQ(site.customerName, QStringLiteral("台北總公司"));
 }
 
 TEST(InitGlobal, ReadsAUtf8FileWithByteOrderMark) {
     TempInstall install;
     install.writeIni("\xEF\xBB\xBF[PARAM]\nCustName=" + QStringLiteral("高雄分公司").toUtf8() + "\n");
-    Site site = InitGlobal();
+    Site site = InitGlobal(install.prog(), install.programName());
     EXPECT_EQ(site.customerName, QStringLiteral("高雄分公司"));
 }
 
 TEST(InitGlobal, AValueOf300CharactersIsCutTo255) {
     TempInstall install;
     install.writeIni("[PARAM]\nCustName=" + QByteArray(300, 'x') + "\n");
-    Site site = InitGlobal();
+    Site site = InitGlobal(install.prog(), install.programName());
     EXPECT_EQ(site.customerName, QString(255, u'x'));
 }
 
@@ -91,7 +89,7 @@ TEST(InitGlobal, ASettingsFileThatIsAFifoIsNotRead) {
     vrm::test::FifoPeer fifo(install.dat() + QStringLiteral("/ZKPARAM.INI"), vrm::test::FifoPeer::Side::Writes,
                              "[PARAM]\nCustName=FIFO\n");
     ASSERT_TRUE(fifo.made());
-    Site site = InitGlobal();
+    Site site = InitGlobal(install.prog(), install.programName());
     fifo.finish();
     EXPECT_EQ(site.customerName, QString());
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -106,7 +104,7 @@ TEST(InitGlobal, ALogoFileThatIsNoRegularFileIsNotedAndNotUsed) {
     vrm::test::FifoPeer fifo(logo, vrm::test::FifoPeer::Side::Writes, "not read");
     ASSERT_TRUE(fifo.made());
     install.writeIni("[PARAM]\nLogoFile=" + logo.toUtf8() + "\n");
-    Site site = InitGlobal();
+    Site site = InitGlobal(install.prog(), install.programName());
     EXPECT_EQ(site.logoFile, QString());
     EXPECT_TRUE(fromCp950(test::readAll(install.errFile()))
                     .contains(QStringLiteral("報表標誌 LogoFile=%1 不是一般檔案, 改用內建標誌").arg(logo)));
@@ -117,7 +115,7 @@ TEST(InitGlobal, ALogoFileThatIsNoRegularFileIsNotedAndNotUsed) {
     for (const char* name : {"real.png", "missing.png"}) {
         const QString path = install.root() + u'/' + QString::fromLatin1(name);
         install.writeIni("[PARAM]\nLogoFile=" + path.toUtf8() + "\n");
-        site = InitGlobal();
+        site = InitGlobal(install.prog(), install.programName());
         EXPECT_EQ(site.logoFile, path);
     }
 }
@@ -134,7 +132,7 @@ TEST_P(LogTrim, DeletesALogLargerThan1000KB) {
     TempInstall install;
     writeFile(install.errFile(), QByteArray(GetParam().size, 'e'));
     writeFile(install.logFile(), QByteArray(GetParam().size, 'l'));
-    Site site = InitGlobal();
+    Site site = InitGlobal(install.prog(), install.programName());
     EXPECT_EQ(QFile::exists(install.errFile()), GetParam().kept);
     EXPECT_EQ(QFile::exists(install.logFile()), GetParam().kept);
 }
@@ -151,7 +149,7 @@ TEST(InitGlobal, TheLogTrimRemovesALinkNotItsTarget) {
         const QString target = install.root() + QStringLiteral("/own.txt");
         writeFile(target, QByteArray(size, 'o'));
         ASSERT_TRUE(QFile::link(target, install.logFile()));
-        const Site site = InitGlobal();
+        const Site site = InitGlobal(install.prog(), install.programName());
         EXPECT_EQ(QFileInfo(install.logFile()).isSymLink(), size <= 1024000);
         EXPECT_EQ(QFileInfo(target).size(), size);
     }
@@ -161,7 +159,7 @@ TEST(InitGlobal, AMissingLogFolderDoesNotAffectStartUp) {
     TempInstall install(/*withLogFolder=*/false);
     ScopedScriptedDialogs script;
     install.writeIni("[PARAM]\nAmtFmt=0.0\n");
-    Site site = InitGlobal();
+    Site site = InitGlobal(install.prog(), install.programName());
     EXPECT_EQ(site.amountPicture, QStringLiteral("0.0"));
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -172,7 +170,7 @@ TEST(InitGlobal, AnUnreadableAmountPictureIsLoggedOnceAndReplaced) {
     TempInstall install;
     ScopedScriptedDialogs script;
     install.writeIni("[PARAM]\nAmtFmt=#,##0;(#,##0)\n");
-    Site site = InitGlobal();
+    Site site = InitGlobal(install.prog(), install.programName());
     EXPECT_EQ(site.amountPicture, QStringLiteral("#,##0"));
     EXPECT_TRUE(script->boxes.isEmpty());
     const QString log = fromCp950(test::readAll(install.errFile()));
@@ -180,7 +178,7 @@ TEST(InitGlobal, AnUnreadableAmountPictureIsLoggedOnceAndReplaced) {
     EXPECT_TRUE(log.contains(QStringLiteral("AmtFmt=#,##0;(#,##0)"))) << log.toStdString();
 
     install.writeIni("[PARAM]\nAmtFmt=$#,##0\n");
-    site = InitGlobal();
+    site = InitGlobal(install.prog(), install.programName());
     EXPECT_EQ(site.amountPicture, QStringLiteral("$#,##0"));
 }
 
@@ -198,7 +196,7 @@ TEST(InitGlobal, AnUnusableCalendarIsLoggedOnceAndReplaced) {
         TempInstall install;
         ScopedScriptedDialogs script;
         install.writeIni(QByteArray("[PARAM]\nCalendar=") + c.code + "\n");
-        const Site site = InitGlobal();
+        const Site site = InitGlobal(install.prog(), install.programName());
         EXPECT_EQ(site.dates.calendar, QString::fromUtf8(c.used));
         const QString log = fromCp950(test::readAll(install.errFile()));
         EXPECT_EQ(log.contains(QStringLiteral("Calendar=") + QString::fromUtf8(c.code)), qstrcmp(c.code, c.used) != 0);
@@ -206,16 +204,14 @@ TEST(InitGlobal, AnUnusableCalendarIsLoggedOnceAndReplaced) {
     }
 }
 
-TEST(InitGlobal, AMissingProgramFolderIsLoggedUnderItsLabelAndLeavesTheLaterGlobalsEmpty) {
+TEST(InitGlobal, AMissingProgramFolderIsLoggedUnderItsLabelAndLeavesTheLaterSettingsEmpty) {
     TempInstall install;
     ScopedScriptedDialogs script;
-    gAppPath = install.root() + QStringLiteral("/missing");
-    gDateQuot.clear();
-    Site site = InitGlobal();
+    Site site = InitGlobal(install.root() + QStringLiteral("/missing"), install.programName());
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_TRUE(script->boxes[0].text.startsWith(QStringLiteral("處理程序: (InitGlobal)")));
     EXPECT_EQ(site.dates.calendar, QString());
-    EXPECT_EQ(gDateQuot, QString());
+    EXPECT_EQ(site.defaultUser, QString());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ QString dayRowText(const DayRow& row) {
 TEST(MaterialFigures, GroupedRowsInAnyOrderGiveEachListRowItsPerCellFigures) {
     TempInstall install;
     ScopedScriptedDialogs script;
-    const DateFormat dates = InitGlobal().dates;
+    const DateFormat dates = InitGlobal(install.prog(), install.programName()).dates;
     TestDatabase db(Engine::SQLite);
     db.createSchema();
     db.exec({QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M1', '麵粉', 10, 'A')"),

@@ -32,7 +32,7 @@ protected:
         file.connectionString = QStringLiteral("Provider=SQLite;Data Source=") + install.prog() + QStringLiteral("/ZKMSG.MDB");
         file.open();
         file.execute(QStringLiteral("insert into Msg (MsgID, MsgText) values ('Nothing', NULL)"));
-        site = InitGlobal();
+        site = InitGlobal(install.prog(), install.programName());
     }
     void TearDown() override { gMsgCnn.reset(); }
     Site site;
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Catalogue, ANamedCatalogueFileIsTakenFromTheSettings) {
     QFile::rename(install.prog() + QStringLiteral("/ZKMSG.MDB"), install.prog() + QStringLiteral("/MSG2.DB"));
     install.writeIni("[PARAM]\nZKMSG=MSG2.DB\n");
-    site = InitGlobal();
+    site = InitGlobal(install.prog(), install.programName());
     ASSERT_TRUE(InitMsgDB(site));
     EXPECT_EQ(LocalMsg(QStringLiteral("ProgStopRun")), QStringLiteral("程式停止執行"));
 }

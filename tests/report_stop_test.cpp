@@ -55,11 +55,11 @@ protected:
         startSession();
         for (int s = 1; s <= kStores; ++s) {
             const QString store = QStringLiteral("S%1").arg(s, 2, 10, QLatin1Char('0'));
-            sharedConnection().execute(
+            session.database().execute(
                 QStringLiteral("insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('%1', '01', '店', 'Z1', %2)")
                     .arg(store)
                     .arg(s));
-            sharedConnection().execute(QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
+            session.database().execute(QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
                                                       "values ('VRM%1', '2026/01/02 00:00:00', '%2', '麵粉', %1, 'M01', 35)")
                                            .arg(s)
                                            .arg(store));

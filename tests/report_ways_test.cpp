@@ -131,7 +131,7 @@ protected:
     std::vector<Chain> chains;
 
     void SetUp() override {
-        InitGlobal();
+        InitGlobal(install.prog(), install.programName());
         const QStringList statements = ChainGenerator(GetParam()).statements();
         for (Engine engine : kEngines) {
             if (!unavailableReason(engine).empty()) continue;

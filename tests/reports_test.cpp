@@ -46,7 +46,7 @@ protected:
     TempInstall install;
     ScopedScriptedDialogs script;
     std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<ScopedSharedConnection> shared;
+    Session session;  // on db
     Site site;
     ReportSheet sheet;
     ReportCriteria criteria;
@@ -62,7 +62,7 @@ protected:
 
     void SetUp() override {
         VRM_REQUIRE_ENGINE(GetParam());
-        site = InitGlobal();
+        site = InitGlobal(install.prog(), install.programName());
         sheet.setSite(site);
         db = std::make_unique<TestDatabase>(GetParam());
         db->createSchema();
@@ -80,7 +80,7 @@ protected:
         order("PO001", "2026/01/02", "S01", "麵粉", "100", "35");
         order("VRM005", "2026/01/02", "S02", "麵粉", "3", "30");
         order("VRM006", "2026/01/04", "S01", "麵粉", "7", "35");
-        shared = std::make_unique<ScopedSharedConnection>(*db);
+        session = openSession(*db);
 
         criteria.dateBText = QStringLiteral("2026/01/01");
         criteria.dateEText = QStringLiteral("2026/01/03");
@@ -118,7 +118,7 @@ protected:
     }
 
     ReportOutcome run(Report report) {
-        return produceReport(report, criteria, sessionContext(site.dates), sheet, events);
+        return produceReport(report, criteria, reportContext(session, site.dates), sheet, events);
     }
     QStringList lines(Report report) {
         EXPECT_EQ(run(report), ReportOutcome::Finished);
@@ -427,7 +427,7 @@ TEST_P(Reports, ReportDAddsTheBusinessTaxWhenTheSiteAsks) {
 }
 
 // A run reads only the connection it is given, the site's switch of report D included: the
-// program's shared connection here is another database, without the switch.
+// fixture's session here is on another database, without the switch.
 TEST_P(Reports, ARunReadsEverythingThroughTheConnectionItIsGiven) {
     TestDatabase other(GetParam());
     other.createSchema();
@@ -650,7 +650,7 @@ TEST_P(Reports, GroupedStatementsDoNotGrowWithMaterialsOrDays) {
             criteria.perCellStatements = perCell;
             statements = 0;
             ASSERT_EQ(run(c.report), ReportOutcome::Finished);
-            // Report D reads its tax switch besides, on the shared connection.
+            // Report D reads its tax switch besides, on the same connection.
             EXPECT_EQ(statements, perCell ? c.perCell : c.grouped) << (perCell ? "per cell" : "grouped");
         }
     }
@@ -769,7 +769,7 @@ TEST_P(Reports, EveryPageOfAStoreSectionNamesItsStoreInTheHeader) {
         SCOPED_TRACE(reportLetter(report).toStdString());
         ReportSheet bare;  // the same report without the page header and footer
         bare.vsp.setEndDocHandler({});
-        ASSERT_EQ(produceReport(report, criteria, sessionContext(site.dates), bare, events), ReportOutcome::Finished);
+        ASSERT_EQ(produceReport(report, criteria, reportContext(session, site.dates), bare, events), ReportOutcome::Finished);
         ASSERT_EQ(run(report), ReportOutcome::Finished);
         const PrintDocument& d = sheet.vsp;
 
@@ -837,7 +837,7 @@ TEST_P(Reports, PagesWrittenOutAtOnceAreThePagesKeptInMemory) {
         criteria.matType = report == Report::C ? QString() : QStringLiteral("X");
         ReportSheet spilled;
         spilled.vsp.setSpillBytes(0);
-        ASSERT_EQ(produceReport(report, criteria, sessionContext(site.dates), spilled, events), ReportOutcome::Finished);
+        ASSERT_EQ(produceReport(report, criteria, reportContext(session, site.dates), spilled, events), ReportOutcome::Finished);
         ASSERT_EQ(run(report), ReportOutcome::Finished);
         ASSERT_GE(sheet.vsp.DocPageCount(), 2);
         EXPECT_LE(spilled.vsp.heldPages(), 2);

@@ -55,7 +55,7 @@ protected:
     Site site;
 
     void SetUp() override {
-        site = InitGlobal();
+        site = InitGlobal(install.prog(), install.programName());
         site.programName = QStringLiteral("VRM604");
     }
     void fill(int columns, const QStringList& lines) {

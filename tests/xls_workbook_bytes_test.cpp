@@ -109,7 +109,7 @@ protected:
     Site site;
 
     void SetUp() override {
-        site = InitGlobal();
+        site = InitGlobal(install.prog(), install.programName());
         site.programName = QStringLiteral("VRM604");
     }
 };

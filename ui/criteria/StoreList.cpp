@@ -1,7 +1,7 @@
 #include "ui/criteria/StoreList.h"
 
-#include "db/Connection.h"
 #include "db/Dates.h"
+#include "platform/sql/AdoConnection.h"
 #include "db/Dialect.h"
 #include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
@@ -34,11 +34,11 @@ void SelectEveryStore(Grid& grid) {
     for (int row = grid.FixedRows(); row < grid.Rows(); ++row) grid.setSelected(row, true);
 }
 
-void LoadStoreList(Grid& grid) {
+void LoadStoreList(Grid& grid, const Session& session) {
     Guard(QStringLiteral("frmMenu_LoadStoreList"), [&] {
         grid.setRows(grid.FixedRows());
         bool outline = false;
-        const QList<StoreListRow> rows = storeListRows(sharedConnection(), &outline);
+        const QList<StoreListRow> rows = storeListRows(session.database(), &outline);
         if (outline) {
             grid.setOutlineBar(true);
             for (const StoreListRow& row : rows) {
@@ -63,11 +63,11 @@ void LoadStoreList(Grid& grid) {
     });
 }
 
-bool LoadFG(Grid& grid, const QString& pvSQL, const DateFormat& dates, bool append) {
+bool LoadFG(Grid& grid, const Session& session, const QString& pvSQL, const DateFormat& dates, bool append) {
     bool result = false;
     RecordSet rs;
     Guard(QStringLiteral("LoadFG\r\npvSQL:") + pvSQL, [&] {
-        rs = sharedConnection().execute(pvSQL);
+        rs = session.database().execute(pvSQL);
         grid.setRedraw(false);
         if (!append) grid.setRows(grid.FixedRows());
         if (rs.isEOF()) return;

@@ -3,7 +3,6 @@
 
 #include "ui/criteria/fmVRM604.h"
 
-#include "db/Connection.h"
 #include "db/Dates.h"
 #include "db/Dialect.h"
 #include "db/StoreQueries.h"
@@ -80,7 +79,7 @@ void fmVRM604::txtDate_DblClick(DateBox* box, const QString& label) {
 
 void fmVRM604::cmdSelectMatType_Click(const QString& label) {
     Guard(label, [&] {
-        const QStringList types = materialTypes(sharedConnection());
+        const QStringList types = materialTypes(m_session.database());
         if (types.isEmpty()) {
             showOnStatusLine(elaMsg, QStringLiteral("未設定物料主檔"));
             return;
@@ -91,7 +90,11 @@ void fmVRM604::cmdSelectMatType_Click(const QString& label) {
 }
 
 void fmVRM604::cmdSelectStore_Click() {
-    Guard(QStringLiteral("fmVRM604_cmdSelectStore_Click"), [&] { storeDispWindow().SelectStoreToGrid(*fgStore); });
+    Guard(QStringLiteral("fmVRM604_cmdSelectStore_Click"), [&] {
+        fmStoreDisp& window = storeDispWindow();
+        window.setSession(m_session);
+        window.SelectStoreToGrid(*fgStore);
+    });
 }
 
 

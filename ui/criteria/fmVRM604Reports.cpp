@@ -4,7 +4,6 @@
 
 #include "ui/criteria/fmVRM604.h"
 
-#include "db/Connection.h"
 #include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
@@ -107,7 +106,7 @@ void fmVRM604::runReport(Report report) {
         events.notice = [](const QString& message) {
             dialogs().sureMessage({message, QStringLiteral("訊息視窗"), QStringLiteral("N")});
         };
-        outcome = produceReport(report, criteria(), sessionContext(m_site.dates), preview.sheet(), events);
+        outcome = produceReport(report, criteria(), reportContext(m_session, m_site.dates), preview.sheet(), events);
         m_run.active = false;
         if (outcome != ReportOutcome::Finished) preview.abandonWriting();
         if (outcome == ReportOutcome::Cancelled) {

@@ -2,7 +2,6 @@
 
 #include "core/Environment.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 #include "core/Dialogs.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,6 @@
 #include "ui/pickers/fmStoreDisp.h"
 
-#include "db/Connection.h"
 #include "db/Dialect.h"
-#include "db/Rights.h"
 #include "db/StoreQueries.h"
 #include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
@@ -96,11 +94,7 @@ void fmStoreDisp::Form_Load() {
         PlaceFormBottomRight(this);
         // Older sites have no StoreRight table; the probe's failure only says so.
         m_storeRight = false;
-        SkipOnFailure([&] {
-            sharedConnection().execute(QStringLiteral("Select count(*) from StoreRight ") +
-                                       QStringLiteral(" Where 1 <> 1 "));
-            m_storeRight = true;
-        });
+        SkipOnFailure([&] { m_storeRight = hasStoreRightTable(m_session.database()); });
     });
 }
 
@@ -140,8 +134,8 @@ void fmStoreDisp::StoreDisp() {
     Guard(QStringLiteral("StoreDisp"), [&] {
         cutList();
         std::optional<StoreRightGroup> group;
-        if (m_storeRight) group = StoreRightGroup{gAPID, gGrpID};
-        for (const ZoneStores& zone : storesByZone(sharedConnection(), group)) {
+        if (m_storeRight) group = StoreRightGroup{m_session.applicationID, m_session.groupID};
+        for (const ZoneStores& zone : storesByZone(m_session.database(), group)) {
             fgList->AddItem(zone.zone + u'\t');
             const int node = fgList->Rows() - 1;
             fgList->setIsSubtotal(node, true);
