@@ -30,7 +30,7 @@ std::unique_ptr<fmVRM604> StartUpSequence(const QString& programFolder, const QS
     }
     std::unique_ptr<fmVRM604> form;
     Guard(QStringLiteral("sub_Main"), [&] {
-        auto shown = std::make_unique<fmVRM604>();
+        auto shown = std::make_unique<fmVRM604>(outcome.site, outcome.session);
         hideRefusedButtons(shown.get(), outcome.rights);
         shown->Form_Load();
         PlaceFormBottomRight(shown.get());

@@ -1,7 +1,6 @@
 #include "app/OutputFiles.h"
 
 #include "db/Connection.h"
-#include "db/Rights.h"
 #include "platform/sql/AdoConnection.h"
 #include "platform/text/SettingsStore.h"
 #include "sheet/XlsExport.h"
@@ -84,12 +83,12 @@ bool isStandardOutput(const QString& path) {
            standard.st_dev == named.st_dev && standard.st_ino == named.st_ino;
 }
 
-QStringList programFiles() {
-    QStringList files{QCoreApplication::applicationFilePath(), gAppPath + u'/' + gExeName, catalogueFile(),
-                      templateFile(), gINIFile, settingsStorePath(), gLogFile, gErrFile};
-    if (gCNT)
-        if (const std::optional<QString> main = databaseFile(gCNT->connectionString)) files << *main;
-    if (const std::optional<QString> menu = databaseFile(gMenuCntStr)) files << *menu;
+QStringList programFiles(const Site& site, const Session& session) {
+    QStringList files{QCoreApplication::applicationFilePath(), site.programFolder + u'/' + site.programName,
+                      catalogueFile(site), templateFile(site.programFolder), site.settingsFile, settingsStorePath(),
+                      gLogFile, gErrFile};
+    if (const std::optional<QString> main = databaseFile(session.connectionString)) files << *main;
+    if (const std::optional<QString> menu = databaseFile(session.menuConnectionString)) files << *menu;
     files.removeAll(QString());
     return files;
 }

@@ -2,6 +2,9 @@
 // The files a batch run writes: named as typed, relative to the folder the command was
 // started in, and never one of the files the program itself runs on.
 
+#include "core/Site.h"
+#include "db/Session.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,7 +25,7 @@ bool isStandardOutput(const QString& path);
 
 // The files the program runs on: both programs, the message catalogue, the template workbook,
 // the settings file, the per-user settings store, the two logs, and the database files of the
-// connection and of the menu's hand-over (when they are files).
-QStringList programFiles();
+// session's connection and of the menu's hand-over (when they are files).
+QStringList programFiles(const Site& site, const Session& session);
 
 }  // namespace vrm

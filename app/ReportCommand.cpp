@@ -1,6 +1,5 @@
 #include "app/ReportCommand.h"
 
-#include "db/Connection.h"
 #include "db/Dates.h"
 #include "platform/document/PdfWriter.h"
 #include "sheet/CsvExport.h"
@@ -12,7 +11,6 @@
 #include "reports/StoreRows.h"
 #include "core/DeferredStop.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 #include "core/Logging.h"
 #include "db/OrderTableUpgrade.h"
 #include "core/Dialogs.h"
@@ -87,9 +85,9 @@ private:
 };
 
 // A date as the date boxes take it: typed with or without separators, valid for the calendar.
-QString boxDate(const QString& option, const QString& typed) {
-    const QString text = dateBoxText(typed);
-    if (typed.trimmed().isEmpty() || DBDateSave(text).isEmpty())
+QString boxDate(const QString& option, const QString& typed, const DateFormat& dates) {
+    const QString text = dateBoxText(typed, dates);
+    if (typed.trimmed().isEmpty() || DBDateSave(text, dates).isEmpty())
         throw UsageError(option + QStringLiteral(" 日期格式錯誤!!: ") + typed);
     return text;
 }
@@ -225,10 +223,11 @@ QString reportCommandHelp() {
 
 bool commandNeedsPages(const ReportCommand& command) { return !command.pdf.isEmpty() || command.print; }
 
-ReportCriteria commandCriteria(const ReportCommand& command, const QList<StoreRow>& storeList) {
+ReportCriteria commandCriteria(const ReportCommand& command, const QList<StoreRow>& storeList, const Site& site,
+                               const QString& shiftMatRpt) {
     ReportCriteria c;
-    c.dateBText = boxDate(QStringLiteral("--from"), command.from);
-    c.dateEText = boxDate(QStringLiteral("--to"), command.to);
+    c.dateBText = boxDate(QStringLiteral("--from"), command.from, site.dates);
+    c.dateEText = boxDate(QStringLiteral("--to"), command.to, site.dates);
     c.matType = command.matType;
     c.stores = storeList;
     const bool everyStore = command.allStores || (command.report == Report::E && command.stores.isEmpty());
@@ -247,28 +246,28 @@ ReportCriteria commandCriteria(const ReportCommand& command, const QList<StoreRo
         if (!found) throw UsageError(QStringLiteral("--stores: 分店清單中沒有 ") + id);
     }
     c.returnOnly = command.returnOnly;
-    c.price2 = command.price2.value_or(storedOption(QStringLiteral("chkPriceP2")));
-    c.skipZero = command.skipZero.value_or(storedOption(QStringLiteral("chkNoPrintQty0")));
-    c.shiftMatRpt = readShiftMatRpt();
-    c.amountPicture = gAmtFmt;
-    c.programName = gExeName;
-    c.perCellStatements = perCellSetting(gReportStatements);
+    c.price2 = command.price2.value_or(storedOption(site.programName, QStringLiteral("chkPriceP2")));
+    c.skipZero = command.skipZero.value_or(storedOption(site.programName, QStringLiteral("chkNoPrintQty0")));
+    c.shiftMatRpt = shiftMatRpt;
+    c.amountPicture = site.amountPicture;
+    c.programName = site.programName;
+    c.perCellStatements = perCellSetting(site.reportStatements);
     return c;
 }
 
 namespace {
 
 // No output may be one of the files the program runs on.
-void checkNotProgramFiles(const ReportCommand& command) {
+void checkNotProgramFiles(const ReportCommand& command, const Site& site, const Session& session) {
     for (const QString& output : {command.pdf, command.csv, command.xls})
-        for (const QString& file : programFiles())
+        for (const QString& file : programFiles(site, session))
             if (!output.isEmpty() && sameFile(output, file))
                 throw UsageError(QStringLiteral("輸出不可以是程式使用的檔案: ") + output);
 }
 
 // What a failed run was asked for, for the error log: the report, the criteria, the outputs
 // and the user (the command line holds no password).
-QString commandSummary(const ReportCommand& c) {
+QString commandSummary(const ReportCommand& c, const QString& userID) {
     QStringList parts{QStringLiteral("報表 ") + reportLetter(c.report),
                       QStringLiteral("期間 ") + c.from + QStringLiteral(" 至 ") + c.to};
     if (!c.matType.isEmpty()) parts << QStringLiteral("物料類別 ") + c.matType;
@@ -280,15 +279,15 @@ QString commandSummary(const ReportCommand& c) {
     if (!c.csv.isEmpty()) parts << QStringLiteral("CSV ") + c.csv;
     if (!c.xls.isEmpty()) parts << QStringLiteral("XLS ") + c.xls;
     if (c.print) parts << QStringLiteral("列印 ") + (c.printer.isEmpty() ? QStringLiteral("預設印表機") : c.printer);
-    parts << QStringLiteral("使用者 ") + gUserID;
+    parts << QStringLiteral("使用者 ") + userID;
     return QStringLiteral("vrm604-report 失敗: ") + parts.join(QStringLiteral(", "));
 }
 
 // "" when the report over the criteria's period fits a workbook sheet, otherwise why not. A
 // period the run refuses anyway is left for the run to tell.
-QString workbookWidthProblem(Report report, const ReportCriteria& criteria) {
+QString workbookWidthProblem(Report report, const ReportCriteria& criteria, const DateFormat& dates) {
     QDate begin, end;
-    if (!periodProblem(criteria, siteDateFormat(), begin, end).isEmpty()) return {};
+    if (!periodProblem(criteria, dates, begin, end).isEmpty()) return {};
     return xlsWidthProblem(exportColumns(report, int(begin.daysTo(end)) + 1));
 }
 
@@ -341,15 +340,16 @@ bool writeOutputs(const std::vector<OutputFile>& files, bool printAsked) {
     return true;
 }
 
-int runCommand(const ReportCommand& command, const PrintHook& print);
+int runCommand(const Site& site, const Session& session, const ReportCommand& command, const PrintHook& print);
 
 }  // namespace
 
-int runReportCommand(const ReportCommand& command, const PrintHook& print) {
-    const int exitCode = runCommand(command, print);
+int runReportCommand(const Site& site, const Session& session, const ReportCommand& command, const PrintHook& print) {
+    const int exitCode = runCommand(site, session, command, print);
     // The entries of the failure say what failed; this one says what the run was asked for.
     if (exitCode == ExitCode::Failed)
-        WriteErrNote(QStringLiteral("vrm604-report"), Failure(ErrCode::ObjectDefined, commandSummary(command)));
+        WriteErrNote(QStringLiteral("vrm604-report"),
+                     Failure(ErrCode::ObjectDefined, commandSummary(command, session.userID)));
     return exitCode;
 }
 
@@ -364,7 +364,7 @@ std::vector<PdfOutlineEntry> storeOutline(const ReportSheet& sheet) {
     return outline;
 }
 
-int runCommand(const ReportCommand& command, const PrintHook& print) {
+int runCommand(const Site& site, const Session& session, const ReportCommand& command, const PrintHook& print) {
     const ReportNames& names = reportNames(command.report);
     // A usage error found once the installation and the store list are known.
     const auto usable = [](const std::function<void()>& check) {
@@ -376,15 +376,15 @@ int runCommand(const ReportCommand& command, const PrintHook& print) {
             return false;
         }
     };
-    if (!usable([&] { checkNotProgramFiles(command); })) return ExitCode::BadUsage;
+    if (!usable([&] { checkNotProgramFiles(command, site, session); })) return ExitCode::BadUsage;
 
     QList<StoreRow> storeList;
     QStringList orderTableLacks;
     // A failure here (a database the run cannot read) ends the run as any failure of it.
     const bool listed = Guard(names.errorLabel, [&] {
         // The order table is brought up to date as the window does when it loads.
-        orderTableLacks = UpdateDB();
-        storeList = unselected(storeListRows());
+        orderTableLacks = UpdateDB(site, session);
+        storeList = unselected(storeListRows(session.database()));
     });
     if (!listed) return ExitCode::Failed;
     // The upgrade has said which column it could not add and why; the report would only fail
@@ -395,12 +395,13 @@ int runCommand(const ReportCommand& command, const PrintHook& print) {
         return ExitCode::Failed;
     }
     ReportCriteria criteria;
-    if (!usable([&] { criteria = commandCriteria(command, storeList); })) return ExitCode::BadUsage;
+    const QString shiftMatRpt = readShiftMatRpt(session);
+    if (!usable([&] { criteria = commandCriteria(command, storeList, site, shiftMatRpt); })) return ExitCode::BadUsage;
     // A workbook that cannot hold the report refuses the run before it reads a figure, so that
     // no output of it is written or replaced.
     if (!command.xls.isEmpty()) {
         QString tooWide;
-        if (!Guard(names.errorLabel, [&] { tooWide = workbookWidthProblem(command.report, criteria); }))
+        if (!Guard(names.errorLabel, [&] { tooWide = workbookWidthProblem(command.report, criteria, site.dates); }))
             return ExitCode::Failed;
         if (!tooWide.isEmpty()) {
             printLine(tooWide);
@@ -421,7 +422,7 @@ int runCommand(const ReportCommand& command, const PrintHook& print) {
         progress.show(storeProgressText(store, number, count));
     };
     events.progress = [&](const QString& material) { progress.show(QStringLiteral("列印中.... ") + material); };
-    ReportSheet sheet;
+    ReportSheet sheet(site);
     sheet.setPagesWanted(commandNeedsPages(command));
     ReportOutcome outcome = ReportOutcome::Stopped;
     const bool ran = Guard(names.errorLabel, [&] {
@@ -430,12 +431,12 @@ int runCommand(const ReportCommand& command, const PrintHook& print) {
             TerminalProgress& p;
             ~ClearProgress() { p.clear(); }
         } clearProgress{progress};
-        const QString problem = criteriaProblem(criteria, siteDateFormat());
+        const QString problem = criteriaProblem(criteria, site.dates);
         if (!problem.isEmpty()) {
             events.status(problem);
             return;
         }
-        outcome = produceReport(command.report, criteria, sessionContext(), sheet, events);
+        outcome = produceReport(command.report, criteria, reportContext(session, site.dates), sheet, events);
     });
     if (!ran) return ExitCode::Failed;
     if (outcome != ReportOutcome::Finished) {
@@ -455,7 +456,7 @@ int runCommand(const ReportCommand& command, const PrintHook& print) {
                              return true;
                          }});
     if (!command.xls.isEmpty())
-        files.push_back({QStringLiteral("frmPrint_cmdSaveXLS_Click"), command.xls, [&] { return exportXls(sheet, command.xls); }});
+        files.push_back({QStringLiteral("frmPrint_cmdSaveXLS_Click"), command.xls, [&] { return exportXls(sheet, command.xls, site.programFolder); }});
     if (!writeOutputs(files, command.print)) return ExitCode::Failed;
     // Printing, which may wait on a print server, runs with stops let through.
     if (command.print && !Guard(QStringLiteral("cmdPrint_Click"), [&] { print(sheet.vsp, command.printer); }))

@@ -3,6 +3,8 @@
 // month-end runs from cron or a script, written as PDF, CSV and XLS files or printed. The
 // criteria come from the options; the run, the document and the exports are the window's.
 
+#include "core/Site.h"
+#include "db/Session.h"
 #include "reports/ReportCriteria.h"
 
 #include <QString>
@@ -56,18 +58,20 @@ QString reportCommandHelp();
 // is thrown. Supplied by the program, which links the printing support.
 using PrintHook = std::function<void(const PrintDocument&, const QString& printer)>;
 
-// Runs the command after start-up (settings, catalogue, connection, rights): the criteria are
-// checked and completed from the store list and the window's options, the report is produced
-// and written. Messages go to standard error in the window's words; answers the exit code.
-int runReportCommand(const ReportCommand& command, const PrintHook& print);
+// Runs the command after start-up (settings, catalogue, connection, rights) on the session's
+// database: the criteria are checked and completed from the store list and the window's
+// options, the report is produced and written. Messages go to standard error in the window's
+// words; answers the exit code.
+int runReportCommand(const Site& site, const Session& session, const ReportCommand& command, const PrintHook& print);
 
 // Whether the command's outputs need the report's pages: a PDF or printing does; the CSV and
 // the workbook are made of the export lines alone, so a run of only those lays out no page.
 bool commandNeedsPages(const ReportCommand& command);
 
-// The criteria of the command against the store list and the site's settings: the dates as the
-// date boxes take them, the stores chosen, the options. A UsageError for a date that is no
-// date or a store that is not listed.
-ReportCriteria commandCriteria(const ReportCommand& command, const QList<StoreRow>& storeList);
+// The criteria of the command against the store list, the site's settings and its order-number
+// filter (readShiftMatRpt): the dates as the date boxes take them, the stores chosen, the
+// options. A UsageError for a date that is no date or a store that is not listed.
+ReportCriteria commandCriteria(const ReportCommand& command, const QList<StoreRow>& storeList, const Site& site,
+                               const QString& shiftMatRpt);
 
 }  // namespace vrm

@@ -3,7 +3,6 @@
 #include "db/Connection.h"
 #include "core/Dialogs.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 #include "core/InitGlobal.h"
 #include "db/MessageCatalogue.h"
 
@@ -14,19 +13,17 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-void show(const Notice& notice) {
-    gMsg = notice.text;
-    showNotice(notice);
-}
-
 // The rights check's outcome as the user reads it: a menu database that could not be reached
-// is said at once, and every refusal ends with the stop text.
+// is said at once, and every refusal ends with the stop text under the last thing said.
 bool admitted(const RightCheck& check) {
-    gMsg = check.reasonKey.isEmpty() ? QString() : ZKMSG(check.reasonKey);
-    if (check.menuUnreachable)
-        show({ZKMSG(QStringLiteral("Connect_ZKMENU_Fail")) + kCrLf + check.menuConnection, MsgIcon::Critical});
+    QString reason = check.reasonKey.isEmpty() ? QString() : ZKMSG(check.reasonKey);
+    if (check.menuUnreachable) {
+        const Notice menu{ZKMSG(QStringLiteral("Connect_ZKMENU_Fail")) + kCrLf + check.menuConnection, MsgIcon::Critical};
+        showNotice(menu);
+        reason = menu.text;
+    }
     if (check.granted) return true;
-    show({gMsg + kCrLf + LocalMsg(QStringLiteral("ProgStopRun")), MsgIcon::Critical});
+    showNotice({reason + kCrLf + LocalMsg(QStringLiteral("ProgStopRun")), MsgIcon::Critical});
     return false;
 }
 
@@ -35,21 +32,20 @@ bool admitted(const RightCheck& check) {
 StartUpOutcome StartUp(const QString& programFolder, const QString& exeName) {
     StartUpOutcome outcome;
     Guard(QStringLiteral("sub_Main"), [&] {
-        gAppPath = programFolder;
-        gExeName = exeName;
-        if (!QDir::setCurrent(gAppPath)) throw Failure(ErrCode::PathNotFound);
+        if (!QDir::setCurrent(programFolder)) throw Failure(ErrCode::PathNotFound);
 
-        InitGlobal(QStringLiteral("ZKPARAM.INI"));
-        InitMsgDB();
-        const ConnectOutcome connection = InitGCNT();
+        outcome.site = InitGlobal(programFolder, exeName, QStringLiteral("ZKPARAM.INI"));
+        outcome.session.userID = outcome.site.defaultUser;
+        InitMsgDB(outcome.site);
+        const ConnectOutcome connection = InitGCNT(outcome.site, outcome.session);
         if (!connection.connected) {
             if (connection.stop) {
-                show(*connection.stop);
+                showNotice(*connection.stop);
                 outcome.result = StartUpResult::Stopped;
             }
             return;
         }
-        outcome.rights = SetRight(gExeName);
+        outcome.rights = SetRight(outcome.site.programName, outcome.session);
         outcome.result = admitted(outcome.rights) ? StartUpResult::Ready : StartUpResult::Refused;
     });
     return outcome;

@@ -1,7 +1,9 @@
 #pragma once
 // The one start-up sequence, for the window and for the batch command.
 
+#include "core/Site.h"
 #include "db/Rights.h"
+#include "db/Session.h"
 
 #include <QString>
 
@@ -17,6 +19,8 @@ enum class StartUpResult {
 struct StartUpOutcome {
     StartUpResult result = StartUpResult::Failed;
     RightCheck rights;  // what the rights check found, buttons refused included
+    Site site;          // what the settings file chose, for the rest of the run
+    Session session;    // who runs the program and its open connection, once connected
 };
 
 // Program folder and name, settings, message catalogue, shared connection and rights check.

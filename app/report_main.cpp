@@ -83,8 +83,9 @@ int main(int argc, char** argv) {
     vrm::Guard(QStringLiteral("vrm604-report"), [&] {
         // The program's own logs and settings: those of VRM604 in the same folder.
         const QString folder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
-        switch (vrm::StartUp(folder, QStringLiteral("VRM604")).result) {
-        case vrm::StartUpResult::Ready: exitCode = vrm::runReportCommand(command, printOn); break;
+        const vrm::StartUpOutcome started = vrm::StartUp(folder, QStringLiteral("VRM604"));
+        switch (started.result) {
+        case vrm::StartUpResult::Ready: exitCode = vrm::runReportCommand(started.site, started.session, command, printOn); break;
         case vrm::StartUpResult::Refused: exitCode = vrm::ExitCode::NothingWritten; break;
         case vrm::StartUpResult::Stopped:
         case vrm::StartUpResult::Failed: exitCode = vrm::ExitCode::Failed; break;

@@ -26,7 +26,6 @@
 #include "sheet/ReportSheet.h"
 #include "ui/preview/frmPrint.h"
 #include "reports/ReportRun.h"
-#include "core/Globals.h"
 
 #include "DemoCriteria.h"
 #include "PeakMemory.h"
@@ -174,14 +173,8 @@ int pdfPages(const QString& path) {
 // as text; then each file's bytes written again to a file beside it, timed apart. Prints
 // "statements SECONDS" and one "bytes SECONDS" per file.
 int floorChild(const QStringList& args) {
-    const QString database = args.at(2);
-    AdoConnection db;
-    db.connectionString = QStringLiteral("Provider=SQLite;Data Source=") + database;
-    db.commandTimeout = 0;
-    db.open();
-    SetDBType(db);
-    gCalendar = QStringLiteral("YYYY/MM/DD");
-    gDateSep = QStringLiteral("/");
+    const std::unique_ptr<AdoConnection> opened = bench::openSqlite(args.at(2));
+    AdoConnection& db = *opened;
 
     // The statements of the first store, as the report runs them.
     ReportCriteria criteria = bench::firstMonthEveryStore(db);
@@ -195,7 +188,7 @@ int floorChild(const QStringList& args) {
     events.statementDone = [&](const QString& statement, qint64) { statements << statement; };
     {
         ReportSheet sheet;
-        const ReportContext context{db, dialectFor(db.provider(), db.connectionString), siteDateFormat()};
+        const ReportContext context{db, dialectFor(db.provider(), db.connectionString), bench::kSiteDates};
         produceReport(Report::A, criteria, context, sheet, events);
     }
     const QString first = QuotStr(stores.first());
@@ -229,13 +222,8 @@ int floorChild(const QStringList& args) {
 // SECONDS" when the preview's page was first painted and "whole SECONDS" when the report was
 // written, both from the start of the report.
 int firstPageChild(const QStringList& args) {
-    AdoConnection db;
-    db.connectionString = QStringLiteral("Provider=SQLite;Data Source=") + args.at(2);
-    db.commandTimeout = 0;
-    db.open();
-    SetDBType(db);
-    gCalendar = QStringLiteral("YYYY/MM/DD");
-    gDateSep = QStringLiteral("/");
+    const std::unique_ptr<AdoConnection> opened = bench::openSqlite(args.at(2));
+    AdoConnection& db = *opened;
     const ReportCriteria criteria = bench::firstMonthEveryStore(db);
 
     frmPrint window;
@@ -263,7 +251,7 @@ int firstPageChild(const QStringList& args) {
         sinceEvents.start();
         return window.followWriting([] { return true; });
     };
-    const ReportContext context{db, dialectFor(db.provider(), db.connectionString), siteDateFormat()};
+    const ReportContext context{db, dialectFor(db.provider(), db.connectionString), bench::kSiteDates};
     clock.start();
     const ReportOutcome outcome = produceReport(Report::A, criteria, context, window.sheet(), events);
     const double whole = clock.nsecsElapsed() / 1e9;

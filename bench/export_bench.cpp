@@ -10,7 +10,6 @@
 #include "sheet/CsvExport.h"
 #include "sheet/ReportSheet.h"
 #include "sheet/XlsExport.h"
-#include "core/Globals.h"
 #include "core/Dialogs.h"
 
 #include "PeakMemory.h"
@@ -182,7 +181,7 @@ int main(int argc, char** argv) {
         }
     }
     QTemporaryDir dir;
-    gAppPath = dir.path();  // no template here: a new workbook
+    const QString programFolder = dir.path();  // no template here: a new workbook
 
     const QString csvPath = dir.filePath(QStringLiteral("a.csv"));
     const Result csv = measured(rows, [](const ReportSheet& s, const QString& p) { saveCsv(s, p); }, csvPath);
@@ -193,11 +192,11 @@ int main(int argc, char** argv) {
         ReportSheet heading;
         heading.ResetPage(35);
         heading.AddFGLine(QStringLiteral("總部月報表"));
-        Save2XLS(heading, templateFile());
+        Save2XLS(heading, templateFile(programFolder));
     }
-    const Result xlsTemplate = measured(rows, [](const ReportSheet& s, const QString& p) { exportXls(s, p); },
+    const Result xlsTemplate = measured(rows, [&programFolder](const ReportSheet& s, const QString& p) { exportXls(s, p, programFolder); },
                                         dir.filePath(QStringLiteral("b.xls")));
-    QFile::remove(templateFile());
+    QFile::remove(templateFile(programFolder));
     if (csv.bytes <= 0 || xls.bytes <= 0 || xlsTemplate.bytes <= 0) {
         std::fprintf(stderr, "bench_export: an export failed\n");
         return 1;

@@ -22,7 +22,6 @@
 #include "sheet/ReportSheet.h"
 #include "reports/Numbers.h"
 #include "reports/ReportRun.h"
-#include "core/Globals.h"
 
 #include "DelayProxy.h"
 #include "DemoCriteria.h"
@@ -46,14 +45,6 @@ using namespace vrm;
 
 namespace {
 
-std::unique_ptr<AdoConnection> connect(const QString& connectionString) {
-    auto db = std::make_unique<AdoConnection>();
-    db->connectionString = connectionString;
-    db->commandTimeout = 0;
-    db->open();
-    return db;
-}
-
 // One whole run of report A.
 struct Run {
     double seconds = 0;
@@ -63,7 +54,6 @@ struct Run {
 };
 
 Run runReportA(AdoConnection& db, ReportCriteria criteria, bool perCell, int storeLimit = 0) {
-    SetDBType(db);
     criteria.perCellStatements = perCell;
     Run run;
     for (StoreRow& row : criteria.stores) {
@@ -75,7 +65,7 @@ Run runReportA(AdoConnection& db, ReportCriteria criteria, bool perCell, int sto
     ReportSheet sheet;
     QElapsedTimer timer;
     timer.start();
-    const ReportContext context{db, dialectFor(db.provider(), db.connectionString), siteDateFormat()};
+    const ReportContext context{db, dialectFor(db.provider(), db.connectionString), bench::kSiteDates};
     if (produceReport(Report::A, criteria, context, sheet, events) != ReportOutcome::Finished)
         throw std::runtime_error("report A did not finish");
     run.seconds = timer.nsecsElapsed() / 1e9;
@@ -87,11 +77,10 @@ Run runReportA(AdoConnection& db, ReportCriteria criteria, bool perCell, int sto
 
 // The same sums as report A's, for every store at once, every row read.
 double floorSeconds(AdoConnection& db, const QDate& begin, const QDate& end) {
-    SetDBType(db);
     QElapsedTimer timer;
     timer.start();
     Decimal amount;
-    const DialectRow dialect = currentDialect();
+    const DialectRow dialect = connectionDialect(db);
     for (RecordSet rs = db.execute(QStringLiteral("Select StoreID, MatName, OrderDate, sum(Qty) as TQty, sum(Qty * matprice) "
                                                   "as TAmt from MatOrder Where OrderDate >= ") +
                                    dayLiteral(begin, dialect) + QStringLiteral(" And OrderDate < ") +
@@ -108,12 +97,12 @@ double floorSeconds(AdoConnection& db, const QDate& begin, const QDate& end) {
 // its connection string.
 QString copyToPostgres(AdoConnection& sqlite, const QString& adminString) {
     const QString name = QStringLiteral("vrm_bench_%1").arg(QCoreApplication::applicationPid());
-    auto admin = connect(adminString);
+    auto admin = bench::openConnection(adminString);
     admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
     admin->execute(QStringLiteral("CREATE DATABASE ") + name);
     const QString target = ConnectionString(adminString).without({u"Database", u"Initial Catalog"}) +
                            QStringLiteral("Database=") + name + u';';
-    auto pg = connect(target);
+    auto pg = bench::openConnection(target);
     for (const QString& statement : splitStatements(schemaScript(Engine::PostgreSQL, SchemaPart::Main)))
         pg->execute(statement);
     const QList<std::pair<QString, QStringList>> tables{
@@ -150,7 +139,7 @@ QString copyToPostgres(AdoConnection& sqlite, const QString& adminString) {
 
 void dropPostgres(const QString& adminString, const QString& target) {
     try {
-        connect(adminString)->execute(QStringLiteral("DROP DATABASE IF EXISTS ") +
+        bench::openConnection(adminString)->execute(QStringLiteral("DROP DATABASE IF EXISTS ") +
                                       ConnectionString(target).value({u"Database"}) + QStringLiteral(" WITH (FORCE)"));
     } catch (...) {
     }
@@ -194,10 +183,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    gCalendar = QStringLiteral("YYYY/MM/DD");
-    gDateSep = QStringLiteral("/");
-    auto sqlite = connect(QStringLiteral("Provider=SQLite;Data Source=") + path);
-    SetDBType(*sqlite);
+    auto sqlite = bench::openSqlite(path);
 
     const ReportCriteria criteria = bench::firstMonthEveryStore(*sqlite);
     const QDate begin = QDate::fromString(criteria.dateBText, QStringLiteral("yyyy/MM/dd"));
@@ -219,7 +205,7 @@ int main(int argc, char** argv) {
     } else {
         const QString target = copyToPostgres(*sqlite, admin);
         {
-            auto pg = connect(target);
+            auto pg = bench::openConnection(target);
             Pair loop{"PostgreSQL (loopback)", runReportA(*pg, criteria, false),
                       runReportA(*pg, criteria, true, perCellStores), allStores, 1.5};
             sameExport = sameExport && loop.grouped.csv == lite.grouped.csv;
@@ -228,7 +214,7 @@ int main(int argc, char** argv) {
 
             const ConnectionString cs(target);
             DelayProxy proxy(cs.value({u"Port"}).toInt(), std::chrono::microseconds(250));
-            auto slow = connect(cs.without({u"Port"}) + QStringLiteral("Port=") + QString::number(proxy.port()) + u';');
+            auto slow = bench::openConnection(cs.without({u"Port"}) + QStringLiteral("Port=") + QString::number(proxy.port()) + u';');
             Pair lan{"PostgreSQL behind a 0.25 ms relay", runReportA(*slow, criteria, false),
                      runReportA(*slow, criteria, true, perCellStores), allStores, 3.0};
             sameExport = sameExport && lan.grouped.csv == lite.grouped.csv;
@@ -238,7 +224,6 @@ int main(int argc, char** argv) {
         }
         dropPostgres(admin, target);
     }
-    SetDBType(*sqlite);
 
     const long statementGoal = allStores + 5;
     if (summary) {

@@ -24,7 +24,6 @@
 #include "ui/preview/frmPrint.h"
 #include "reports/ReportRun.h"
 #include "core/Dialogs.h"
-#include "core/Globals.h"
 
 #include "DemoCriteria.h"
 #include "PeakMemory.h"
@@ -52,15 +51,6 @@ constexpr double kGoalRatio = 1.5;
 
 // The sheet the window path writes to: the one the preview window holds.
 ReportSheet& sheetOf(frmPrint& window) { return window.sheet(); }
-
-std::unique_ptr<AdoConnection> connect(const QString& path) {
-    auto db = std::make_unique<AdoConnection>();
-    db->connectionString = QStringLiteral("Provider=SQLite;Data Source=") + path;
-    db->commandTimeout = 0;
-    db->open();
-    SetDBType(*db);
-    return db;
-}
 
 // What a child tells: its peak when the report is written and after the window was shown (the
 // same for the batch run), and what the report made (to check both ways made the same).
@@ -100,9 +90,7 @@ void showAndLeave(frmPrint& window) {
 }
 
 int runChild(const QString& way, const QString& dbPath) {
-    gCalendar = QStringLiteral("YYYY/MM/DD");
-    gDateSep = QStringLiteral("/");
-    auto db = connect(dbPath);
+    auto db = bench::openSqlite(dbPath);
     const ReportCriteria criteria = bench::firstMonthEveryStore(*db);
     const ReportEvents events;
 
@@ -120,7 +108,7 @@ int runChild(const QString& way, const QString& dbPath) {
         return 2;
     }
     // "empty": the window shown with nothing written to its sheet, for what showing costs alone.
-    const ReportContext context{*db, dialectFor(db->provider(), db->connectionString), siteDateFormat()};
+    const ReportContext context{*db, dialectFor(db->provider(), db->connectionString), bench::kSiteDates};
     if (way != QStringLiteral("empty") &&
         produceReport(Report::A, criteria, context, *sheet, events) != ReportOutcome::Finished) {
         std::fprintf(stderr, "bench_window_memory: report A did not finish (%s)\n", qPrintable(way));

@@ -5,6 +5,13 @@
 
 namespace vrm {
 
+// How the site shows and types dates: its calendar code and the separator between year,
+// month and day.
+struct DateFormat {
+    QString calendar;   // "YYYY/MM/DD" unless the settings say otherwise
+    QString separator;  // "/" unless the settings say otherwise
+};
+
 // Whether the setting is one of the table's codes (YYYY/MM/DD, YY/MM/DD, CC/MM/DD, CCMMDD,
 // YYMMDD, YYYY/MM), each with its own fixed form.
 bool isCalendarCode(const QString& calendar);

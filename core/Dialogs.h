@@ -3,6 +3,8 @@
 // dialog) goes through the installed Dialogs. The windows install the Qt implementation;
 // tests install ScriptedDialogs; without a window system the default writes to stderr.
 
+#include "core/Calendar.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -58,8 +60,9 @@ public:
     virtual bool sureMessage(const SureMessage& message) = 0;
     // Offers the texts to pick one from (the list picker); nothing when left without a pick.
     virtual std::optional<QString> pickItem(const QStringList& items) = 0;
-    // Offers the calendar; the picked date in display form, nothing when left without a pick.
-    virtual std::optional<QString> pickDate() = 0;
+    // Offers the calendar in the site's date format; the picked date in that display form,
+    // nothing when left without a pick.
+    virtual std::optional<QString> pickDate(const DateFormat& dates) = 0;
     // Offers the printer selection, starting at the current printer; the printer chosen,
     // nothing when cancelled.
     virtual std::optional<PrinterChoice> choosePrinter(const PrinterChoice& current) = 0;
@@ -111,7 +114,7 @@ public:
     int messageBox(const MessageBoxRequest& request) override;
     bool sureMessage(const SureMessage& message) override;
     std::optional<QString> pickItem(const QStringList&) override { return std::nullopt; }
-    std::optional<QString> pickDate() override { return std::nullopt; }
+    std::optional<QString> pickDate(const DateFormat&) override { return std::nullopt; }
     std::optional<PrinterChoice> choosePrinter(const PrinterChoice&) override { return std::nullopt; }
     std::optional<QString> saveFileName(const QString&, const QString&, const QString&) override { return std::nullopt; }
     void beep() override {}

@@ -18,7 +18,6 @@
 namespace vrm {
 namespace {
 
-QString readParam(const QString& key) { return ReadIni(gINIFile, QStringLiteral("PARAM"), key); }
 
 QString orDefault(const QString& value, const QString& fallback) { return value.isEmpty() ? fallback : value; }
 
@@ -28,8 +27,8 @@ QString fromBuffer(const char* buffer, size_t size) { return QString::fromLocal8
 // The settings file and the log folder the installation should have; without them the program
 // runs on its defaults and writes no logs, which a scheduled run's mail should show (standard
 // error, as a run without windows shows its texts).
-void sayWhatCannotBeUsed() {
-    const QFileInfo ini(gINIFile);
+void sayWhatCannotBeUsed(const QString& settingsFile) {
+    const QFileInfo ini(settingsFile);
     if (!ini.isFile() || !ini.isReadable())
         printLine(QStringLiteral("找不到或無法讀取設定檔 %1, 使用預設值").arg(QDir::cleanPath(ini.absoluteFilePath())));
     const QFileInfo log(QFileInfo(gLogFile).absolutePath());
@@ -39,51 +38,56 @@ void sayWhatCannotBeUsed() {
 
 }  // namespace
 
-void InitGlobal(const QString& settingsFileName) {
+Site InitGlobal(const QString& programFolder, const QString& programName, const QString& settingsFileName) {
     const QString name = settingsFileName.isEmpty() ? QStringLiteral("ZKPARAM.INI") : settingsFileName;
+    Site site;
+    site.programFolder = programFolder;
+    site.programName = programName;
+    const auto readParam = [&site](const QString& key) { return ReadIni(site.settingsFile, QStringLiteral("PARAM"), key); };
     Guard(QStringLiteral("InitGlobal"), [&] {
         // The log paths come first, so that every later failure, this one's included, is logged.
-        gINIFile = gAppPath + QStringLiteral("/../DAT/") + name;
-        SetLogPaths();
-        if (!QDir::setCurrent(gAppPath)) throw Failure(ErrCode::PathNotFound);
-        sayWhatCannotBeUsed();
+        site.settingsFile = programFolder + QStringLiteral("/../DAT/") + name;
+        SetLogPaths(programFolder, programName);
+        if (!QDir::setCurrent(programFolder)) throw Failure(ErrCode::PathNotFound);
+        sayWhatCannotBeUsed(site.settingsFile);
 
         // 1000 KB: a log of exactly 1,024,000 bytes stays.
         ChkLogSize(gLogFile, 1000);
         ChkLogSize(gErrFile, 1000);
 
-        gCustName = readParam(QStringLiteral("CustName"));
-        gCalendar = orDefault(readParam(QStringLiteral("Calendar")), QStringLiteral("YYYY/MM/DD"));
-        gDateSep = orDefault(readParam(QStringLiteral("DateSep")), QStringLiteral("/"));
-        gLogoFile = readParam(QStringLiteral("LogoFile"));
+        site.customerName = readParam(QStringLiteral("CustName"));
+        site.dates.calendar = orDefault(readParam(QStringLiteral("Calendar")), QStringLiteral("YYYY/MM/DD"));
+        site.dates.separator = orDefault(readParam(QStringLiteral("DateSep")), QStringLiteral("/"));
+        site.logoFile = readParam(QStringLiteral("LogoFile"));
         const QString defUser = readParam(QStringLiteral("DefUserID"));
-        gUserID = defUser.isEmpty() ? GetLoginUser().left(20) : defUser;
-        gComputerName = GetComputerName();
-        gAmtFmt = orDefault(readParam(QStringLiteral("AmtFmt")), QStringLiteral("#,##0"));
+        site.defaultUser = defUser.isEmpty() ? GetLoginUser().left(20) : defUser;
+        site.computerName = GetComputerName();
+        site.amountPicture = orDefault(readParam(QStringLiteral("AmtFmt")), QStringLiteral("#,##0"));
         // Settings every report would fail on are said once, here, and replaced.
-        if (!NumberPicture::read(gAmtFmt)) {
-            WriteSettingNote(QStringLiteral("InitGlobal"), QStringLiteral("金額格式 AmtFmt=%1 無法使用, 改用 #,##0").arg(gAmtFmt));
-            gAmtFmt = QStringLiteral("#,##0");
+        if (!NumberPicture::read(site.amountPicture)) {
+            WriteSettingNote(QStringLiteral("InitGlobal"),
+                             QStringLiteral("金額格式 AmtFmt=%1 無法使用, 改用 #,##0").arg(site.amountPicture));
+            site.amountPicture = QStringLiteral("#,##0");
         }
         // A picture is read from a regular file only: a FIFO would hold the reports' start.
-        if (QFileInfo::exists(gLogoFile) && !QFileInfo(gLogoFile).isFile()) {
+        if (QFileInfo::exists(site.logoFile) && !QFileInfo(site.logoFile).isFile()) {
             WriteSettingNote(QStringLiteral("InitGlobal"),
-                             QStringLiteral("報表標誌 LogoFile=%1 不是一般檔案, 改用內建標誌").arg(gLogoFile));
-            gLogoFile.clear();
+                             QStringLiteral("報表標誌 LogoFile=%1 不是一般檔案, 改用內建標誌").arg(site.logoFile));
+            site.logoFile.clear();
         }
-        if (!isUsableCalendar(gCalendar)) {
+        if (!isUsableCalendar(site.dates.calendar)) {
             WriteSettingNote(QStringLiteral("InitGlobal"),
-                             QStringLiteral("曆法 Calendar=%1 無法使用, 改用 YYYY/MM/DD").arg(gCalendar));
-            gCalendar = QStringLiteral("YYYY/MM/DD");
+                             QStringLiteral("曆法 Calendar=%1 無法使用, 改用 YYYY/MM/DD").arg(site.dates.calendar));
+            site.dates.calendar = QStringLiteral("YYYY/MM/DD");
         }
-        gReportStatements = readParam(QStringLiteral("ReportStatements"));
-        gDateQuot = QStringLiteral("'");
+        site.reportStatements = readParam(QStringLiteral("ReportStatements"));
     });
+    return site;
 }
 
-void SetLogPaths() {
-    gLogFile = gAppPath + QStringLiteral("/../LOG/") + gExeName + QStringLiteral(".LOG");
-    gErrFile = gAppPath + QStringLiteral("/../LOG/") + gExeName + QStringLiteral(".ERR");
+void SetLogPaths(const QString& programFolder, const QString& programName) {
+    gLogFile = programFolder + QStringLiteral("/../LOG/") + programName + QStringLiteral(".LOG");
+    gErrFile = programFolder + QStringLiteral("/../LOG/") + programName + QStringLiteral(".ERR");
 }
 
 QString ReadIni(const QString& path, const QString& section, const QString& key) {

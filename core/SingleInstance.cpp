@@ -2,7 +2,6 @@
 
 #include "core/Dialogs.h"
 #include "core/EndProgram.h"
-#include "core/Globals.h"
 #include "core/InitGlobal.h"
 #include "core/Logging.h"
 
@@ -47,9 +46,7 @@ void EndUnlessAlone(const SingleInstance& instance, const QString& programFolder
     const QString why = instance.failure();
     if (why.isEmpty()) return;
     // No setting has been read yet; the error log's place follows from the program's own.
-    gAppPath = programFolder;
-    gExeName = exeName;
-    SetLogPaths();
+    SetLogPaths(programFolder, exeName);
     WriteErrNote(QStringLiteral("Main"), Failure(ErrCode::PathFileAccess, why));
     MsgBox(why + QStringLiteral("\r\n程式停止執行"), MsgButtons::OK, MsgIcon::Critical);
     EndProgram(1);

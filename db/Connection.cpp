@@ -6,7 +6,6 @@
 #include "platform/base/Network.h"
 #include "platform/text/SettingsStore.h"
 #include "core/Environment.h"
-#include "core/Globals.h"
 #include "core/InitGlobal.h"
 #include "core/Logging.h"
 
@@ -20,17 +19,17 @@ constexpr std::initializer_list<QStringView> kPasswordKeys = {u"Password", u"PWD
 
 }  // namespace
 
-AdoConnection& sharedConnection() {
-    if (!gCNT) throw Failure(ErrCode::ObjectNotSet, QStringLiteral("資料庫連線尚未開啟。"));
-    return *gCNT;
+AdoConnection& Session::database() const {
+    if (!connection) throw Failure(ErrCode::ObjectNotSet, QStringLiteral("資料庫連線尚未開啟。"));
+    return *connection;
 }
 
 QString maskPasswords(const QString& connectionString) {
     return ConnectionString(connectionString).withValuesReplaced(kPasswordKeys, QStringLiteral("******"));
 }
 
-QString passwordKey() {
-    const QString key = ReadIni(gINIFile, QStringLiteral("PARAM"), QStringLiteral("DBPwdKey"));
+QString passwordKey(const Site& site) {
+    const QString key = ReadIni(site.settingsFile, QStringLiteral("PARAM"), QStringLiteral("DBPwdKey"));
     return key.isEmpty() ? kDefaultPasswordKey.toString() : key;
 }
 
@@ -72,26 +71,34 @@ bool ConnectADO(const QString& connectionString, std::unique_ptr<AdoConnection>&
     }
 }
 
-ConnectOutcome InitGCNT() {
+ConnectOutcome InitGCNT(const Site& site, Session& session) {
     ConnectOutcome outcome;
+    // Opens the session's connection on its string and reads the dialect; false when it failed.
+    const auto open = [&session] {
+        std::unique_ptr<AdoConnection> opened;
+        if (!ConnectADO(session.connectionString, opened)) return false;
+        session.connection = std::move(opened);
+        session.dialect = connectionDialect(*session.connection);
+        return true;
+    };
     Guard(QStringLiteral("basADODB_InitGCNT"), [&] {
         if (ChkDevEnv()) {
-            gCntStr = ReadIni(gINIFile, QStringLiteral("PARAM"), QStringLiteral("GCNT"));
-            if (!ConnectADO(gCntStr, gCNT)) {
-                outcome.stop = Notice{QStringLiteral("連線失敗!") + kCrLf + maskPasswords(gCntStr)};
+            session.connectionString = ReadIni(site.settingsFile, QStringLiteral("PARAM"), QStringLiteral("GCNT"));
+            if (!open()) {
+                outcome.stop = Notice{QStringLiteral("連線失敗!") + kCrLf + maskPasswords(session.connectionString)};
                 return;
             }
-            SetDBType(*gCNT);
             outcome.connected = true;
-            gAPID = QStringLiteral("QX");
+            session.applicationID = QStringLiteral("QX");
             return;
         }
 
+        QString password;
         try {
             const QString apid = GetSetting(QStringLiteral("SYS"), QStringLiteral("ZK"), QStringLiteral("APID"));
-            gAPID = apid;
-            gCntStr = GetSetting(QStringLiteral("ZK_QRV"), QStringLiteral("ADOCntStr"), apid);
-            gDBPwd = Encrypt(GetSetting(QStringLiteral("ZK_QRV"), QStringLiteral("DBPWD"), apid), passwordKey());
+            session.applicationID = apid;
+            session.connectionString = GetSetting(QStringLiteral("ZK_QRV"), QStringLiteral("ADOCntStr"), apid);
+            password = Encrypt(GetSetting(QStringLiteral("ZK_QRV"), QStringLiteral("DBPWD"), apid), passwordKey(site));
         } catch (const Failure& unreadable) {
             // A store that cannot be read is no store without a connection string: the stop says
             // which file and why, and the error log keeps it for the administrator.
@@ -101,23 +108,24 @@ ConnectOutcome InitGCNT() {
                                   MsgIcon::Critical};
             return;
         }
-        if (gCntStr.isEmpty()) {
+        if (session.connectionString.isEmpty()) {
             outcome.stop = Notice{QStringLiteral("未設定連線字串!") + kCrLf + QStringLiteral("請系統管理人員檢查主選單系統設定"),
                                   MsgIcon::Critical};
             return;
         }
-        gCntStr = completeConnectionString(gCntStr, gDBPwd);
-        if (ConnectADO(gCntStr, gCNT)) {
-            SetDBType(*gCNT);
+        session.connectionString = completeConnectionString(session.connectionString, password);
+        if (open()) {
             // Which statements the program will speak is read from the provider: a wrong
             // provider for the engine shows here first.
-            WriteLog(QStringLiteral("連線 ") + maskPasswords(gCntStr) + QStringLiteral(" 資料庫類型 ") + gDBType);
+            WriteLog(QStringLiteral("連線 ") + maskPasswords(session.connectionString) + QStringLiteral(" 資料庫類型 ") +
+                     session.dialect.dbType);
             outcome.connected = true;
             return;
         }
         if (networkIsUp()) {
             // The string is shown with its password masked.
-            outcome.stop = Notice{QStringLiteral("連線失敗!") + kCrLf + maskPasswords(gCntStr) + kCrLf, MsgIcon::Critical};
+            outcome.stop = Notice{QStringLiteral("連線失敗!") + kCrLf + maskPasswords(session.connectionString) + kCrLf,
+                                  MsgIcon::Critical};
         } else {
             outcome.stop = Notice{QStringLiteral("連線失敗!") + kCrLf + QStringLiteral("[原因]網路已斷線, 請檢查集線器/路由器!!"),
                                   MsgIcon::None, true};

@@ -3,6 +3,8 @@
 
 #include "platform/sql/AdoConnection.h"
 #include "core/Dialogs.h"
+#include "core/Site.h"
+#include "db/Session.h"
 
 #include <QString>
 
@@ -11,14 +13,6 @@
 
 namespace vrm {
 
-inline std::unique_ptr<AdoConnection> gCNT;  // the shared connection, open for the whole run
-inline QString gCntStr;  // its connection string as finally used, password included
-inline QString gDBPwd;   // the unscrambled database password
-inline QString gAPID;    // the suite's application system ID, e.g. "QX"
-
-// The shared connection; a Failure when it was never opened.
-AdoConnection& sharedConnection();
-
 // What opening the shared connection came to: open, or not, and then what the user must be
 // told before the program stops (nothing when the failure was already reported).
 struct ConnectOutcome {
@@ -26,10 +20,10 @@ struct ConnectOutcome {
     std::optional<Notice> stop;
 };
 
-// Opens the shared connection from the settings the suite's menu left (or, in development
-// mode, from ZKPARAM.INI). When none can be made, the outcome holds the stop message; the
-// caller shows it and stops.
-ConnectOutcome InitGCNT();
+// Opens the session's shared connection from the settings the suite's menu left (or, in
+// development mode, from ZKPARAM.INI), and sets its string, dialect and application ID. When
+// none can be made, the outcome holds the stop message; the caller shows it and stops.
+ConnectOutcome InitGCNT(const Site& site, Session& session);
 
 // Makes a new connection in `connection` and opens it, trying up to four times one second
 // apart; true when open. commandTimeout in seconds, 0 for no limit.
@@ -42,6 +36,6 @@ QString completeConnectionString(const QString& stored, const QString& password)
 QString maskPasswords(const QString& connectionString);
 
 // The key that scrambles the stored database password (settings file key DBPwdKey).
-QString passwordKey();
+QString passwordKey(const Site& site);
 
 }  // namespace vrm

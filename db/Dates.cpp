@@ -4,7 +4,6 @@
 #include "platform/base/EntryText.h"
 #include "core/Calendar.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 
 #include <QByteArray>
 #include <QList>
@@ -160,14 +159,5 @@ QString dateBoxStored(const QString& typed, const DateFormat& format) {
 QString dateBoxDisplay(const QDate& date, const DateFormat& format) {
     return dateBoxText(DBDateDisp(date, format), format);
 }
-
-DateFormat siteDateFormat() { return {gCalendar, gDateSep}; }
-
-QString DBDateDisp(const QVariant& value) { return DBDateDisp(value, siteDateFormat()); }
-QString dateAddSep(const QString& typed) { return dateAddSep(typed, siteDateFormat()); }
-QString DBDateSave(const QString& display) { return DBDateSave(display, siteDateFormat()); }
-QString dateBoxText(const QString& typed) { return dateBoxText(typed, siteDateFormat()); }
-QString dateBoxStored(const QString& typed) { return dateBoxStored(typed, siteDateFormat()); }
-QString dateBoxDisplay(const QDate& date) { return dateBoxDisplay(date, siteDateFormat()); }
 
 }  // namespace vrm

@@ -41,23 +41,15 @@ DialectRow dialectFor(const QString& providerName, const QString& connectionStri
     return {row->dbType.toString(), row->dateQuot.toString(), row->dbNow.toString()};
 }
 
-void SetDBType(AdoConnection& connection) {
+DialectRow connectionDialect(AdoConnection& connection) {
+    DialectRow row;
     Guard(QStringLiteral("basADODB_SetDBType"), [&] {
         if (!connection.isOpen()) throw Failure(ErrCode::ConnectionFailed, QStringLiteral("連線尚未開啟。"));
-        const DialectRow row = dialectFor(connection.provider(), connection.connectionString);
-        gDBType = row.dbType;
-        gDateQuot = row.dateQuot;
-        gDBNow = row.dbNow;
+        row = dialectFor(connection.provider(), connection.connectionString);
     });
+    return row;
 }
 
-void SetDBType() {
-    if (gCNT) {
-        SetDBType(*gCNT);
-    } else {
-        Guard(QStringLiteral("basADODB_SetDBType"), [] { throw Failure(ErrCode::ObjectNotSet); });
-    }
-}
 
 QString QuotStr(const QVariant& value) {
     QString text;
@@ -104,8 +96,6 @@ QString dayLiteral(const QDate& day, const DialectRow& dialect) {
     return dialect.dateQuot + text + dialect.dateQuot;
 }
 
-DialectRow currentDialect() { return {gDBType, gDateQuot, gDBNow}; }
 
-QString QuotDate(const QVariant& value) { return QuotDate(value, currentDialect()); }
 
 }  // namespace vrm

@@ -1,8 +1,6 @@
 #pragma once
 // The dialect of the shared connection and how values are written into SQL text.
 
-#include "core/Globals.h"  // gDateQuot
-
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -11,21 +9,20 @@ namespace vrm {
 
 class AdoConnection;
 
-inline QString gDBType;    // "MS_SQL", "ORACLE", "PG_SQL", "ACCESS" or "SQL_DB"; "" until known
-inline QString gDBNow;     // the dialect's expression for the server's current time
-inline QString gSQL;       // the SQL text that procedures assemble before running it
-
-// Sets gDBType, gDateQuot and gDBNow for the connection (the shared one when none is given).
-void SetDBType(AdoConnection& connection);
-void SetDBType();
-
-// The dialect row for a provider name and connection string: {gDBType, gDateQuot, gDBNow}.
+// How SQL text is written for an engine.
 struct DialectRow {
-    QString dbType;
-    QString dateQuot;
-    QString dbNow;
+    QString dbType;  // "MS_SQL", "ORACLE", "PG_SQL", "ACCESS" or "SQL_DB"; "" until known
+    // How dates are quoted: "'", "#", or the marker "TO_DATE" for TO_DATE('…','YYYY/MM/DD').
+    QString dateQuot = QStringLiteral("'");
+    QString dbNow;  // the expression for the server's current time
 };
+
+// The dialect row for a provider name and connection string.
 DialectRow dialectFor(const QString& providerName, const QString& connectionString);
+
+// The dialect of an open connection; a connection that is not open is logged and gives the
+// default row.
+DialectRow connectionDialect(AdoConnection& connection);
 
 // The value as an SQL text literal: apostrophes doubled, outer blanks removed, quoted.
 QString QuotStr(const QVariant& value);
@@ -35,13 +32,8 @@ QString QuotStr(const QVariant& value);
 QChar* writeQuotStr(QChar* out, QStringView text);
 inline qsizetype quotStrRoom(QStringView text) { return 2 + 2 * text.size(); }
 
-// The dialect the globals hold: that of the shared connection once it is set.
-DialectRow currentDialect();
-
-// The value as an SQL date-and-time literal of the dialect (the current one when none is
-// given), or "NULL".
+// The value as an SQL date-and-time literal of the dialect, or "NULL".
 QString QuotDate(const QVariant& value, const DialectRow& dialect);
-QString QuotDate(const QVariant& value);
 
 // A day as an SQL date literal of the dialect, without a time of day ('2026/11/01',
 // #2026/11/01#, TO_DATE('2026/11/01','YYYY/MM/DD')): the first moment of the day, which a date

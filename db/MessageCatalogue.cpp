@@ -2,7 +2,6 @@
 
 #include "core/Environment.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 #include "core/InitGlobal.h"
 #include "core/Dialogs.h"
 
@@ -41,19 +40,18 @@ QString lookUp(const QString& label, const QString& msgID, const std::optional<Q
 
 }  // namespace
 
-QString catalogueFile() {
-    QString name = ReadIni(gINIFile, QStringLiteral("PARAM"), QStringLiteral("ZKMSG"));
+QString catalogueFile(const Site& site) {
+    QString name = ReadIni(site.settingsFile, QStringLiteral("PARAM"), QStringLiteral("ZKMSG"));
     if (name.isEmpty()) name = QStringLiteral("ZKMSG.MDB");
-    return gAppPath + u'/' + name;
+    return site.programFolder + u'/' + name;
 }
 
-bool InitMsgDB() {
+bool InitMsgDB(const Site& site) {
     bool result = false;
     Guard(QStringLiteral("InitMsgDB"), [&] {
-        const QString path = catalogueFile();
+        const QString path = catalogueFile(site);
         if (!FileExists(path)) {
-            gMsg = QStringLiteral("Error Open MSGDB") + u':' + path;
-            MsgBox(gMsg, MsgButtons::OK, MsgIcon::Information);
+            MsgBox(QStringLiteral("Error Open MSGDB") + u':' + path, MsgButtons::OK, MsgIcon::Information);
             return;
         }
         auto connection = std::make_unique<AdoConnection>();

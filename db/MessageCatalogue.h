@@ -2,6 +2,7 @@
 // The suite's message catalogue: message texts by key from the catalogue file in the program
 // folder (a Jet or an SQLite file, table Msg), with up to three placeholders %%1 to %%3.
 
+#include "core/Site.h"
 #include "platform/sql/AdoConnection.h"
 
 #include <QString>
@@ -15,11 +16,11 @@ inline std::unique_ptr<AdoConnection> gMsgCnn;  // the open catalogue, for the w
 
 // The catalogue file the settings file names (key ZKMSG, default ZKMSG.MDB), in the program
 // folder.
-QString catalogueFile();
+QString catalogueFile(const Site& site);
 
 // Opens the catalogue named by the settings file (key ZKMSG, default ZKMSG.MDB) and makes its
 // lookup ready; false (after a message box or an error-log entry) when it cannot.
-bool InitMsgDB();
+bool InitMsgDB(const Site& site);
 
 // The program's own messages: the text for the key with the substitutes in place; the key
 // itself when the catalogue has no such message or cannot be read (the failure is logged).

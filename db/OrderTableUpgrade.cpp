@@ -1,10 +1,9 @@
 #include "db/OrderTableUpgrade.h"
 
-#include "db/Connection.h"
+#include "platform/sql/AdoConnection.h"
 #include "db/Dialect.h"
 #include "platform/base/Decimal.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 
 #include <QScopeGuard>
 
@@ -30,14 +29,13 @@ bool succeeds(const std::function<void()>& step, std::optional<Failure>* failure
     }
 }
 
-bool succeeds(const QString& sql, std::optional<Failure>* failure = nullptr) {
-    gSQL = sql;
-    return succeeds([] { sharedConnection().execute(gSQL); }, failure);
+bool succeeds(AdoConnection& connection, const QString& sql, std::optional<Failure>* failure = nullptr) {
+    return succeeds([&] { connection.execute(sql); }, failure);
 }
 
 // A column's back-fill: the statements, their failure thrown, and the label it is told under.
 struct Fill {
-    void (*statements)();
+    void (*statements)(AdoConnection&);
     const char* label;
 };
 
@@ -47,8 +45,7 @@ struct Fill {
 // added (a database the program may only read) or a failed fill is shown under the fill's label
 // once the transaction has ended, so that no other workstation waits on the order table
 // meanwhile; the column's own failure in the engine's words.
-bool addAndFill(const QString& column, const QString& alter, const Fill& fill) {
-    AdoConnection& connection = sharedConnection();
+bool addAndFill(AdoConnection& connection, const QString& column, const QString& alter, const Fill& fill) {
     std::optional<Failure> addFailure;
     std::optional<Failure> fillFailure;
     bool committed = false;
@@ -57,7 +54,8 @@ bool addAndFill(const QString& column, const QString& alter, const Fill& fill) {
         const auto rollBackUnlessCommitted = qScopeGuard([&] {
             if (!committed) SkipOnFailure([&] { connection.RollbackTrans(); });
         });
-        committed = succeeds(alter, &addFailure) && succeeds(fill.statements, &fillFailure) &&
+        committed = succeeds(connection, alter, &addFailure) &&
+                    succeeds([&] { fill.statements(connection); }, &fillFailure) &&
                     succeeds([&] { connection.CommitTrans(); }, &addFailure);
     }
     if (addFailure)
@@ -76,15 +74,17 @@ bool addAndFill(const QString& column, const QString& alter, const Fill& fill) {
 // today's list would rewrite history. So an up-to-date database costs the probe and is not
 // written to. Without an order table there is nothing to add to: the column is noted as not
 // added and nothing is shown, since every report that reads the table says so itself.
-bool lacksColumn(const QString& column, const QString& probe, const QString& alterPg, const QString& alterOther,
-                 const Fill& fill) {
-    if (succeeds(probe)) return false;
-    const bool tableThere = succeeds(QStringLiteral("Select * from matorder ") + QStringLiteral(" Where 1 <> 1 "));
-    const bool added = tableThere && addAndFill(column, gDBType == u"PG_SQL" ? alterPg : alterOther, fill);
+bool lacksColumn(const Site& site, const Session& session, const QString& column, const QString& probe,
+                 const QString& alterPg, const QString& alterOther, const Fill& fill) {
+    AdoConnection& connection = session.database();
+    if (succeeds(connection, probe)) return false;
+    const bool tableThere = succeeds(connection, QStringLiteral("Select * from matorder ") + QStringLiteral(" Where 1 <> 1 "));
+    const bool added =
+        tableThere && addAndFill(connection, column, session.dialect.dbType == u"PG_SQL" ? alterPg : alterOther, fill);
     // Noted outside the transaction, so that a failed note cannot undo the upgrade. A fill that
     // failed has said why under its own label and took its column back with it: like a failed
     // ALTER, it is noted as a column not added, which is what the database holds.
-    WriteAPLog(gExeName, kAction,
+    WriteAPLog(site, session, kAction,
                added ? QStringLiteral("新增欄位:(") + column + u')' : QStringLiteral("無法新增欄位(") + column + u')');
     return tableThere && !added;
 }
@@ -95,40 +95,39 @@ QString plainNumber(const QString& text) { return Decimal::parse(text).value_or(
 
 // The column is new, so every head-office line is empty: each listing of the material list is
 // applied in turn, and of a material listed twice the last listing wins.
-void fillMatNo() {
-    gSQL = QStringLiteral("Select matName , MatNO from matlist ") + QStringLiteral(" Where not ( MatNO is NULL )");
-    RecordSet rs = sharedConnection().execute(gSQL);
+void fillMatNo(AdoConnection& connection) {
+    RecordSet rs = connection.execute(QStringLiteral("Select matName , MatNO from matlist ") +
+                                              QStringLiteral(" Where not ( MatNO is NULL )"));
     for (; !rs.isEOF(); rs.MoveNext()) {
         const QString n = rs.text(QStringLiteral("MatName"));
         const QString m = rs.text(QStringLiteral("MatNo"));
-        gSQL = QStringLiteral("update matorder set MatNO = ") + QuotStr(m) + QStringLiteral(" Where matname =  ") +
-               QuotStr(n) + QStringLiteral("   and left(orderno,3) = 'VRM' ");
-        sharedConnection().execute(gSQL);
+        connection.execute(QStringLiteral("update matorder set MatNO = ") + QuotStr(m) +
+                                   QStringLiteral(" Where matname =  ") + QuotStr(n) +
+                                   QStringLiteral("   and left(orderno,3) = 'VRM' "));
     }
 }
 
-void fillMatPrice() {
-    gSQL = QStringLiteral("Select matName , MatPrice from matlist ");
-    RecordSet rs = sharedConnection().execute(gSQL);
+void fillMatPrice(AdoConnection& connection) {
+    RecordSet rs = connection.execute(QStringLiteral("Select matName , MatPrice from matlist "));
     for (; !rs.isEOF(); rs.MoveNext()) {
         const QString n = rs.text(QStringLiteral("MatName"));
         const QString p = plainNumber(rs.text(QStringLiteral("MatPrice")));
-        gSQL = QStringLiteral("update matorder set matprice = ") + p + QStringLiteral(" Where matname =  ") +
-               QuotStr(n) + QStringLiteral("   and left(orderno,3) = 'VRM' ");
-        sharedConnection().execute(gSQL);
+        connection.execute(QStringLiteral("update matorder set matprice = ") + p +
+                                   QStringLiteral(" Where matname =  ") + QuotStr(n) +
+                                   QStringLiteral("   and left(orderno,3) = 'VRM' "));
     }
 }
 
 }  // namespace
 
-QStringList UpdateDB() {
+QStringList UpdateDB(const Site& site, const Session& session) {
     QStringList lacking;
-    if (lacksColumn(QStringLiteral("MatNo"), QStringLiteral("Select matno from matorder ") + QStringLiteral(" Where 1 <> 1 "),
+    if (lacksColumn(site, session, QStringLiteral("MatNo"), QStringLiteral("Select matno from matorder ") + QStringLiteral(" Where 1 <> 1 "),
                     QStringLiteral("ALTER TABLE matorder ADD COLUMN MatNo varchar(10) NULL"),
                     QStringLiteral("ALTER TABLE matorder ADD MatNo nvarChar(10) NULL "),
                     {&fillMatNo, "fmVRM604_UpdateMatNo"}))
         lacking << QStringLiteral("MatNo");
-    if (lacksColumn(QStringLiteral("MatPrice"),
+    if (lacksColumn(site, session, QStringLiteral("MatPrice"),
                     QStringLiteral("Select MatPrice from matorder ") + QStringLiteral(" Where 1 <> 1 "),
                     QStringLiteral("ALTER TABLE matorder ADD COLUMN MatPrice numeric(15,4) NULL"),
                     QStringLiteral("ALTER TABLE matorder ADD MatPrice numeric(15,4) NULL "),
@@ -137,15 +136,15 @@ QStringList UpdateDB() {
     return lacking;
 }
 
-void WriteAPLog(const QString& progID, const QString& actionID, const QString& message) {
+void WriteAPLog(const Site& site, const Session& session, const QString& actionID, const QString& message) {
     Guard(QStringLiteral("WriteAPLog"), [&] {
-        gSQL = QStringLiteral("INSERT INTO xxAPLOG ( ") + QStringLiteral(" UserID, ") + QStringLiteral(" LoginWS, ") +
+        const QString sql = QStringLiteral("INSERT INTO xxAPLOG ( ") + QStringLiteral(" UserID, ") + QStringLiteral(" LoginWS, ") +
                QStringLiteral(" ProgID, ") + QStringLiteral(" ActionID, ") + QStringLiteral(" LogMsg, ") +
-               QStringLiteral(" FileDate ") + QStringLiteral(" ) VALUES ( ") + QuotStr(gUserID) + QStringLiteral(", ") +
-               QuotStr(gComputerName.left(20)) + QStringLiteral(", ") + QuotStr(progID) + QStringLiteral(", ") +
-               QuotStr(actionID) + QStringLiteral(", ") + QuotStr(message) + QStringLiteral(", ") + gDBNow +
+               QStringLiteral(" FileDate ") + QStringLiteral(" ) VALUES ( ") + QuotStr(session.userID) + QStringLiteral(", ") +
+               QuotStr(site.computerName.left(20)) + QStringLiteral(", ") + QuotStr(site.programName) + QStringLiteral(", ") +
+               QuotStr(actionID) + QStringLiteral(", ") + QuotStr(message) + QStringLiteral(", ") + session.dialect.dbNow +
                QStringLiteral(") ");
-        sharedConnection().execute(gSQL);
+        session.database().execute(sql);
     }, OnFailure::Quiet);
 }
 

@@ -1,27 +1,21 @@
 #include "db/Params.h"
 
-#include "db/Connection.h"
+#include "platform/sql/AdoConnection.h"
 #include "db/Dialect.h"
 #include "core/Failure.h"
 
-#include <functional>
 
 namespace vrm {
 
-namespace {
-// The connection is asked for inside the guard: a missing shared connection is a failure
-// like any other.
-bool readParam(const std::function<AdoConnection&()>& connectionOf, const DialectRow& dialect, const QString& name,
-               QString& value) {
+bool getParamValue(AdoConnection& connection, const DialectRow& dialect, const QString& name, QString& value) {
     bool result = false;
     Guard(QStringLiteral("getParamValue"), [&] {
-        AdoConnection& connection = connectionOf();
-        gSQL = QStringLiteral("Select * ") + QStringLiteral(" from xxPARAM");
+        QString sql = QStringLiteral("Select * ") + QStringLiteral(" from xxPARAM");
         if (dialect.dbType == u"PG_SQL")
-            gSQL += QStringLiteral(" WHERE upper(ParamID) = ") + QuotStr(name.toUpper());
+            sql += QStringLiteral(" WHERE upper(ParamID) = ") + QuotStr(name.toUpper());
         else
-            gSQL += QStringLiteral(" WHERE ParamID = ") + QuotStr(name);
-        RecordSet rs = connection.execute(gSQL);
+            sql += QStringLiteral(" WHERE ParamID = ") + QuotStr(name);
+        RecordSet rs = connection.execute(sql);
         if (!rs.isEOF()) {
             value = rs.text(QStringLiteral("ParamValue"));
             result = !value.isEmpty();
@@ -29,15 +23,6 @@ bool readParam(const std::function<AdoConnection&()>& connectionOf, const Dialec
         rs.Close();
     }, OnFailure::Quiet);
     return result;
-}
-}  // namespace
-
-bool getParamValue(AdoConnection& connection, const DialectRow& dialect, const QString& name, QString& value) {
-    return readParam([&]() -> AdoConnection& { return connection; }, dialect, name, value);
-}
-
-bool getParamValue(const QString& name, QString& value) {
-    return readParam(sharedConnection, currentDialect(), name, value);
 }
 
 }  // namespace vrm

@@ -11,9 +11,7 @@ class AdoConnection;
 
 // Reads one parameter: true when it has a non-empty value. When a row is found its value
 // (null read as "") is written to `value`, else `value` stays as the caller set it.
-// Failures are logged quietly and answer false. Without a connection, the shared one and
-// its dialect.
+// Failures are logged quietly and answer false.
 bool getParamValue(AdoConnection& connection, const DialectRow& dialect, const QString& name, QString& value);
-bool getParamValue(const QString& name, QString& value);
 
 }  // namespace vrm

@@ -5,7 +5,6 @@
 #include "platform/text/SettingsStore.h"
 #include "core/Environment.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 
 #include <QObject>
 #include <QVariant>
@@ -23,32 +22,32 @@ void refuseUnless(RightCheck& check, const char* button, const QString& flag) {
 
 }  // namespace
 
-RightCheck SetRight(const QString& progID) {
+RightCheck SetRight(const QString& progID, Session& session) {
     RightCheck check;
     Guard(QStringLiteral("SetRight"), [&] {
-        gMenuCntStr = GetSetting(kSys, kZk, QStringLiteral("ZKMENUCNTSTR"));
+        session.menuConnectionString = GetSetting(kSys, kZk, QStringLiteral("ZKMENUCNTSTR"));
         if (ChkDevEnv()) {
-            gGrpID = QStringLiteral("ZKQRV");
-            gUserID = QStringLiteral("ZKQRV");
+            session.groupID = QStringLiteral("ZKQRV");
+            session.userID = QStringLiteral("ZKQRV");
             check.granted = true;
             return;
         }
-        gGrpID = GetSetting(kSys, kZk, QStringLiteral("GrpID"));
-        gUserID = GetSetting(kSys, kZk, QStringLiteral("UserID"));
+        session.groupID = GetSetting(kSys, kZk, QStringLiteral("GrpID"));
+        session.userID = GetSetting(kSys, kZk, QStringLiteral("UserID"));
         // The hand-over is used once: a second start needs the menu again.
         SaveSetting(kSys, kZk, QStringLiteral("ZKMENUCNTSTR"), QString());
         SaveSetting(kSys, kZk, QStringLiteral("GrpID"), QString());
         SaveSetting(kSys, kZk, QStringLiteral("UserID"), QString());
 
         std::unique_ptr<AdoConnection> menu;
-        if (!ConnectADO(gMenuCntStr, menu)) {
+        if (!ConnectADO(session.menuConnectionString, menu)) {
             check.menuUnreachable = true;
-            check.menuConnection = maskPasswords(gMenuCntStr);
+            check.menuConnection = maskPasswords(session.menuConnectionString);
             return;
         }
 
         RecordSet user = menu->execute(QStringLiteral("Select * from ZK_User ") + QStringLiteral(" Where UserID = ") +
-                                       QuotStr(gUserID));
+                                       QuotStr(session.userID));
         if (user.isEOF()) {
             check.reasonKey = QStringLiteral("ErrorNoUserRec");
             return;
@@ -56,7 +55,7 @@ RightCheck SetRight(const QString& progID) {
         user.Close();
 
         RecordSet right = menu->execute(QStringLiteral("Select * from ZK_Right ") + QStringLiteral(" Where GrpID = ") +
-                                        QuotStr(gGrpID) + QStringLiteral(" And APID = ") + QuotStr(gAPID) +
+                                        QuotStr(session.groupID) + QStringLiteral(" And APID = ") + QuotStr(session.applicationID) +
                                         QStringLiteral(" And ProgID = ") + QuotStr(progID).toUpper());
         if (right.isEOF()) {
             check.reasonKey = QStringLiteral("ErrorNoRightRec");

@@ -1,15 +1,14 @@
 #pragma once
 // The user's right to run the program, checked in the suite's menu database.
 
+#include "db/Session.h"
+
 #include <QString>
 #include <QStringList>
 
 class QObject;
 
 namespace vrm {
-
-inline QString gMenuCntStr;  // connection string of the menu database, from the menu's hand-over
-inline QString gGrpID;       // the user's group for the rest of the run
 
 // What the rights check found.
 struct RightCheck {
@@ -25,9 +24,9 @@ struct RightCheck {
     QStringList refusedButtons;
 };
 
-// Takes over the identity the menu left (and clears it), and checks that the user exists and
-// that the group may run the program.
-RightCheck SetRight(const QString& progID);
+// Takes over the identity the menu left (and clears it) into the session, and checks that
+// the user exists and that the group may run the program in the session's application system.
+RightCheck SetRight(const QString& progID, Session& session);
 
 // Hides the buttons of `window` (found by name) that the check refused; a name the window
 // lacks is skipped.

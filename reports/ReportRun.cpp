@@ -1,6 +1,5 @@
 #include "reports/ReportRun.h"
 
-#include "db/Connection.h"
 #include "reports/ReportWriter.h"
 
 namespace vrm {
@@ -15,7 +14,9 @@ QString lackingColumnRefusal(Report report, const QStringList& orderTableLacks) 
     return QStringLiteral("MatOrder 缺少 MatPrice 欄位且無法新增, 無法列印此報表");
 }
 
-ReportContext sessionContext() { return {sharedConnection(), currentDialect(), siteDateFormat()}; }
+ReportContext reportContext(const Session& session, const DateFormat& siteDates) {
+    return {session.database(), session.dialect, siteDates};
+}
 
 ReportOutcome produceReport(Report report, const ReportCriteria& criteria, const ReportContext& context,
                             ReportSheet& sheet, const ReportEvents& events) {

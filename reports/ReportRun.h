@@ -5,6 +5,7 @@
 
 #include "db/Dates.h"
 #include "db/Dialect.h"
+#include "db/Session.h"
 #include "reports/ReportCriteria.h"
 
 #include <QStringList>
@@ -25,13 +26,13 @@ struct ReportContext {
     DateFormat dates;
 };
 
-// The context of the program's own session: the shared connection, the dialect the globals
-// hold for it, and the site's date format. A missing connection is a Failure.
-ReportContext sessionContext();
+// The context of the program's session: its shared connection and dialect, and the site's
+// date format. A session without its connection is a Failure.
+ReportContext reportContext(const Session& session, const DateFormat& siteDates);
 
 // How a run speaks to its user while it works.
 struct ReportEvents {
-    // A message for the status line (gMsg holds it too).
+    // A message for the status line.
     std::function<void(const QString&)> status;
     // Report E: the material it is working on; the caller may let window events run here.
     std::function<void(const QString&)> progress;
@@ -63,8 +64,8 @@ enum class ReportOutcome {
 // MatPrice, report E reads no order line. Run, it would only fail on the missing column.
 QString lackingColumnRefusal(Report report, const QStringList& orderTableLacks);
 
-// Runs the report from its date check to the end of its document. Every statement is built in
-// gSQL and run on the context's connection. Failures (database, conversion) are thrown; the
+// Runs the report from its date check to the end of its document. Every statement runs on the
+// context's connection. Failures (database, conversion) are thrown; the
 // sheet then holds an unfinished document that the next run replaces.
 ReportOutcome produceReport(Report report, const ReportCriteria& criteria, const ReportContext& context,
                             ReportSheet& sheet, const ReportEvents& events);

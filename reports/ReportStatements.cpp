@@ -28,9 +28,8 @@ void ReportStatements::setPeriod(const QDate& begin, const QDate& end) {
 void ReportStatements::eachRow(const QString& sql, const std::function<void(const RecordSet&)>& row) {
     QElapsedTimer timer;
     timer.start();
-    gSQL = sql;
     try {
-        for (RecordSet rs = m_context.connection.execute(gSQL); !rs.isEOF(); rs.MoveNext()) row(rs);
+        for (RecordSet rs = m_context.connection.execute(sql); !rs.isEOF(); rs.MoveNext()) row(rs);
     } catch (const Failure& f) {
         throw withTheRow(f);
     }

@@ -44,7 +44,7 @@ public:
     // ReportStatements=PerCell), false for a few grouped statements.
     bool perCell() const { return m_criteria.perCellStatements; }
 
-    // Runs a statement, built in gSQL, and hands each of its rows to `row`.
+    // Runs a statement and hands each of its rows to `row`.
     void eachRow(const QString& sql, const std::function<void(const RecordSet&)>& row);
 
     // The material list: the select, the material type clause and the order clause. Per cell

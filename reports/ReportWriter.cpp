@@ -2,7 +2,6 @@
 
 #include "sheet/ReportSheet.h"
 #include "reports/Numbers.h"
-#include "core/Globals.h"
 
 namespace vrm {
 
@@ -18,8 +17,7 @@ ReportWriter::ReportWriter(Report report, const ReportCriteria& criteria_, const
 bool ReportWriter::readPeriod() {
     // The period is checked again here: the run may be given criteria that no check has seen.
     if (const QString problem = periodProblem(criteria, context.dates, begin, end); !problem.isEmpty()) {
-        gMsg = problem;
-        if (events.status) events.status(gMsg);
+        if (events.status) events.status(problem);
         return false;
     }
     days = int(begin.daysTo(end)) + 1;
@@ -131,9 +129,9 @@ MaterialFigures ReportWriter::figures(const FigureFields& fields, const ListedMa
 }
 
 ReportOutcome ReportWriter::noMaterial() {
-    gMsg = sql.matType.isEmpty() ? QStringLiteral("沒有建立物料資料")
-                                 : QStringLiteral("沒有物料類別為「%1」的物料").arg(sql.matType);
-    if (events.status) events.status(gMsg);
+    const QString said = sql.matType.isEmpty() ? QStringLiteral("沒有建立物料資料")
+                                               : QStringLiteral("沒有物料類別為「%1」的物料").arg(sql.matType);
+    if (events.status) events.status(said);
     return ReportOutcome::NoMaterial;
 }
 
@@ -142,8 +140,7 @@ QList<StoreRow> ReportWriter::chosenStores() {
     for (const StoreRow& row : criteria.stores)
         if (row.selected && row.kind == StoreRowKind::Store) chosen.append(row);
     if (chosen.isEmpty()) {
-        gMsg = QStringLiteral("請先選擇要列印的分店");
-        if (events.notice) events.notice(gMsg);
+        if (events.notice) events.notice(QStringLiteral("請先選擇要列印的分店"));
     }
     return chosen;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The stores a report can be asked for, as the store grid of the main window lists them, and
 // the options the window keeps for its user: one source for the window and the batch command.
+// The rows themselves come from db/StoreQueries.
 
+#include "db/Session.h"
+#include "db/StoreQueries.h"
 #include "reports/ReportCriteria.h"
 
 #include <QList>
@@ -9,26 +12,16 @@
 
 namespace vrm {
 
-struct StoreListRow {
-    QString id;  // the store ID, or on a zone row the zone code
-    QString compNo;
-    QString name;
-    StoreRowKind kind = StoreRowKind::Store;
-};
-
-// The rows of the store grid from the table store: when there are two zones or more, each
-// zone row followed by its stores; otherwise the stores alone. Stores of zone 'XXX' are left
-// out. `outline` tells which form it is. Reads through the shared connection.
-QList<StoreListRow> storeListRows(bool* outline = nullptr);
-
 // The store rows of the criteria, none selected.
 QList<StoreRow> unselected(const QList<StoreListRow>& rows);
 
-// The site's order-number filter: the parameter ShiftMatRpt upper-cased, "N" when it is missing.
-QString readShiftMatRpt();
+// The site's order-number filter: the parameter ShiftMatRpt of the session's database
+// upper-cased, "N" when it is missing.
+QString readShiftMatRpt(const Session& session);
 
-// An option box of the window ("chkNoPrintQty0", "chkPriceP2") as the user last left it.
-bool storedOption(const QString& key);
-void storeOption(const QString& key, bool ticked);
+// An option box of the window ("chkNoPrintQty0", "chkPriceP2") as the user last left it,
+// kept under the program's name (Site::programName).
+bool storedOption(const QString& programName, const QString& key);
+void storeOption(const QString& programName, const QString& key, bool ticked);
 
 }  // namespace vrm

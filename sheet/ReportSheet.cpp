@@ -5,7 +5,6 @@
 #include "platform/base/Twips.h"
 #include "core/Clock.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -27,7 +26,7 @@ constexpr int kLogoGap = 120;
 
 }  // namespace
 
-ReportSheet::ReportSheet() {
+ReportSheet::ReportSheet(const Site& site) : m_customerName(site.customerName), m_logoFile(site.logoFile) {
     vsp.setEndDocHandler([this](PrintDocument&) {
         m_writingTime = {};
         setPageStamp(Now());
@@ -37,18 +36,29 @@ ReportSheet::ReportSheet() {
 
 ReportSheet::~ReportSheet() = default;
 
+void ReportSheet::setSite(const Site& site) {
+    m_customerName = site.customerName;
+    if (site.logoFile == m_logoFile) return;
+    m_logoFile = site.logoFile;
+    loadLogo();
+}
+
+void ReportSheet::loadLogo() {
+    imgLogo = defaultLogo();
+    // An unreadable picture is no failure: the built-in logo stays. Only a regular file is
+    // read, and never waited on: a FIFO put in its place would hold every report's start.
+    if (const std::optional<QByteArray> bytes = readRegularFile(m_logoFile)) {
+        QBuffer file;
+        file.setData(*bytes);
+        QImageReader reader(&file);
+        const QImage picture = reader.read();
+        if (!picture.isNull()) imgLogo = picture;
+    }
+}
+
 void ReportSheet::loadSheet() {
     Guard(QStringLiteral("frmPrint_Form_Load"), [&] {
-        imgLogo = defaultLogo();
-        // An unreadable picture is no failure: the built-in logo stays. Only a regular file is
-        // read, and never waited on: a FIFO put in its place would hold every report's start.
-        if (const std::optional<QByteArray> bytes = readRegularFile(gLogoFile)) {
-            QBuffer file;
-            file.setData(*bytes);
-            QImageReader reader(&file);
-            const QImage picture = reader.read();
-            if (!picture.isNull()) imgLogo = picture;
-        }
+        loadLogo();
         vsp.setDocPreviewPage(1);
         vsp.setDocTableSep(QStringLiteral("#;"));
         vsp.setDocTableBorder(7);
@@ -329,7 +339,7 @@ void ReportSheet::stampWhileWriting() {
 void ReportSheet::setPageStamp(QDateTime printedAt) {
     Guard(QStringLiteral("frmPrint_vsp_EndDoc"), [&] {
         auto header = std::make_shared<PageHeader>();
-        header->custName = gCustName;
+        header->custName = m_customerName;
         header->header = fvHeader;
         header->progId = fvProgID;
         header->printTime = printTimeText(printedAt);

@@ -4,6 +4,7 @@
 // when the document ends. The preview window holds one and shows it; a run without a window
 // uses one of its own. Nothing of it is told to a window: the window reads it when shown.
 
+#include "core/Site.h"
 #include "platform/base/SpillFile.h"
 #include "platform/document/PrintDocument.h"
 
@@ -30,10 +31,15 @@ inline constexpr QPoint kLogoPlace{800, 500};
 
 class ReportSheet {
 public:
-    ReportSheet();
+    // The page header names the site's customer and shows its logo (the built-in one when the
+    // site names none, or one that cannot be read).
+    explicit ReportSheet(const Site& site = {});
     ~ReportSheet();
     ReportSheet(const ReportSheet&) = delete;
     ReportSheet& operator=(const ReportSheet&) = delete;
+
+    // The site of the reports written from now on: its customer and logo.
+    void setSite(const Site& site);
 
     // Prepares the document settings for a new report and empties the export lines. With a
     // column count the export has that many columns and is offered to the user; without,
@@ -124,6 +130,9 @@ public:
 private:
     // The load: the logo (the LogoFile picture when readable) and the document's first settings.
     void loadSheet();
+    void loadLogo();
+    QString m_customerName;
+    QString m_logoFile;
     struct Section {
         QString heading;
         QString key;

@@ -8,7 +8,6 @@
 #include "sheet/ReportSheet.h"
 #include "core/Environment.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 #include "core/Dialogs.h"
 
 #include <QCoreApplication>
@@ -46,18 +45,18 @@ QString parenthesised(int count, Item&& item) {
 
 // Opens the workbook, runs the statements and closes it: the shared body of both exports. A
 // workbook that cannot be opened is said with `openFailure`.
-bool writeThrough(const QString& connectionString, const QString& openFailure,
+bool writeThrough(const QString& connectionString, const QString& openFailure, const StatementWatch& watch,
                   const std::function<void(AdoConnection&)>& statements) {
     QCoreApplication::processEvents();
     std::unique_ptr<AdoConnection> workbook;
     if (!ConnectADO(connectionString, workbook, 5)) {
-        gMsg = openFailure;
         SureMessage message;
-        message.msg = gMsg;
+        message.msg = openFailure;
         message.pvReturn = QStringLiteral("N");
         dialogs().sureMessage(message);
         return false;
     }
+    workbook->statementWatch = watch;
     const bool written = Guard(QStringLiteral("frmVSPBlank_Save2XLS"), [&] {
         statements(*workbook);
         workbook->close();
@@ -69,39 +68,31 @@ bool writeThrough(const QString& connectionString, const QString& openFailure,
 
 // Runs one insert per export row, prepared once: each row's cells go to the workbook as they
 // are, trimmed, '' past the row's cells, with no statement text made and read again for each
-// of the million rows of a month-end export. gSQL still ends as the statement of the last row
-// run (the one that failed, after a failure); only that one is written out as text.
+// of the million rows of a month-end export (unless the connection is watched).
 void insertRows(AdoConnection& workbook, const ReportSheet& grid, const QString& head) {
     const std::unique_ptr<PreparedInsert> insert = workbook.prepareInsert(head);
-    const qsizetype rows = grid.exportRowCount();
     std::vector<QStringView> cells;
     std::vector<QStringView> values(size_t(grid.exportColumns()));
     ExportReader reader(grid);
-    for (qsizetype row = 0; reader.next(cells); ++row) {
+    while (reader.next(cells)) {
         const size_t given = std::min(cells.size(), values.size());
         for (size_t i = 0; i < given; ++i) values[i] = trimBlanks(cells[i]);
         std::fill(values.begin() + qsizetype(given), values.end(), QStringView());
-        try {
-            insert->run(values);
-        } catch (...) {
-            gSQL = insertStatementText(head, values);
-            throw;
-        }
-        if (row == rows - 1) gSQL = insertStatementText(head, values);
+        insert->run(values);
     }
 }
 
 QString outputFailure(const QString& name) { return QStringLiteral("無法開啟輸出檔:") + name; }
 
 // Appends the export lines to the sheet REPORT of the workbook at the path.
-bool appendRows(const ReportSheet& grid, const QString& path, const QString& openFailure) {
+bool appendRows(const ReportSheet& grid, const QString& path, const QString& openFailure, const StatementWatch& watch) {
     const int columns = grid.exportColumns();
     const QString head = QStringLiteral("insert into  [REPORT$] ") +
                          parenthesised(columns, [](int i) { return QStringLiteral("[F%1]").arg(i + 1); }) +
                          QStringLiteral(" values ");
     return writeThrough(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Extended Properties=\"Excel 8.0;HDR=NO\";") +
                             dataSource(path),
-                        openFailure, [&](AdoConnection& workbook) { insertRows(workbook, grid, head); });
+                        openFailure, watch, [&](AdoConnection& workbook) { insertRows(workbook, grid, head); });
 }
 
 // Writes the bytes of `source` as the output file (platform/base/OutputFile: whole or not at
@@ -122,29 +113,29 @@ void writeOutput(const QString& path, QFile& source) {
 
 }  // namespace
 
-bool Save2XLS(const ReportSheet& grid, const QString& psFileName) {
+bool Save2XLS(const ReportSheet& grid, const QString& psFileName, const StatementWatch& watch) {
     const int columns = grid.exportColumns();
     return writeThrough(
         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Extended Properties=Excel 8.0;") + dataSource(psFileName),
-        outputFailure(psFileName), [&](AdoConnection& workbook) {
-            gSQL = QStringLiteral("Create Table [REPORT] ") +
-                   parenthesised(columns, [](int i) { return QStringLiteral("[F%1] varchar").arg(i); });
-            workbook.execute(gSQL);
+        outputFailure(psFileName), watch, [&](AdoConnection& workbook) {
+            workbook.execute(QStringLiteral("Create Table [REPORT] ") +
+                             parenthesised(columns, [](int i) { return QStringLiteral("[F%1] varchar").arg(i); }));
             insertRows(workbook, grid, QStringLiteral("insert into  [REPORT]  values  "));
         });
 }
 
-bool Save2SampleXLS(const ReportSheet& grid, const QString& psFileName, const QString& shownName) {
-    return appendRows(grid, psFileName, outputFailure(shownName.isEmpty() ? psFileName : shownName));
+bool Save2SampleXLS(const ReportSheet& grid, const QString& psFileName, const QString& shownName,
+                    const StatementWatch& watch) {
+    return appendRows(grid, psFileName, outputFailure(shownName.isEmpty() ? psFileName : shownName), watch);
 }
 
-QString templateFile() { return gAppPath + QStringLiteral("/Report.xls"); }
+QString templateFile(const QString& programFolder) { return programFolder + QStringLiteral("/Report.xls"); }
 
-bool exportXls(const ReportSheet& grid, const QString& chosen) {
-    const QString templatePath = templateFile();
+bool exportXls(const ReportSheet& grid, const QString& chosen, const QString& programFolder, const StatementWatch& watch) {
+    const QString templatePath = templateFile(programFolder);
     bool written = false;
     if (!FileExists(templatePath)) {
-        written = Save2XLS(grid, chosen);
+        written = Save2XLS(grid, chosen, watch);
     } else {
         // The lines go into a copy of the template in the temporary folder; the finished
         // workbook then replaces the chosen file in one step.
@@ -156,7 +147,8 @@ bool exportXls(const ReportSheet& grid, const QString& chosen) {
             throw Failure(ErrCode::FileNotFound, QStringLiteral("無法讀取 %1: %2").arg(templatePath, source.errorString()));
         // The copy keeps its name (the temporary file removes it when done).
         writeOutput(copy.fileName(), source);
-        if (appendRows(grid, copy.fileName(), QStringLiteral("範本檔無法讀取, 不是 Excel 97-2003 活頁簿:") + templatePath)) {
+        if (appendRows(grid, copy.fileName(), QStringLiteral("範本檔無法讀取, 不是 Excel 97-2003 活頁簿:") + templatePath,
+                       watch)) {
             QFile finished(copy.fileName());
             if (!finished.open(QIODevice::ReadOnly))
                 throw Failure(ErrCode::PathFileAccess, QStringLiteral("無法讀取 %1: %2").arg(copy.fileName(), finished.errorString()));
@@ -164,7 +156,7 @@ bool exportXls(const ReportSheet& grid, const QString& chosen) {
             written = true;
         }
     }
-    QDir::setCurrent(gAppPath);
+    QDir::setCurrent(programFolder);
     return written;
 }
 

@@ -77,20 +77,17 @@ void TestDatabase::createSchema(SchemaPart part, bool withUpgradeColumns) const 
     exec(splitStatements(schemaScript(m_engine, part, withUpgradeColumns)));
 }
 
-ScopedSharedConnection::ScopedSharedConnection(const TestDatabase& db) : ScopedSharedConnection(db.connectionString()) {}
+Session openSession(const TestDatabase& db) { return openSession(db.connectionString()); }
 
-ScopedSharedConnection::ScopedSharedConnection(const QString& connectionString) {
-    gCNT = openDirect(connectionString);
-    gCntStr = connectionString;
-    SetDBType(*gCNT);
-}
-
-ScopedSharedConnection::~ScopedSharedConnection() {
-    gCNT.reset();
-    gCntStr.clear();
-    gDBType.clear();
-    gDBNow.clear();
-    gDateQuot = QStringLiteral("'");
+Session openSession(const QString& connectionString) {
+    Session session;
+    session.connection = openDirect(connectionString);
+    session.connectionString = connectionString;
+    session.dialect = connectionDialect(*session.connection);
+    session.userID = QStringLiteral("U001");
+    session.groupID = QStringLiteral("G01");
+    session.applicationID = QStringLiteral("QX");
+    return session;
 }
 
 QString addOdbcDataSource(const QString& lines) {

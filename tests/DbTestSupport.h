@@ -3,6 +3,7 @@
 // PostgreSQL server that scripts/test starts (its connection string in VRM_TEST_PG).
 
 #include "db/Schema.h"
+#include "db/Session.h"
 #include "platform/sql/AdoConnection.h"
 
 #include <QString>
@@ -55,16 +56,11 @@ private:
     mutable std::unique_ptr<AdoConnection> m_own;
 };
 
-// Opens the database as the program's shared connection (gCNT, with its dialect) while it
-// lives; restores an empty shared connection after.
-class ScopedSharedConnection {
-public:
-    explicit ScopedSharedConnection(const TestDatabase& db);
-    explicit ScopedSharedConnection(const QString& connectionString);
-    ~ScopedSharedConnection();
-    ScopedSharedConnection(const ScopedSharedConnection&) = delete;
-    ScopedSharedConnection& operator=(const ScopedSharedConnection&) = delete;
-};
+// The program's session on the database, as the start-up makes it: the connection open, its
+// string and dialect set; user U001 of group G01 in application system QX, as the test site's
+// menu hands them over.
+Session openSession(const TestDatabase& db);
+Session openSession(const QString& connectionString);
 
 // Adds an ODBC data source with the given lines ("Driver=...\n...") and answers its name.
 // All live in one system ODBC folder for the whole test program: the ODBC manager reads

@@ -1,8 +1,7 @@
 #include "MainWindowSite.h"
 
-#include "db/Connection.h"
+#include "platform/sql/AdoConnection.h"
 #include "platform/widgets/Grid.h"
-#include "core/Globals.h"
 #include "core/InitGlobal.h"
 
 #include <QApplication>
@@ -12,17 +11,17 @@ namespace vrm::test {
 
 void MainWindowSite::startSession(const QByteArray& ini) {
     install.writeIni(ini);
-    InitGlobal();
-    gExeName = QStringLiteral("VRM604");
-    shared = std::make_unique<ScopedSharedConnection>(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+    settings = InitGlobal(install.prog(), install.programName());
+    session = openSession(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+    session.userID = settings.defaultUser;
 }
 
-void MainWindowSite::execute(std::initializer_list<const char*> statements) {
-    for (const char* sql : statements) sharedConnection().execute(QString::fromUtf8(sql));
+void MainWindowSite::execute(std::initializer_list<const char*> statements) const {
+    for (const char* sql : statements) session.database().execute(QString::fromUtf8(sql));
 }
 
 void MainWindowSite::openMainWindow() {
-    form = std::make_unique<fmVRM604>();
+    form = std::make_unique<fmVRM604>(settings, session);
     form->Form_Load();
     QApplication::setActiveWindow(form.get());
 }

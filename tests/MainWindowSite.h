@@ -9,12 +9,16 @@
 
 #include "ui/preview/frmPrint.h"
 #include "core/Clock.h"
+#include "platform/widgets/StatusPanel.h"
 #include "ui/criteria/fmVRM604.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QEvent>
 #include <QList>
+#include <QObject>
+#include <QStringList>
 
 #include <initializer_list>
 #include <memory>
@@ -26,16 +30,17 @@ class MainWindowSite : public ::testing::Test {
 protected:
     TempInstall install;
     TestSite site{install};
+    Site settings;  // what the settings file chose, read by startSession
     ScopedScriptedDialogs script;
     ScopedClock clock{QDateTime(QDate(2026, 1, 10), QTime(9, 0))};
-    std::unique_ptr<ScopedSharedConnection> shared;
+    Session session;  // on the site's database, from startSession
     std::unique_ptr<fmVRM604> form;
 
-    // The settings (DAT/ZKPARAM.INI) read as the program starts, and the site's database as
-    // the shared connection.
+    // The settings (DAT/ZKPARAM.INI) read as the program starts, and the session on the site's
+    // database.
     void startSession(const QByteArray& ini = "[PARAM]\nDefUserID=U001\n");
-    // Runs each statement (UTF-8) on the shared connection.
-    static void execute(std::initializer_list<const char*> statements);
+    // Runs each statement (UTF-8) on the session's connection.
+    void execute(std::initializer_list<const char*> statements) const;
     // Makes and loads the main window, the active window.
     void openMainWindow();
 
@@ -51,6 +56,23 @@ protected:
 
 private:
     std::optional<frmPrint::ModalStep> m_previousStep;  // the preview's own, while replaced
+};
+
+// The captions the status line was painted with.
+class PaintedCaptions : public QObject {
+public:
+    explicit PaintedCaptions(StatusPanel* panel) : m_panel(panel) { panel->installEventFilter(this); }
+    QStringList captions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && (captions.isEmpty() || captions.last() != m_panel->Caption()))
+            captions << m_panel->Caption();
+        return false;
+    }
+
+private:
+    StatusPanel* m_panel;
 };
 
 }  // namespace vrm::test

@@ -19,7 +19,7 @@ std::optional<QString> ScriptedDialogs::pickItem(const QStringList& items) {
     return nextPick();
 }
 
-std::optional<QString> ScriptedDialogs::pickDate() {
+std::optional<QString> ScriptedDialogs::pickDate(const DateFormat&) {
     ++calendars;
     return nextPick();
 }

@@ -27,7 +27,7 @@ public:
     // Answers from the same script: vbOK or vbYes close the dialog with OK.
     bool sureMessage(const SureMessage& message) override;
     std::optional<QString> pickItem(const QStringList& items) override;
-    std::optional<QString> pickDate() override;
+    std::optional<QString> pickDate(const DateFormat& dates) override;
     std::optional<PrinterChoice> choosePrinter(const PrinterChoice& current) override;
     std::optional<QString> saveFileName(const QString& proposed, const QString& filter,
                                         const QString& startFolder) override;

@@ -5,7 +5,6 @@
 #include "db/Encrypt.h"
 #include "platform/text/SettingsStore.h"
 #include "platform/engine/ConnectionString.h"
-#include "core/Globals.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,8 +38,6 @@ TempInstall::TempInstall(bool withLogFolder)
     d.mkpath(QStringLiteral("run"));
     QFile::setPermissions(m_dir.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (withLogFolder) d.mkpath(QStringLiteral("LOG"));
-    gAppPath = prog();
-    gExeName = QStringLiteral("VRM604");
 }
 
 void TempInstall::writeIni(const QByteArray& bytes) const { writeFile(dat() + QStringLiteral("/ZKPARAM.INI"), bytes); }

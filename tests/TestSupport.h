@@ -30,7 +30,7 @@ private:
 };
 
 // An installation tree P = <tmp>/PROG with <tmp>/DAT and (unless told) <tmp>/LOG, and an own
-// per-user settings store and runtime folder; points gAppPath and gExeName at it.
+// per-user settings store and runtime folder, for the program VRM604 in PROG.
 class TempInstall {
 public:
     explicit TempInstall(bool withLogFolder = true);
@@ -39,6 +39,7 @@ public:
     QString prog() const { return root() + QStringLiteral("/PROG"); }
     QString dat() const { return root() + QStringLiteral("/DAT"); }
     QString log() const { return root() + QStringLiteral("/LOG"); }
+    static QString programName() { return QStringLiteral("VRM604"); }
     QString errFile() const { return log() + QStringLiteral("/VRM604.ERR"); }
     QString logFile() const { return log() + QStringLiteral("/VRM604.LOG"); }
 

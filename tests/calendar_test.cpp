@@ -29,23 +29,6 @@ using namespace vrm::test;
 
 namespace {
 
-// Sets the date format and separator while it lives; puts back what was there.
-class ScopedDateFormat {
-public:
-    ScopedDateFormat(QString calendar, QString separator)
-        : m_calendar(std::exchange(gCalendar, std::move(calendar))), m_separator(std::exchange(gDateSep, std::move(separator))) {}
-    ~ScopedDateFormat() {
-        gCalendar = m_calendar;
-        gDateSep = m_separator;
-    }
-    ScopedDateFormat(const ScopedDateFormat&) = delete;
-    ScopedDateFormat& operator=(const ScopedDateFormat&) = delete;
-
-private:
-    QString m_calendar;
-    QString m_separator;
-};
-
 // What the window looked like while it was up.
 struct ModalRun {
     bool shownModally = false;
@@ -90,14 +73,14 @@ class Calendar : public ::testing::Test {
 protected:
     vrm::test::TempInstall install;
     ScopedScriptedDialogs script;
-    ScopedDateFormat format{QStringLiteral("YYYY/MM/DD"), QStringLiteral("/")};
+    const DateFormat format{QStringLiteral("YYYY/MM/DD"), QStringLiteral("/")};
     ScopedClock clock{QDateTime(QDate(2024, 5, 20), QTime(10, 30))};
 };
 
 // ---- the window --------------------------------------------------------------------------
 
 TEST_F(Calendar, HasItsControlsInTheirPlaces) {
-    frmFgDate dlg;
+    frmFgDate dlg{format};
     expectControlPlaces(dlg, {
         {"imgPrev", twipsRect(60, 0, 600, 570)},     {"Label1", twipsRect(690, 30, 2730, 465)},
         {"imgNext", twipsRect(3420, 0, 600, 570)},   {"lblDate", twipsRect(4050, 210, 2100, 345)},
@@ -123,7 +106,7 @@ TEST_F(Calendar, HasItsControlsInTheirPlaces) {
 }
 
 TEST_F(Calendar, OpensOnTodayWithTheWeekdaysSundayFirst) {
-    frmFgDate dlg;
+    frmFgDate dlg{format};
     const Grid& g = *dlg.fgCal;
     ASSERT_EQ(g.Rows(), 7);
     ASSERT_EQ(g.Cols(), 7);
@@ -157,7 +140,7 @@ class MonthGrid : public Calendar, public ::testing::WithParamInterface<MonthCas
 
 TEST_P(MonthGrid, PlacesTheDaysAndSizesTheWeekRows) {
     const MonthCase& c = GetParam();
-    frmFgDate dlg;
+    frmFgDate dlg{format};
     dlg.DoCalendar(c.date);
     const Grid& g = *dlg.fgCal;
 
@@ -196,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MonthCase>& info) { return info.param.name; });
 
 TEST_F(Calendar, ADrawnMonthLeavesNothingOfTheMonthBefore) {
-    frmFgDate dlg;
+    frmFgDate dlg{format};
     dlg.DoCalendar(QDate(2025, 3, 31));  // six weeks
     dlg.DoCalendar(QDate(2026, 2, 1));   // four weeks
     for (int row = 5; row <= 6; ++row)
@@ -219,8 +202,7 @@ class MonthTitle : public Calendar, public ::testing::WithParamInterface<TitleCa
 TEST_P(MonthTitle, CountsTheYearFrom1912WhenTheFormatStartsWithC) {
     const TitleCase& c = GetParam();
     EXPECT_EQ(calendarTitle(c.date, c.calendar), c.title);
-    const ScopedDateFormat site(c.calendar, QStringLiteral("/"));
-    frmFgDate dlg;
+    frmFgDate dlg{DateFormat{c.calendar, QStringLiteral("/")}};
     dlg.DoCalendar(c.date);
     EXPECT_EQ(dlg.Label1->text(), c.title);
 }
@@ -250,7 +232,7 @@ class MonthStep : public Calendar, public ::testing::WithParamInterface<StepCase
 
 TEST_P(MonthStep, KeepsTheDayOrTakesTheMonthsLastDay) {
     const StepCase& c = GetParam();
-    frmFgDate dlg;
+    frmFgDate dlg{format};
     ModalRun run;
     QString shown, month, current;
     dlg.setModalStep(during(
@@ -295,8 +277,7 @@ class PickedDay : public Calendar, public ::testing::WithParamInterface<PickCase
 
 TEST_P(PickedDay, IsHandedBackInDisplayForm) {
     const PickCase& c = GetParam();
-    const ScopedDateFormat site(c.calendar, c.separator);
-    frmFgDate dlg;
+    frmFgDate dlg{DateFormat{c.calendar, c.separator}};
     ModalRun run;
     dlg.setModalStep(during([](frmFgDate& d) { clickDay(d, 15); }, &run));
     EXPECT_TRUE(dlg.PickDate(QDate(2024, 3, 1)));
@@ -327,7 +308,7 @@ class LeftWithoutAPick : public Calendar, public ::testing::WithParamInterface<N
 
 TEST_P(LeftWithoutAPick, AnswersFalseAndKeepsTheLastPick) {
     const NoPickCase& c = GetParam();
-    frmFgDate dlg;
+    frmFgDate dlg{format};
     dlg.DATEPICKED = QStringLiteral("2024/01/02");
     ModalRun run;
     dlg.setModalStep(during(c.act, &run));
@@ -376,7 +357,7 @@ struct KeyPickCase {
 class EnterPicks : public Calendar, public ::testing::WithParamInterface<KeyPickCase> {};
 
 TEST_P(EnterPicks, TheCurrentDay) {
-    frmFgDate dlg;
+    frmFgDate dlg{format};
     ModalRun run;
     dlg.setModalStep(during(
         [&](frmFgDate& d) {
@@ -409,7 +390,7 @@ struct OpenCase {
 class OpenedWithADate : public Calendar, public ::testing::WithParamInterface<OpenCase> {};
 
 TEST_P(OpenedWithADate, TurnsToItOrToToday) {
-    frmFgDate dlg;
+    frmFgDate dlg{format};
     dlg.DoCalendar(QDate(2023, 7, 4));
     ModalRun run;
     QString shown;
@@ -428,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
 
 TEST_F(Calendar, ReopenedWithoutADateItShowsThePickedMonth) {
-    frmFgDate dlg;
+    frmFgDate dlg{format};
     ModalRun first;
     dlg.setModalStep(during([](frmFgDate& d) { clickDay(d, 15); }, &first));
     ASSERT_TRUE(dlg.PickDate(QDate(2024, 3, 1)));
@@ -453,7 +434,7 @@ TEST_F(Calendar, ReopenedWithoutADateItShowsThePickedMonth) {
 }
 
 TEST_F(Calendar, AStepAfterAPickStartsFromThePickedDay) {
-    frmFgDate dlg;
+    frmFgDate dlg{format};
     ModalRun first;
     dlg.setModalStep(during([](frmFgDate& d) { clickDay(d, 31); }, &first));
     ASSERT_TRUE(dlg.PickDate(QDate(2024, 1, 5)));
@@ -484,11 +465,11 @@ TEST_F(Calendar, TheSeamPicksWithTheOneCalendar) {
             clickDay(d, 9);
         },
         &run));
-    EXPECT_EQ(dialogs().pickDate(), std::optional<QString>(QStringLiteral("2024/08/09")));
+    EXPECT_EQ(dialogs().pickDate(format), std::optional<QString>(QStringLiteral("2024/08/09")));
     EXPECT_TRUE(run.shownModally);
 
     dlg.setModalStep(during([](frmFgDate& d) { QTest::keyClick(d.fgCal, Qt::Key_Escape); }, &run));
-    EXPECT_EQ(dialogs().pickDate(), std::nullopt);
+    EXPECT_EQ(dialogs().pickDate(format), std::nullopt);
     EXPECT_EQ(dlg.MonthShown(), QStringLiteral("2024/08"));  // the window stays as it was
     EXPECT_EQ(&dlg, &calendarDialog());
     dlg.setModalStep(previous);

@@ -45,7 +45,7 @@ quint16 closedPort() {
 
 TEST(ConnectADO, AServerThatRefusesIsTriedFourTimesAndLoggedOnceWithThePasswordMasked) {
     TempInstall install;
-    InitGlobal();
+    InitGlobal(install.prog(), install.programName());
     ScopedScriptedDialogs script;
     const QString cs = QStringLiteral("Provider=PostgreSQL;Server=127.0.0.1;Port=%1;Database=chain;User ID=acct;Password=Top$ecret;")
                            .arg(closedPort());
@@ -67,7 +67,7 @@ TEST(ConnectADO, AServerThatRefusesIsTriedFourTimesAndLoggedOnceWithThePasswordM
 
 TEST(ConnectADO, ADatabaseThatAnswersOnTheThirdAttemptLeavesTwoRetryLinesAndNoError) {
     TempInstall install;
-    InitGlobal();
+    InitGlobal(install.prog(), install.programName());
     const QString path = install.root() + QStringLiteral("/late.db");
     // The database appears once the second retry has been logged, before the third attempt.
     std::atomic<bool> stop = false;

@@ -54,21 +54,22 @@ protected:
     TestSite site{install};
     ScopedScriptedDialogs script;
     ScopedClock clock{QDateTime(QDate(2024, 2, 10), QTime(9, 0))};
-    std::unique_ptr<ScopedSharedConnection> shared;
     std::unique_ptr<fmVRM604> form;
+    Site settings;
+    Session session;
 
     void SetUp() override {
         install.writeIni("[PARAM]\nDefUserID=U001\n");
-        InitGlobal();
-        shared = std::make_unique<ScopedSharedConnection>(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+        settings = InitGlobal(install.prog(), install.programName());
+        session = openSession(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
     }
-    void exec(const QString& sql) const { sharedConnection().execute(sql); }
+    void exec(const QString& sql) const { session.database().execute(sql); }
     void addStores() const {
         exec(QStringLiteral("insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S01', '01', '台北店', 'Z1', 1)"));
         exec(QStringLiteral("insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S02', '01', '台中店', 'Z2', 1)"));
     }
     void load() {
-        form = std::make_unique<fmVRM604>();
+        form = std::make_unique<fmVRM604>(settings, session);
         form->Form_Load();
         QApplication::setActiveWindow(form.get());
     }

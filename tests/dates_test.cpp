@@ -14,23 +14,6 @@ using namespace vrm;
 
 namespace {
 
-// Sets the calendar code and the separator while it lives, then puts the previous ones back.
-class ScopedCalendar {
-public:
-    ScopedCalendar(const QString& calendar, const QString& sep)
-        : m_calendar(std::exchange(gCalendar, calendar)), m_sep(std::exchange(gDateSep, sep)) {}
-    ~ScopedCalendar() {
-        gCalendar = m_calendar;
-        gDateSep = m_sep;
-    }
-    ScopedCalendar(const ScopedCalendar&) = delete;
-    ScopedCalendar& operator=(const ScopedCalendar&) = delete;
-
-private:
-    QString m_calendar;
-    QString m_sep;
-};
-
 QVariant text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
@@ -63,12 +46,12 @@ struct DateCase {
     }
 };
 
-QString run(Op op, const QVariant& input) {
+QString run(Op op, const QVariant& input, const DateFormat& format) {
     switch (op) {
-    case Op::Disp: return DBDateDisp(input);
-    case Op::AddSep: return dateAddSep(input.toString());
-    case Op::Save: return DBDateSave(input.toString());
-    case Op::Typed: return DBDateSave(dateAddSep(input.toString()));
+    case Op::Disp: return DBDateDisp(input, format);
+    case Op::AddSep: return dateAddSep(input.toString(), format);
+    case Op::Save: return DBDateSave(input.toString(), format);
+    case Op::Typed: return DBDateSave(dateAddSep(input.toString(), format), format);
     }
     return {};
 }
@@ -77,9 +60,9 @@ class DateConversion : public ::testing::TestWithParam<DateCase> {};
 
 TEST_P(DateConversion, GivesTheExpectedTextAndTreatsInvalidInputAsNoFailure) {
     const DateCase& c = GetParam();
-    ScopedCalendar calendar(QString::fromUtf8(c.calendar), QString::fromUtf8(c.sep));
+    const DateFormat format{QString::fromUtf8(c.calendar), QString::fromUtf8(c.sep)};
     ScopedScriptedDialogs script;
-    EXPECT_EQ(run(c.op, c.input), QString::fromUtf8(c.expected));
+    EXPECT_EQ(run(c.op, c.input, format), QString::fromUtf8(c.expected));
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
@@ -230,11 +213,11 @@ TEST(DateRoundTrip, EveryShownDateIsStoredAsItself) {
                              Mode{"CCMMDD", QDate(1912, 1, 1)}, Mode{"YYYY-MM-DD", QDate(1912, 1, 1)},
                              Mode{"DD.MM.YYYY", QDate(1912, 1, 1)}, Mode{"民國CC年MM月DD日", QDate(1912, 1, 1)}}) {
         for (const char* sep : {"/", "-"}) {
-            ScopedCalendar calendar(QString::fromUtf8(mode.calendar), QString::fromUtf8(sep));
+            const DateFormat format{QString::fromUtf8(mode.calendar), QString::fromUtf8(sep)};
             int mismatches = 0;
             for (QDate d = mode.first; d.year() < 2100; d = d.addDays(1)) {
-                const QString shown = DBDateDisp(d);
-                const std::optional<QDate> stored = readDate(dateBoxStored(shown));
+                const QString shown = DBDateDisp(d, format);
+                const std::optional<QDate> stored = readDate(dateBoxStored(shown, format));
                 if (stored != d && ++mismatches <= 3)
                     ADD_FAILURE() << mode.calendar << " separator " << sep << ": "
                                   << d.toString(Qt::ISODate).toStdString() << " shown as " << shown.toStdString();

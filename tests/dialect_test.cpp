@@ -85,10 +85,9 @@ struct QuotDateCase {
 class QuotDateCases : public ::testing::TestWithParam<QuotDateCase> {};
 
 TEST_P(QuotDateCases, WritesTheDialectsLiteralOrNull) {
-    const QString saved = gDateQuot;
-    gDateQuot = QString::fromUtf8(GetParam().dateQuot);
-    EXPECT_EQ(QuotDate(GetParam().value), QString::fromUtf8(GetParam().expected));
-    gDateQuot = saved;
+    DialectRow dialect;
+    dialect.dateQuot = QString::fromUtf8(GetParam().dateQuot);
+    EXPECT_EQ(QuotDate(GetParam().value, dialect), QString::fromUtf8(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,27 +119,27 @@ TEST_P(Literals, RoundTripOnTheEngine) {
     VRM_REQUIRE_ENGINE(GetParam());
     TestDatabase db(GetParam());
     db.exec(QStringLiteral("create table lit (id int, s varchar(40), d timestamp)"));
-    ScopedSharedConnection shared(db);
+    const Session session = openSession(db);
     auto insert = [&](int id, const QString& s, const QString& d) {
         db.exec(QStringLiteral("insert into lit (id, s, d) values (%1, ").arg(id) + QuotStr(s) + QStringLiteral(", ") +
-                QuotDate(d) + u')');
+                QuotDate(d, session.dialect) + u')');
     };
     insert(1, QStringLiteral(" Baker's 酵母 "), QStringLiteral("2024/01/01"));
     insert(2, QStringLiteral("a"), QStringLiteral("2024/01/31 23:59:59"));
     insert(3, QStringLiteral("b"), QStringLiteral("2024/02/01"));
     insert(4, QStringLiteral("c"), QStringLiteral("2024/02/30"));
 
-    RecordSet named = gCNT->execute(QStringLiteral("select id from lit where s = ") + QuotStr(QStringLiteral("Baker's 酵母")));
+    RecordSet named = session.database().execute(QStringLiteral("select id from lit where s = ") + QuotStr(QStringLiteral("Baker's 酵母")));
     ASSERT_FALSE(named.isEOF());
     EXPECT_EQ(named.text(QStringLiteral("ID")), QStringLiteral("1"));
 
     // January, first and last day included, as a report selects it.
-    RecordSet january = gCNT->execute(QStringLiteral("select sum(id) as total from lit where d >= ") +
-                                      QuotDate(QStringLiteral("2024/01/01")) + QStringLiteral(" and d <= ") +
-                                      QuotDate(QStringLiteral("2024/01/31 23:59:59")));
+    RecordSet january = session.database().execute(QStringLiteral("select sum(id) as total from lit where d >= ") +
+                                      QuotDate(QStringLiteral("2024/01/01"), session.dialect) + QStringLiteral(" and d <= ") +
+                                      QuotDate(QStringLiteral("2024/01/31 23:59:59"), session.dialect));
     EXPECT_EQ(january.text(QStringLiteral("TOTAL")), QStringLiteral("3"));
 
-    RecordSet invalid = gCNT->execute(QStringLiteral("select d from lit where id = 4"));
+    RecordSet invalid = session.database().execute(QStringLiteral("select d from lit where id = 4"));
     EXPECT_TRUE(invalid.value(QStringLiteral("D")).isNull());
     EXPECT_EQ(invalid.text(QStringLiteral("d")), QString());
 }

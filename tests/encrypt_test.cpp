@@ -24,7 +24,7 @@ TEST(Encrypt, TwiceWithTheSameKeyGivesTheTextBackAndKeepsItsLength) {
 
 TEST(Encrypt, AnEmptyTextGivesEmptyTextAndAnEmptyKeyIsALoggedFailure) {
     vrm::test::TempInstall install;
-    InitGlobal();
+    InitGlobal(install.prog(), install.programName());
     ScopedScriptedDialogs script;
     EXPECT_EQ(Encrypt(QString(), QStringLiteral("ZK_QRV")), QString());
     EXPECT_TRUE(script->boxes.isEmpty());

@@ -96,9 +96,10 @@ protected:
     TempInstall install;
     ScopedScriptedDialogs script;
     TestDatabase db{Engine::SQLite};
+    DateFormat dates;
 
     void SetUp() override {
-        InitGlobal();
+        dates = InitGlobal(install.prog(), install.programName()).dates;
         db.createSchema();
         db.exec({QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M01', '麵粉', 35, 'A')"),
                  QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M02', '紙杯', 2, 'B')"),
@@ -116,7 +117,7 @@ TEST_P(EngineFunctions, TheGroupedStatementsCallNothingThePerCellOnesDoNot) {
     connection.connectionString = QString::fromUtf8(site.connectionString);
     connection.open(std::make_unique<DialectOnSqlite>(db.connectionString(), statements));
     const ReportContext context{connection, dialectFor(connection.provider(), connection.connectionString),
-                                siteDateFormat()};
+                                dates};
     EXPECT_EQ(context.dialect.dbType, QString::fromUtf8(site.dialect));
 
     ReportCriteria criteria;

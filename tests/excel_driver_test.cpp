@@ -317,4 +317,29 @@ TEST_P(TextEnginePreparedInsert, OnAnEngineOfTextRunsTheStatements) {
 INSTANTIATE_TEST_SUITE_P(Engines, TextEnginePreparedInsert, ::testing::ValuesIn(test::kEngines),
                          [](const ::testing::TestParamInfo<Engine>& info) { return test::engineName(info.param); });
 
+// A connection's watch is told every statement before it runs: plain ones, lookups, and each
+// row of a prepared insert as its statement; the one that fails is the last told.
+class WatchedConnection : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(WatchedConnection, IsToldEachStatementBeforeItRuns) {
+    VRM_REQUIRE_ENGINE(GetParam());
+    test::TestDatabase db(GetParam());
+    const std::unique_ptr<AdoConnection> connection = db.connect();
+    QStringList told;
+    connection->statementWatch = [&told](const QString& statement) { told << statement; };
+    connection->execute(QStringLiteral("create table t (a varchar(40))"));
+    connection->execute(QStringLiteral("select a from t where a = ?"), QStringLiteral("x"));
+    const std::unique_ptr<PreparedInsert> insert = connection->prepareInsert(QStringLiteral("insert into t (a) values"));
+    const std::vector<QStringView> first{u"Baker's"};
+    insert->run(first);
+    const std::vector<QStringView> tooMany{u"a", u"b"};
+    EXPECT_THROW(insert->run(tooMany), Failure);
+    EXPECT_EQ(told, (QStringList{QStringLiteral("create table t (a varchar(40))"), QStringLiteral("select a from t where a = ?"),
+                                 QStringLiteral("insert into t (a) values ('Baker''s')"),
+                                 QStringLiteral("insert into t (a) values ('a' ,'b')")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WatchedConnection, ::testing::ValuesIn(test::kEngines),
+                         [](const ::testing::TestParamInfo<Engine>& info) { return test::engineName(info.param); });
+
 }  // namespace

@@ -35,7 +35,7 @@ int labelledProcedure(bool failInside, int* stepsDone, OnFailure how = OnFailure
 
 TEST(Guard, AFailureEndsTheProcedureWithTheResultItHadAndIsLoggedUnderItsLabel) {
     vrm::test::TempInstall install;
-    InitGlobal();
+    InitGlobal(install.prog(), install.programName());
     ScopedScriptedDialogs script;
     int steps = 0;
     EXPECT_EQ(labelledProcedure(true, &steps), 5);
@@ -48,7 +48,7 @@ TEST(Guard, AFailureEndsTheProcedureWithTheResultItHadAndIsLoggedUnderItsLabel) 
 
 TEST(Guard, ASuccessfulBodyRunsToItsEndWithoutLogging) {
     vrm::test::TempInstall install;
-    InitGlobal();
+    InitGlobal(install.prog(), install.programName());
     ScopedScriptedDialogs script;
     int steps = 0;
     EXPECT_EQ(labelledProcedure(false, &steps), 10);
@@ -59,7 +59,7 @@ TEST(Guard, ASuccessfulBodyRunsToItsEndWithoutLogging) {
 
 TEST(Guard, QuietProceduresLogWithoutABox) {
     vrm::test::TempInstall install;
-    InitGlobal();
+    InitGlobal(install.prog(), install.programName());
     ScopedScriptedDialogs script;
     int steps = 0;
     labelledProcedure(true, &steps, OnFailure::Quiet);
@@ -70,7 +70,7 @@ TEST(Guard, QuietProceduresLogWithoutABox) {
 
 TEST(Guard, ForeignExceptionsBecomeFailuresAndEndingTheProgramPassesThrough) {
     vrm::test::TempInstall install;
-    InitGlobal();
+    InitGlobal(install.prog(), install.programName());
     ScopedScriptedDialogs script;
     EXPECT_FALSE(Guard(QStringLiteral("x"), [] { throw std::runtime_error("boom"); }));
     ASSERT_EQ(script->boxes.size(), 1);

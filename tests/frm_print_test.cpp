@@ -69,13 +69,25 @@ private:
     QString m_saved;
 };
 
+// A preview window for the site.
+std::unique_ptr<frmPrint> previewFor(const Site& site) {
+    auto window = std::make_unique<frmPrint>();
+    window->setSite(site);
+    return window;
+}
+
 class FrmPrintTest : public ::testing::Test {
 protected:
     vrm::test::TempInstall install;
     ScopedScriptedDialogs script;
-    ScopedGlobal custName{gCustName, QStringLiteral("測試客戶股份有限公司")};
-    ScopedGlobal logoFile{gLogoFile, QString()};
-    std::unique_ptr<frmPrint> window = std::make_unique<frmPrint>();
+    const Site site = [this] {
+        Site s;
+        s.programFolder = install.prog();
+        s.programName = QStringLiteral("VRM604");
+        s.customerName = QStringLiteral("測試客戶股份有限公司");
+        return s;
+    }();
+    std::unique_ptr<frmPrint> window = previewFor(site);
     ReportSheet& sheet = window->sheet();
 
     // Builds a report of `pages` pages on the window's sheet the way the reports do, and ends it.
@@ -254,7 +266,7 @@ TEST_F(FrmPrintTest, EveryPageOfTwelveGetsItsHeaderAndFooter) {
         SCOPED_TRACE(i);
         EXPECT_EQ(textsOf(i, QStringLiteral("頁次:%1/12").arg(i)).size(), 1);
         EXPECT_EQ(textsOf(i, QStringLiteral("程式編號:VRM604(A)")).size(), 1);
-        EXPECT_EQ(textsOf(i, gCustName).size(), 2);  // top centre and footer centre
+        EXPECT_EQ(textsOf(i, site.customerName).size(), 2);  // top centre and footer centre
         EXPECT_EQ(textsOf(i, QStringLiteral("門市物料使用量報表")).size(), 1);
         EXPECT_EQ(textsOf(i, ReportSheet::printTimeText(printed)).size(), 1);
         EXPECT_EQ(sheet.vsp.pagePictures(i).size(), 1);
@@ -349,8 +361,10 @@ TEST_F(FrmPrintTest, TheLogoFileReplacesTheBuiltInPicture) {
     picture.setDotsPerMeterY(3780);
     const QString path = install.root() + QStringLiteral("/logo.png");
     ASSERT_TRUE(picture.save(path));
-    ScopedGlobal logo(gLogoFile, path);
+    Site withLogo = site;
+    withLogo.logoFile = path;
     frmPrint w;
+    w.setSite(withLogo);
     EXPECT_EQ(w.sheet().imgLogo.size(), QSize(64, 40));
     EXPECT_EQ(w.sheet().logoSizeTwips(), QSize(960, 600));
 }
@@ -360,8 +374,10 @@ TEST_F(FrmPrintTest, AMissingOrUnreadableLogoKeepsTheBuiltInPicture) {
     const QString bad = install.root() + QStringLiteral("/logo.bmp");
     vrm::test::writeFile(bad, "not a picture");
     for (const QString& path : QStringList{QString(install.root() + QStringLiteral("/none.png")), bad}) {
-        ScopedGlobal logo(gLogoFile, path);
+        Site withLogo = site;
+        withLogo.logoFile = path;
         frmPrint w;
+        w.setSite(withLogo);
         EXPECT_EQ(w.sheet().imgLogo.size(), QSize(32, 32));
     }
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -379,8 +395,10 @@ TEST_F(FrmPrintTest, ALogoThatIsAFifoIsNotReadAndKeepsTheBuiltInPicture) {
     const QString path = install.root() + QStringLiteral("/logo.png");
     vrm::test::FifoPeer fifo(path, vrm::test::FifoPeer::Side::Writes, png);
     ASSERT_TRUE(fifo.made());
-    ScopedGlobal logo(gLogoFile, path);
+    Site withLogo = site;
+    withLogo.logoFile = path;
     frmPrint w;
+    w.setSite(withLogo);
     fifo.finish();
     EXPECT_EQ(w.sheet().imgLogo.size(), QSize(32, 32));
 }
@@ -791,7 +809,6 @@ TEST(PrinterSelection, OffersOnlyWhatPrintingHonours) {
 class FrmPrintExport : public FrmPrintTest {
 protected:
     QTemporaryDir out;
-    void SetUp() override { gExeName = QStringLiteral("VRM604"); }
 };
 
 TEST_F(FrmPrintExport, SaveDocProposesTheTitleAndWritesTheChosenFile) {
@@ -872,6 +889,7 @@ TEST_F(FrmPrintExport, TheSaveDialogsStartInTheFolderLastSavedTo) {
 
     window.reset();
     frmPrint next;
+    next.setSite(site);
     next.sheet().ResetPage(35);
     next.sheet().vsp.DocBegin();
     next.sheet().vsp.DocParagraph(QStringLiteral("內容"));

@@ -22,16 +22,10 @@ class InitGCNTTest : public ::testing::Test {
 protected:
     TempInstall install;
     ScopedScriptedDialogs script;
+    Site site;
+    Session session;  // what the connection's set-up fills
 
-    void SetUp() override { InitGlobal(); }
-    void TearDown() override {
-        gCNT.reset();
-        gCntStr.clear();
-        gDBPwd.clear();
-        gAPID.clear();
-        gDBType.clear();
-        gDBNow.clear();
-    }
+    void SetUp() override { site = InitGlobal(install.prog(), install.programName()); }
 
     // What the suite's menu stores for the application system QX.
     static void storeConnection(const QString& cs, const QString& password, const QString& key = QStringLiteral("ZK_QRV")) {
@@ -55,16 +49,15 @@ TEST_P(InitGCNTEngines, OpensTheStoredConnectionWithItsPasswordAndFindsTheDialec
     TestDatabase db(GetParam());
     storeConnection(db.connectionString(), QStringLiteral("s3cret"));
 
-    EXPECT_TRUE(InitGCNT().connected);
+    EXPECT_TRUE(InitGCNT(site, session).connected);
 
-    ASSERT_TRUE(gCNT && gCNT->isOpen());
-    EXPECT_EQ(gAPID, QStringLiteral("QX"));
-    EXPECT_EQ(gDBPwd, QStringLiteral("s3cret"));
-    EXPECT_TRUE(gCntStr.endsWith(QStringLiteral(";Password=s3cret;")));
-    EXPECT_EQ(gDBType, GetParam() == Engine::SQLite ? QStringLiteral("SQL_DB") : QStringLiteral("PG_SQL"));
-    EXPECT_EQ(gDBNow, GetParam() == Engine::SQLite ? QStringLiteral("getDate()") : QStringLiteral("now()"));
+    ASSERT_TRUE(session.connection && session.connection->isOpen());
+    EXPECT_EQ(session.applicationID, QStringLiteral("QX"));
+    EXPECT_EQ(session.connectionString, db.connectionString() + QStringLiteral(";Password=s3cret;"));
+    EXPECT_EQ(session.dialect.dbType, GetParam() == Engine::SQLite ? QStringLiteral("SQL_DB") : QStringLiteral("PG_SQL"));
+    EXPECT_EQ(session.dialect.dbNow, GetParam() == Engine::SQLite ? QStringLiteral("getDate()") : QStringLiteral("now()"));
     EXPECT_TRUE(script->boxes.isEmpty());
-    EXPECT_FALSE(gCNT->execute(QStringLiteral("select 1 as one")).isEOF());
+    EXPECT_FALSE(session.database().execute(QStringLiteral("select 1 as one")).isEOF());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, InitGCNTEngines, ::testing::ValuesIn(kEngines),
@@ -72,11 +65,11 @@ INSTANTIATE_TEST_SUITE_P(Engines, InitGCNTEngines, ::testing::ValuesIn(kEngines)
 
 TEST_F(InitGCNTTest, ASitesOwnPasswordKeyFromTheSettingsFileUnscramblesThePassword) {
     install.writeIni("[PARAM]\nDBPwdKey=MySiteKey\n");
-    InitGlobal();
+    site = InitGlobal(install.prog(), install.programName());
     TestDatabase db(Engine::SQLite);
     storeConnection(db.connectionString(), QStringLiteral("pw"), QStringLiteral("MySiteKey"));
-    EXPECT_TRUE(InitGCNT().connected);
-    EXPECT_EQ(gDBPwd, QStringLiteral("pw"));
+    EXPECT_TRUE(InitGCNT(site, session).connected);
+    EXPECT_EQ(session.connectionString, db.connectionString() + QStringLiteral(";Password=pw;"));
     // The connection and the statements' dialect are in the activity log, the password masked.
     const QString log = fromCp950(readAll(install.logFile()));
     EXPECT_TRUE(log.contains(QStringLiteral(" 資料庫類型 SQL_DB"))) << log.toStdString();
@@ -84,7 +77,7 @@ TEST_F(InitGCNTTest, ASitesOwnPasswordKeyFromTheSettingsFileUnscramblesThePasswo
 }
 
 TEST_F(InitGCNTTest, WithoutAStoredConnectionStringTheProgramStopsWithAMessage) {
-    stopsWithItsMessage(InitGCNT());
+    stopsWithItsMessage(InitGCNT(site, session));
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_EQ(script->boxes[0].text, QStringLiteral("未設定連線字串!\r\n請系統管理人員檢查主選單系統設定"));
     EXPECT_EQ(script->boxes[0].icon, MsgIcon::Critical);
@@ -97,7 +90,7 @@ TEST_F(InitGCNTTest, AStoreThatCannotBeReadStopsWithItsPlaceNotAsIfEmpty) {
     storeConnection(QStringLiteral("Provider=SQLite;Data Source=/data/main.db"), QStringLiteral("pw"));
     writeFile(settingsStorePath(), QByteArray("\x00\x01\xff\xfe[SYS\n\x80\x81=\n", 12));
 
-    stopsWithItsMessage(InitGCNT());
+    stopsWithItsMessage(InitGCNT(site, session));
 
     const QString said = QStringLiteral("設定檔 ") + settingsStorePath() + QStringLiteral(" 的內容格式錯誤, 無法讀取");
     ASSERT_EQ(script->boxes.size(), 1);
@@ -111,7 +104,7 @@ TEST_F(InitGCNTTest, AConnectionThatCannotBeMadeStopsTheProgramWithoutShowingThe
     storeConnection(QStringLiteral("Provider=SQLite;Data Source=") + install.root() + QStringLiteral("/missing.db"),
                     QStringLiteral("Top$ecret"));
 
-    stopsWithItsMessage(InitGCNT());
+    stopsWithItsMessage(InitGCNT(site, session));
 
     if (networkIsUp()) {
         ASSERT_EQ(script->boxes.size(), 1);
@@ -140,9 +133,9 @@ TEST_P(InitGCNTPasswords, KeepTheDialectAndStayOutOfTheLog) {
     TestDatabase db(Engine::SQLite);
     storeConnection(db.connectionString(), password);
 
-    EXPECT_TRUE(InitGCNT().connected);
+    EXPECT_TRUE(InitGCNT(site, session).connected);
 
-    EXPECT_EQ(gDBType, QStringLiteral("SQL_DB"));
+    EXPECT_EQ(session.dialect.dbType, QStringLiteral("SQL_DB"));
     const QString log = fromCp950(readAll(install.logFile()));
     EXPECT_TRUE(log.contains(QStringLiteral("連線 ") + db.connectionString() + QStringLiteral(";Password=******; 資料庫類型 SQL_DB")))
         << log.toStdString();

@@ -22,21 +22,19 @@ namespace {
 TEST(InitGlobal, WithoutASettingsFileTakesTheDefaults) {
     TempInstall install;
     ScopedScriptedDialogs script;
-    gDateQuot.clear();
 
-    InitGlobal();
+    Site site = InitGlobal(install.prog(), install.programName());
 
-    EXPECT_EQ(gINIFile, install.prog() + QStringLiteral("/../DAT/ZKPARAM.INI"));
+    EXPECT_EQ(site.settingsFile, install.prog() + QStringLiteral("/../DAT/ZKPARAM.INI"));
     EXPECT_EQ(gLogFile, install.prog() + QStringLiteral("/../LOG/VRM604.LOG"));
     EXPECT_EQ(gErrFile, install.prog() + QStringLiteral("/../LOG/VRM604.ERR"));
-    EXPECT_EQ(gCalendar, QStringLiteral("YYYY/MM/DD"));
-    EXPECT_EQ(gDateSep, QStringLiteral("/"));
-    EXPECT_EQ(gAmtFmt, QStringLiteral("#,##0"));
-    EXPECT_EQ(gCustName, QString());
-    EXPECT_EQ(gLogoFile, QString());
-    EXPECT_EQ(gUserID, GetLoginUser().left(20));
-    EXPECT_EQ(gComputerName, GetComputerName());
-    EXPECT_EQ(gDateQuot, QStringLiteral("'"));
+    EXPECT_EQ(site.dates.calendar, QStringLiteral("YYYY/MM/DD"));
+    EXPECT_EQ(site.dates.separator, QStringLiteral("/"));
+    EXPECT_EQ(site.amountPicture, QStringLiteral("#,##0"));
+    EXPECT_EQ(site.customerName, QString());
+    EXPECT_EQ(site.logoFile, QString());
+    EXPECT_EQ(site.defaultUser, GetLoginUser().left(20));
+    EXPECT_EQ(site.computerName, GetComputerName());
     EXPECT_EQ(QDir::currentPath(), QDir(install.prog()).canonicalPath());
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -45,42 +43,42 @@ TEST(InitGlobal, ReadsTheSettingsOfSectionParam) {
     TempInstall install;
     install.writeIni("[OTHER]\r\nCustName=Wrong\r\n[PARAM]\r\nCustName=Head Office\r\nCalendar=CC/MM/DD\r\n"
                      "DateSep=-\r\nLogoFile=logo.bmp\r\nDefUserID=A123456789012345678901234\r\nAmtFmt=#,##0.00\r\n");
-    InitGlobal();
-    EXPECT_EQ(gCustName, QStringLiteral("Head Office"));
-    EXPECT_EQ(gCalendar, QStringLiteral("CC/MM/DD"));
-    EXPECT_EQ(gDateSep, QStringLiteral("-"));
-    EXPECT_EQ(gLogoFile, QStringLiteral("logo.bmp"));
-    EXPECT_EQ(gUserID, QStringLiteral("A123456789012345678901234"));  // a given DefUserID is not cut
-    EXPECT_EQ(gAmtFmt, QStringLiteral("#,##0.00"));
+    Site site = InitGlobal(install.prog(), install.programName());
+    EXPECT_EQ(site.customerName, QStringLiteral("Head Office"));
+    EXPECT_EQ(site.dates.calendar, QStringLiteral("CC/MM/DD"));
+    EXPECT_EQ(site.dates.separator, QStringLiteral("-"));
+    EXPECT_EQ(site.logoFile, QStringLiteral("logo.bmp"));
+    EXPECT_EQ(site.defaultUser, QStringLiteral("A123456789012345678901234"));  // a given DefUserID is not cut
+    EXPECT_EQ(site.amountPicture, QStringLiteral("#,##0.00"));
 }
 
 TEST(InitGlobal, AnEmptyDefUserIdTakesTheLoginName) {
     TempInstall install;
     install.writeIni("[PARAM]\nDefUserID=\n");
-    InitGlobal();
-    EXPECT_EQ(gUserID, GetLoginUser().left(20));
-    EXPECT_FALSE(gUserID.isEmpty());
+    Site site = InitGlobal(install.prog(), install.programName());
+    EXPECT_EQ(site.defaultUser, GetLoginUser().left(20));
+    EXPECT_FALSE(site.defaultUser.isEmpty());
 }
 
 TEST(InitGlobal, ReadsAChineseCustomerNameFromACodePage950File) {
     TempInstall install;
     install.writeIni("[PARAM]\r\nCustName=" + toCp950(QStringLiteral("台北總公司")) + "\r\n");
-    InitGlobal();
-    EXPECT_EQ(gCustName, QStringLiteral("台北總公司"));
+    Site site = InitGlobal(install.prog(), install.programName());
+    EXPECT_EQ(site.customerName, QStringLiteral("台北總公司"));
 }
 
 TEST(InitGlobal, ReadsAUtf8FileWithByteOrderMark) {
     TempInstall install;
     install.writeIni("\xEF\xBB\xBF[PARAM]\nCustName=" + QStringLiteral("高雄分公司").toUtf8() + "\n");
-    InitGlobal();
-    EXPECT_EQ(gCustName, QStringLiteral("高雄分公司"));
+    Site site = InitGlobal(install.prog(), install.programName());
+    EXPECT_EQ(site.customerName, QStringLiteral("高雄分公司"));
 }
 
 TEST(InitGlobal, AValueOf300CharactersIsCutTo255) {
     TempInstall install;
     install.writeIni("[PARAM]\nCustName=" + QByteArray(300, 'x') + "\n");
-    InitGlobal();
-    EXPECT_EQ(gCustName, QString(255, u'x'));
+    Site site = InitGlobal(install.prog(), install.programName());
+    EXPECT_EQ(site.customerName, QString(255, u'x'));
 }
 
 // A settings file that is a FIFO is not read (nor waited on): the defaults are taken and the
@@ -91,9 +89,9 @@ TEST(InitGlobal, ASettingsFileThatIsAFifoIsNotRead) {
     vrm::test::FifoPeer fifo(install.dat() + QStringLiteral("/ZKPARAM.INI"), vrm::test::FifoPeer::Side::Writes,
                              "[PARAM]\nCustName=FIFO\n");
     ASSERT_TRUE(fifo.made());
-    InitGlobal();
+    Site site = InitGlobal(install.prog(), install.programName());
     fifo.finish();
-    EXPECT_EQ(gCustName, QString());
+    EXPECT_EQ(site.customerName, QString());
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
@@ -106,8 +104,8 @@ TEST(InitGlobal, ALogoFileThatIsNoRegularFileIsNotedAndNotUsed) {
     vrm::test::FifoPeer fifo(logo, vrm::test::FifoPeer::Side::Writes, "not read");
     ASSERT_TRUE(fifo.made());
     install.writeIni("[PARAM]\nLogoFile=" + logo.toUtf8() + "\n");
-    InitGlobal();
-    EXPECT_EQ(gLogoFile, QString());
+    Site site = InitGlobal(install.prog(), install.programName());
+    EXPECT_EQ(site.logoFile, QString());
     EXPECT_TRUE(fromCp950(test::readAll(install.errFile()))
                     .contains(QStringLiteral("報表標誌 LogoFile=%1 不是一般檔案, 改用內建標誌").arg(logo)));
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -117,8 +115,8 @@ TEST(InitGlobal, ALogoFileThatIsNoRegularFileIsNotedAndNotUsed) {
     for (const char* name : {"real.png", "missing.png"}) {
         const QString path = install.root() + u'/' + QString::fromLatin1(name);
         install.writeIni("[PARAM]\nLogoFile=" + path.toUtf8() + "\n");
-        InitGlobal();
-        EXPECT_EQ(gLogoFile, path);
+        site = InitGlobal(install.prog(), install.programName());
+        EXPECT_EQ(site.logoFile, path);
     }
 }
 
@@ -134,7 +132,7 @@ TEST_P(LogTrim, DeletesALogLargerThan1000KB) {
     TempInstall install;
     writeFile(install.errFile(), QByteArray(GetParam().size, 'e'));
     writeFile(install.logFile(), QByteArray(GetParam().size, 'l'));
-    InitGlobal();
+    Site site = InitGlobal(install.prog(), install.programName());
     EXPECT_EQ(QFile::exists(install.errFile()), GetParam().kept);
     EXPECT_EQ(QFile::exists(install.logFile()), GetParam().kept);
 }
@@ -151,7 +149,7 @@ TEST(InitGlobal, TheLogTrimRemovesALinkNotItsTarget) {
         const QString target = install.root() + QStringLiteral("/own.txt");
         writeFile(target, QByteArray(size, 'o'));
         ASSERT_TRUE(QFile::link(target, install.logFile()));
-        InitGlobal();
+        const Site site = InitGlobal(install.prog(), install.programName());
         EXPECT_EQ(QFileInfo(install.logFile()).isSymLink(), size <= 1024000);
         EXPECT_EQ(QFileInfo(target).size(), size);
     }
@@ -161,8 +159,8 @@ TEST(InitGlobal, AMissingLogFolderDoesNotAffectStartUp) {
     TempInstall install(/*withLogFolder=*/false);
     ScopedScriptedDialogs script;
     install.writeIni("[PARAM]\nAmtFmt=0.0\n");
-    InitGlobal();
-    EXPECT_EQ(gAmtFmt, QStringLiteral("0.0"));
+    Site site = InitGlobal(install.prog(), install.programName());
+    EXPECT_EQ(site.amountPicture, QStringLiteral("0.0"));
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
@@ -172,16 +170,16 @@ TEST(InitGlobal, AnUnreadableAmountPictureIsLoggedOnceAndReplaced) {
     TempInstall install;
     ScopedScriptedDialogs script;
     install.writeIni("[PARAM]\nAmtFmt=#,##0;(#,##0)\n");
-    InitGlobal();
-    EXPECT_EQ(gAmtFmt, QStringLiteral("#,##0"));
+    Site site = InitGlobal(install.prog(), install.programName());
+    EXPECT_EQ(site.amountPicture, QStringLiteral("#,##0"));
     EXPECT_TRUE(script->boxes.isEmpty());
     const QString log = fromCp950(test::readAll(install.errFile()));
     EXPECT_TRUE(log.contains(QStringLiteral("InitGlobal"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("AmtFmt=#,##0;(#,##0)"))) << log.toStdString();
 
     install.writeIni("[PARAM]\nAmtFmt=$#,##0\n");
-    InitGlobal();
-    EXPECT_EQ(gAmtFmt, QStringLiteral("$#,##0"));
+    site = InitGlobal(install.prog(), install.programName());
+    EXPECT_EQ(site.amountPicture, QStringLiteral("$#,##0"));
 }
 
 // A calendar code that cannot show and read a date would refuse every date typed: it is said
@@ -198,25 +196,22 @@ TEST(InitGlobal, AnUnusableCalendarIsLoggedOnceAndReplaced) {
         TempInstall install;
         ScopedScriptedDialogs script;
         install.writeIni(QByteArray("[PARAM]\nCalendar=") + c.code + "\n");
-        InitGlobal();
-        EXPECT_EQ(gCalendar, QString::fromUtf8(c.used));
+        const Site site = InitGlobal(install.prog(), install.programName());
+        EXPECT_EQ(site.dates.calendar, QString::fromUtf8(c.used));
         const QString log = fromCp950(test::readAll(install.errFile()));
         EXPECT_EQ(log.contains(QStringLiteral("Calendar=") + QString::fromUtf8(c.code)), qstrcmp(c.code, c.used) != 0);
         EXPECT_TRUE(script->boxes.isEmpty());
     }
 }
 
-TEST(InitGlobal, AMissingProgramFolderIsLoggedUnderItsLabelAndLeavesTheLaterGlobalsEmpty) {
+TEST(InitGlobal, AMissingProgramFolderIsLoggedUnderItsLabelAndLeavesTheLaterSettingsEmpty) {
     TempInstall install;
     ScopedScriptedDialogs script;
-    gAppPath = install.root() + QStringLiteral("/missing");
-    gDateQuot.clear();
-    gCalendar.clear();
-    InitGlobal();
+    Site site = InitGlobal(install.root() + QStringLiteral("/missing"), install.programName());
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_TRUE(script->boxes[0].text.startsWith(QStringLiteral("處理程序: (InitGlobal)")));
-    EXPECT_EQ(gCalendar, QString());
-    EXPECT_EQ(gDateQuot, QString());
+    EXPECT_EQ(site.dates.calendar, QString());
+    EXPECT_EQ(site.defaultUser, QString());
 }
 
 }  // namespace

@@ -227,10 +227,16 @@ INSTANTIATE_TEST_SUITE_P(
                          },
                          "cmdExit", Qt::Key_Enter, QStringLiteral("2026/01/01")},
         DialogButtonCase{"StoreSelectionCancel",
-                         [](fmVRM604&) {
-                             Grid grid;
-                             return storeDispWindow().SelectStoreToGrid(grid) ? QStringLiteral("chosen")
-                                                                              : QStringLiteral("cancelled");
+                         [](fmVRM604& f) {
+                             // The store grid changes only with a confirmed choice.
+                             const auto rows = [&f] {
+                                 QStringList ids;
+                                 for (int row = 1; row < f.fgStore->Rows(); ++row) ids << f.fgStore->TextMatrix(row, 0);
+                                 return ids;
+                             };
+                             const QStringList before = rows();
+                             f.cmdSelectStore_Click();
+                             return rows() == before ? QStringLiteral("cancelled") : QStringLiteral("chosen");
                          },
                          "cmdCancel", Qt::Key_Return, QStringLiteral("cancelled")},
         // The message dialog's own default is 確定; the focused 取消 is pressed.

@@ -38,7 +38,7 @@ class ErrorLogEntry : public ::testing::TestWithParam<EntryCase> {};
 TEST_P(ErrorLogEntry, IsWrittenByteForByteInCodePage950) {
     const EntryCase& c = GetParam();
     TempInstall install;
-    InitGlobal();
+    InitGlobal(install.prog(), install.programName());
     ScopedScriptedDialogs script;
     ScopedClock clock(kAt);
 
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WriteErr, ShowsTheFailuresOwnDescriptionAfterABeepAndRestoresThePointer) {
     TempInstall install;
-    InitGlobal();
+    InitGlobal(install.prog(), install.programName());
     ScopedScriptedDialogs script;
     ScopedClock clock(kAt);
 
@@ -84,7 +84,7 @@ TEST(WriteErr, ShowsTheFailuresOwnDescriptionAfterABeepAndRestoresThePointer) {
 
 TEST(WriteErr, WithoutALogFolderStillShowsTheBoxAndCreatesNoFile) {
     TempInstall install(/*withLogFolder=*/false);
-    InitGlobal();
+    InitGlobal(install.prog(), install.programName());
     ScopedScriptedDialogs script;
 
     WriteErr(QStringLiteral("InitForm"), Failure(ErrCode::FileNotFound));
@@ -96,7 +96,7 @@ TEST(WriteErr, WithoutALogFolderStillShowsTheBoxAndCreatesNoFile) {
 
 TEST(WriteErr, TwoFailuresAppendTwoEntriesEachWithItsOwnTimeStamp) {
     TempInstall install;
-    InitGlobal();
+    InitGlobal(install.prog(), install.programName());
     ScopedScriptedDialogs script;
     {
         ScopedClock clock(kAt);
@@ -124,7 +124,7 @@ class WriteErrRetAnswer : public ::testing::TestWithParam<RetCase> {};
 
 TEST_P(WriteErrRetAnswer, IsTheUsersChoice) {
     TempInstall install;
-    InitGlobal();
+    InitGlobal(install.prog(), install.programName());
     ScopedScriptedDialogs script;
     script->answer(GetParam().userAnswer);
 
@@ -155,7 +155,7 @@ class AFailureInTheUsersWords : public ::testing::TestWithParam<InUserWordsCase>
 TEST_P(AFailureInTheUsersWords, ShowsItsCauseAndLogsTheSystemsReason) {
     const InUserWordsCase& c = GetParam();
     TempInstall install;
-    InitGlobal();
+    InitGlobal(install.prog(), install.programName());
     ScopedScriptedDialogs script;
     script->answer(vbNo);
     ScopedClock clock(kAt);
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, AFailureInTheUsersWords,
 
 TEST(WriteLog, AppendsOneTimeStampedLine) {
     TempInstall install;
-    InitGlobal();
+    InitGlobal(install.prog(), install.programName());
     ScopedClock clock(kAt);
 
     WriteLog(QStringLiteral("Retry count = 1"));
@@ -214,7 +214,7 @@ TEST(WriteLog, AFileMadeInAGroupWritableFolderIsGroupWritable) {
     const mode_t umaskBefore = umask(022);  // the usual one, whatever the runner's
     for (const Case& c : {Case{owner | groupRead | QFileDevice::WriteGroup, true}, Case{owner | groupRead, false}}) {
         TempInstall install;
-        InitGlobal();
+        InitGlobal(install.prog(), install.programName());
         ASSERT_TRUE(QFile::setPermissions(QFileInfo(install.logFile()).absolutePath(), c.folder));
         WriteLog(QStringLiteral("first"));
         WriteErrQuiet(QStringLiteral("A"), Failure(5));
@@ -242,7 +242,7 @@ class LoggedText : public ::testing::TestWithParam<EscapeCase> {};
 TEST_P(LoggedText, HasItsControlCharactersEscapedInBothLogs) {
     const EscapeCase& c = GetParam();
     TempInstall install;
-    InitGlobal();
+    InitGlobal(install.prog(), install.programName());
     ScopedScriptedDialogs script;
     ScopedClock clock(kAt);
     const QString text = QString::fromUtf16(c.text);
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The program's own texts keep their line breaks in the boxes.
 TEST(WriteErr, TheBoxKeepsTheLineBreaksOfItsText) {
     TempInstall install;
-    InitGlobal();
+    InitGlobal(install.prog(), install.programName());
     ScopedScriptedDialogs script;
     WriteErr(QStringLiteral("A"), Failure(-7, QStringLiteral("第一行\n第二行")));
     ASSERT_EQ(script->boxes.size(), 1);
@@ -301,7 +301,7 @@ TEST_P(SomethingElseAtTheLogPath, IsNeverWrittenThrough) {
     for (const bool activityLog : {true, false}) {
         SCOPED_TRACE(activityLog ? "VRM604.LOG" : "VRM604.ERR");
         TempInstall install;
-        InitGlobal();
+        InitGlobal(install.prog(), install.programName());
         ScopedScriptedDialogs script;
         const QString path = activityLog ? install.logFile() : install.errFile();
         const QString target = install.root() + QStringLiteral("/other/own.txt");

@@ -27,17 +27,17 @@ protected:
     vrm::test::TempInstall install;
     vrm::test::TestSite site{install};
     ScopedScriptedDialogs script;
-    std::unique_ptr<vrm::test::ScopedSharedConnection> shared;
+    Site settings;
+    Session session;
     void SetUp() override {
         install.writeIni("[PARAM]\nDefUserID=U001\n");
-        InitGlobal();
-        shared = std::make_unique<vrm::test::ScopedSharedConnection>(QStringLiteral("Provider=SQLite;Data Source=") +
-                                                                     site.mainDatabase());
+        settings = InitGlobal(install.prog(), install.programName());
+        session = vrm::test::openSession(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
     }
 };
 
 TEST_F(MainWindow, HasTheDesignSizeTitleAndBands) {
-    fmVRM604 form;
+    fmVRM604 form(settings, session);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("fmVRM604"));
     EXPECT_EQ(form.size(), QSize(800, 544));  // 12000 × 8160 twips
     EXPECT_EQ(form.lblHead[1]->text(), QStringLiteral("總部應收帳款月報表"));
@@ -50,7 +50,7 @@ TEST_F(MainWindow, HasTheDesignSizeTitleAndBands) {
 }
 
 TEST_F(MainWindow, LoadShowsTheUserTheVersionAndTheWindow) {
-    fmVRM604 form;
+    fmVRM604 form(settings, session);
     form.Form_Load();
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.lblStatus->text(), QStringLiteral("U001"));
@@ -61,14 +61,14 @@ TEST_F(MainWindow, LoadShowsTheUserTheVersionAndTheWindow) {
 }
 
 TEST_F(MainWindow, AClickOnTheStatusLineEmptiesIt) {
-    fmVRM604 form;
+    fmVRM604 form(settings, session);
     form.Form_Load();
     QTest::mouseClick(form.elaMsg, Qt::LeftButton);
     EXPECT_EQ(form.elaMsg->Caption(), QString());
 }
 
 TEST_F(MainWindow, NoToTheExitQuestionKeepsTheWindowOpenWhetherAskedByButtonOrCloseBox) {
-    fmVRM604 form;
+    fmVRM604 form(settings, session);
     form.Form_Load();
     script->answer(vbNo).answer(vbNo);
     QTest::mouseClick(form.cmdExit, Qt::LeftButton);
@@ -82,7 +82,7 @@ TEST_F(MainWindow, NoToTheExitQuestionKeepsTheWindowOpenWhetherAskedByButtonOrCl
 }
 
 TEST_F(MainWindow, YesToTheExitQuestionEndsTheProgram) {
-    fmVRM604 form;
+    fmVRM604 form(settings, session);
     form.Form_Load();
     script->answer(vbYes);
     ScopedEndProgramCatcher catcher;
@@ -90,7 +90,7 @@ TEST_F(MainWindow, YesToTheExitQuestionEndsTheProgram) {
 }
 
 TEST_F(MainWindow, IsPlacedAtTheBottomRightOfTheScreen) {
-    fmVRM604 form;
+    fmVRM604 form(settings, session);
     form.Form_Load();
     PlaceFormBottomRight(&form);
     const QRect screen = form.screen()->geometry();

@@ -28,7 +28,7 @@ QString dayRowText(const DayRow& row) {
 TEST(MaterialFigures, GroupedRowsInAnyOrderGiveEachListRowItsPerCellFigures) {
     TempInstall install;
     ScopedScriptedDialogs script;
-    InitGlobal();
+    const DateFormat dates = InitGlobal(install.prog(), install.programName()).dates;
     TestDatabase db(Engine::SQLite);
     db.createSchema();
     db.exec({QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M1', '麵粉', 10, 'A')"),
@@ -45,7 +45,7 @@ TEST(MaterialFigures, GroupedRowsInAnyOrderGiveEachListRowItsPerCellFigures) {
                     .arg(QString::fromUtf8(at), QString::fromUtf8(name), QString::fromUtf8(qty)));
     const std::unique_ptr<AdoConnection> connection = db.connect();
     const ReportContext context{*connection, dialectFor(connection->provider(), connection->connectionString),
-                                siteDateFormat()};
+                                dates};
     ReportCriteria criteria;
     ReportEvents events;
     ReportStatements sql(criteria, context, events);

@@ -32,9 +32,10 @@ protected:
         file.connectionString = QStringLiteral("Provider=SQLite;Data Source=") + install.prog() + QStringLiteral("/ZKMSG.MDB");
         file.open();
         file.execute(QStringLiteral("insert into Msg (MsgID, MsgText) values ('Nothing', NULL)"));
-        InitGlobal();
+        site = InitGlobal(install.prog(), install.programName());
     }
     void TearDown() override { gMsgCnn.reset(); }
+    Site site;
 };
 
 struct LookupCase {
@@ -48,7 +49,7 @@ struct LookupCase {
 class CatalogueLookups : public Catalogue, public ::testing::WithParamInterface<LookupCase> {};
 
 TEST_P(CatalogueLookups, FillThePlaceholdersInOrder) {
-    ASSERT_TRUE(InitMsgDB());
+    ASSERT_TRUE(InitMsgDB(site));
     const LookupCase& c = GetParam();
     EXPECT_EQ(LocalMsg(QString::fromUtf8(c.msgID), c.first, c.second, c.third), QString::fromUtf8(c.expected));
     EXPECT_EQ(ZKMSG(QString::fromUtf8(c.msgID), c.first, c.second, c.third), QString::fromUtf8(c.expected));
@@ -76,14 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Catalogue, ANamedCatalogueFileIsTakenFromTheSettings) {
     QFile::rename(install.prog() + QStringLiteral("/ZKMSG.MDB"), install.prog() + QStringLiteral("/MSG2.DB"));
     install.writeIni("[PARAM]\nZKMSG=MSG2.DB\n");
-    InitGlobal();
-    ASSERT_TRUE(InitMsgDB());
+    site = InitGlobal(install.prog(), install.programName());
+    ASSERT_TRUE(InitMsgDB(site));
     EXPECT_EQ(LocalMsg(QStringLiteral("ProgStopRun")), QStringLiteral("程式停止執行"));
 }
 
 TEST_F(Catalogue, WithoutTheFileOneBoxThenEveryLookupGivesItsKeyAndIsLoggedQuietly) {
     QFile::remove(install.prog() + QStringLiteral("/ZKMSG.MDB"));
-    EXPECT_FALSE(InitMsgDB());
+    EXPECT_FALSE(InitMsgDB(site));
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_EQ(script->boxes[0].text, QStringLiteral("Error Open MSGDB:") + install.prog() + QStringLiteral("/ZKMSG.MDB"));
     EXPECT_EQ(script->boxes[0].icon, MsgIcon::Information);
@@ -98,7 +99,7 @@ TEST_F(Catalogue, WithoutTheFileOneBoxThenEveryLookupGivesItsKeyAndIsLoggedQuiet
 
 TEST_F(Catalogue, AFileThatIsNoDatabaseIsLoggedUnderInitMsgDB) {
     writeFile(install.prog() + QStringLiteral("/ZKMSG.MDB"), QByteArray("not a database at all"));
-    EXPECT_FALSE(InitMsgDB());
+    EXPECT_FALSE(InitMsgDB(site));
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_TRUE(script->boxes[0].text.startsWith(QStringLiteral("處理程序: (InitMsgDB)")));
 }

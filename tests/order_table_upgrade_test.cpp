@@ -23,12 +23,13 @@ protected:
     TempInstall install;
     ScopedScriptedDialogs script;
     std::unique_ptr<TestDatabase> db;
+    Site site;
 
     void SetUp() override {
         VRM_REQUIRE_ENGINE(GetParam());
         install.writeIni("[PARAM]\nDefUserID=U001\n");
-        InitGlobal();
-        gExeName = QStringLiteral("VRM604");
+        site = InitGlobal(install.prog(), install.programName());
+        site.programName = QStringLiteral("VRM604");
         db = std::make_unique<TestDatabase>(GetParam());
     }
 
@@ -91,9 +92,9 @@ TEST_P(OrderTableUpgrade, AnOrderTableWithoutItsPriceColumnGetsItFilledForHeadOf
     db->createSchema(SchemaPart::Main, /*withUpgradeColumns=*/false);
     db->exec(QStringLiteral("ALTER TABLE matorder ADD COLUMN MatNo varchar(10) NULL"));
     fill();
-    ScopedSharedConnection shared(*db);
+    const Session session = openSession(*db);
 
-    UpdateDB();
+    UpdateDB(site, session);
 
     EXPECT_EQ(logMessages(), QStringList{QStringLiteral("新增欄位:(MatPrice)")});
     EXPECT_DOUBLE_EQ(lineOf("VRM001", "MatPrice").toDouble(), 35.0);
@@ -114,9 +115,9 @@ TEST_P(OrderTableUpgrade, AnOrderTableWithoutBothColumnsGetsBothAndTheirNumbers)
     db->exec({QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('D1', '雞蛋', 5, 'A')"),
               QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('D2', '雞蛋', 6, 'A')"),
               QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty) values ('VRM005', '2024/01/05 00:00:00', 'S1', '雞蛋', 1)")});
-    ScopedSharedConnection shared(*db);
+    const Session session = openSession(*db);
 
-    UpdateDB();
+    UpdateDB(site, session);
 
     EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("新增欄位:(MatNo)"), QStringLiteral("新增欄位:(MatPrice)")}));
     EXPECT_EQ(lineOf("VRM001", "MatNo"), QStringLiteral("M01"));
@@ -149,9 +150,9 @@ TEST_P(OrderTableUpgrade, AnUpToDateTableIsNotWritten) {
         return out;
     };
     const QStringList before = lines();
-    ScopedSharedConnection shared(*db);
+    const Session session = openSession(*db);
 
-    UpdateDB();
+    UpdateDB(site, session);
 
     EXPECT_EQ(lines(), before);
     EXPECT_EQ(lineOf("VRM002", "MatPrice"), QString());  // a listed material's line keeps no price
@@ -167,7 +168,7 @@ TEST_P(OrderTableUpgrade, AFillThatFailsTakesItsColumnBackForTheNextStart) {
     db->createSchema(SchemaPart::Main, /*withUpgradeColumns=*/false);
     fill();
     db->exec(QStringLiteral("ALTER TABLE matlist RENAME TO matlist_away"));
-    ScopedSharedConnection shared(*db);
+    const Session session = openSession(*db);
     // While the failure's box is open the upgrade holds nothing: another workstation's
     // statement on the order table goes through at once.
     int heldWrites = 0;
@@ -183,7 +184,7 @@ TEST_P(OrderTableUpgrade, AFillThatFailsTakesItsColumnBackForTheNextStart) {
         }
     };
 
-    EXPECT_EQ(UpdateDB(), (QStringList{QStringLiteral("MatNo"), QStringLiteral("MatPrice")}));
+    EXPECT_EQ(UpdateDB(site, session), (QStringList{QStringLiteral("MatNo"), QStringLiteral("MatPrice")}));
     EXPECT_EQ(heldWrites, 0);
 
     EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("無法新增欄位(MatNo)"), QStringLiteral("無法新增欄位(MatPrice)")}));
@@ -195,7 +196,7 @@ TEST_P(OrderTableUpgrade, AFillThatFailsTakesItsColumnBackForTheNextStart) {
         EXPECT_TRUE(errors.contains(QStringLiteral("處理程序: (%1)").arg(QString::fromLatin1(label)))) << label;
 
     db->exec(QStringLiteral("ALTER TABLE matlist_away RENAME TO matlist"));
-    EXPECT_EQ(UpdateDB(), QStringList());
+    EXPECT_EQ(UpdateDB(site, session), QStringList());
 
     EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("新增欄位:(MatNo)"), QStringLiteral("新增欄位:(MatPrice)"),
                                           QStringLiteral("無法新增欄位(MatNo)"), QStringLiteral("無法新增欄位(MatPrice)")}));
@@ -211,9 +212,9 @@ TEST_P(OrderTableUpgrade, AColumnThatCannotBeAddedIsShownInTheEnginesWords) {
     std::unique_ptr<ScopedReadOnlyFolder> lock;
     const QString why = makeReadOnly(lock);
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-    ScopedSharedConnection shared(*db);
+    const Session session = openSession(*db);
 
-    EXPECT_EQ(UpdateDB(), (QStringList{QStringLiteral("MatNo"), QStringLiteral("MatPrice")}));
+    EXPECT_EQ(UpdateDB(site, session), (QStringList{QStringLiteral("MatNo"), QStringLiteral("MatPrice")}));
 
     const QString engineWords = GetParam() == Engine::SQLite ? QStringLiteral("attempt to write a readonly database")
                                                              : QStringLiteral("read-only transaction");
@@ -236,8 +237,8 @@ TEST_P(OrderTableUpgrade, AColumnThatCannotBeAddedIsShownInTheEnginesWords) {
 TEST_P(OrderTableUpgrade, WithoutAnOrderTableBothColumnsAreNotedAsNotAdded) {
     db->createSchema(SchemaPart::Main);
     db->exec(QStringLiteral("DROP TABLE matorder"));
-    ScopedSharedConnection shared(*db);
-    EXPECT_EQ(UpdateDB(), QStringList());  // nothing to add to: the reports say so themselves
+    const Session session = openSession(*db);
+    EXPECT_EQ(UpdateDB(site, session), QStringList());  // nothing to add to: the reports say so themselves
     EXPECT_EQ(logMessages(), (QStringList{QStringLiteral("無法新增欄位(MatNo)"), QStringLiteral("無法新增欄位(MatPrice)")}));
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -245,8 +246,8 @@ TEST_P(OrderTableUpgrade, WithoutAnOrderTableBothColumnsAreNotedAsNotAdded) {
 TEST_P(OrderTableUpgrade, AFailingActivityLogIsNotedQuietly) {
     db->createSchema(SchemaPart::Main, /*withUpgradeColumns=*/false);
     db->exec(QStringLiteral("DROP TABLE xxAPLOG"));
-    ScopedSharedConnection shared(*db);
-    UpdateDB();
+    const Session session = openSession(*db);
+    UpdateDB(site, session);
     EXPECT_TRUE(script->boxes.isEmpty());
     EXPECT_EQ(fromCp950(readAll(install.errFile())).count(QStringLiteral("處理程序: (WriteAPLog)")), 2);
     EXPECT_EQ(lineOf("nothing", "MatPrice"), QStringLiteral("<none>"));  // the columns were still added

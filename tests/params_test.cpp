@@ -19,7 +19,7 @@ class Params : public ::testing::TestWithParam<Engine> {
 protected:
     TempInstall install;
     ScopedScriptedDialogs script;
-    void SetUp() override { InitGlobal(); }
+    void SetUp() override { InitGlobal(install.prog(), install.programName()); }
 };
 
 TEST_P(Params, ReadsNamedValuesOfTheParameterTable) {
@@ -30,33 +30,35 @@ TEST_P(Params, ReadsNamedValuesOfTheParameterTable) {
              QStringLiteral("insert into xxPARAM (ParamID, ParamValue) values ('O''Brien', 'apostrophe')"),
              QStringLiteral("insert into xxPARAM (ParamID, ParamValue) values ('NullOne', NULL)"),
              QStringLiteral("insert into xxPARAM (ParamID, ParamValue) values ('EmptyOne', '')")});
-    ScopedSharedConnection shared(db);
+    const Session session = openSession(db);
 
+    QString sent;
+    session.database().statementWatch = [&sent](const QString& statement) { sent = statement; };
     QString value = QStringLiteral("untouched");
-    EXPECT_TRUE(getParamValue(QStringLiteral("ShiftMatRpt"), value));
+    EXPECT_TRUE(getParamValue(session.database(), session.dialect, QStringLiteral("ShiftMatRpt"), value));
     EXPECT_EQ(value, QStringLiteral("y"));
-    EXPECT_EQ(gSQL, GetParam() == Engine::PostgreSQL
+    EXPECT_EQ(sent, GetParam() == Engine::PostgreSQL
                         ? QStringLiteral("Select *  from xxPARAM WHERE upper(ParamID) = 'SHIFTMATRPT'")
                         : QStringLiteral("Select *  from xxPARAM WHERE ParamID = 'ShiftMatRpt'"));
 
-    EXPECT_TRUE(getParamValue(QStringLiteral("O'Brien"), value));
+    EXPECT_TRUE(getParamValue(session.database(), session.dialect, QStringLiteral("O'Brien"), value));
     EXPECT_EQ(value, QStringLiteral("apostrophe"));
 
     value = QStringLiteral("untouched");
-    EXPECT_FALSE(getParamValue(QStringLiteral("NullOne"), value));
+    EXPECT_FALSE(getParamValue(session.database(), session.dialect, QStringLiteral("NullOne"), value));
     EXPECT_EQ(value, QString());
 
     value = QStringLiteral("untouched");
-    EXPECT_FALSE(getParamValue(QStringLiteral("EmptyOne"), value));
+    EXPECT_FALSE(getParamValue(session.database(), session.dialect, QStringLiteral("EmptyOne"), value));
     EXPECT_EQ(value, QString());
 
     value = QStringLiteral("untouched");
-    EXPECT_FALSE(getParamValue(QStringLiteral("Missing"), value));
+    EXPECT_FALSE(getParamValue(session.database(), session.dialect, QStringLiteral("Missing"), value));
     EXPECT_EQ(value, QStringLiteral("untouched"));
 
     if (GetParam() == Engine::PostgreSQL) {
         // Letter case is ignored on PostgreSQL.
-        EXPECT_TRUE(getParamValue(QStringLiteral("shiftmatrpt"), value));
+        EXPECT_TRUE(getParamValue(session.database(), session.dialect, QStringLiteral("shiftmatrpt"), value));
         EXPECT_EQ(value, QStringLiteral("y"));
     }
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -66,9 +68,9 @@ TEST_P(Params, ReadsNamedValuesOfTheParameterTable) {
 TEST_P(Params, AMissingTableAnswersFalseWithOneQuietLogEntry) {
     VRM_REQUIRE_ENGINE(GetParam());
     TestDatabase db(GetParam());
-    ScopedSharedConnection shared(db);
+    const Session session = openSession(db);
     QString value = QStringLiteral("untouched");
-    EXPECT_FALSE(getParamValue(QStringLiteral("ShiftMatRpt"), value));
+    EXPECT_FALSE(getParamValue(session.database(), session.dialect, QStringLiteral("ShiftMatRpt"), value));
     EXPECT_EQ(value, QStringLiteral("untouched"));
     EXPECT_TRUE(script->boxes.isEmpty());
     EXPECT_EQ(script->beeps, 0);

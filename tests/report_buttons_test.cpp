@@ -99,19 +99,17 @@ TEST(ReportButtonsOnAnOrderTableNotUpgraded, RefuseTheReportsThatNeedTheMissingC
     TestSite site{install};
     ScopedScriptedDialogs script;
     install.writeIni("[PARAM]\nDefUserID=U001\n");
-    InitGlobal();
-    gExeName = QStringLiteral("VRM604");
+    const Site settings = InitGlobal(install.prog(), install.programName());
     const QString cs = QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase();
     {
-        ScopedSharedConnection shared(cs);
+        const Session setUp = openSession(cs);
         for (const char* sql : {"insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S01', '01', '台北店', 'Z1', 1)",
                                 "ALTER TABLE matorder DROP COLUMN MatNo", "ALTER TABLE matorder DROP COLUMN MatPrice"})
-            sharedConnection().execute(QString::fromUtf8(sql));
+            setUp.database().execute(QString::fromUtf8(sql));
     }
     ScopedReadOnlyFolder locked(site.mainDatabase());  // the database file, immutable for root too
     if (!locked.failure().isEmpty()) GTEST_SKIP() << locked.failure().toStdString();
-    ScopedSharedConnection shared(cs);
-    fmVRM604 form;
+    fmVRM604 form(settings, openSession(cs));
     form.Form_Load();
     ASSERT_EQ(script->boxes.size(), 2);
     EXPECT_TRUE(script->boxes[1].text.contains(QStringLiteral("無法在 MatOrder 新增欄位 MatPrice: attempt to write a readonly database")))
@@ -194,23 +192,6 @@ TEST_F(ReportButtons, ReportEShowsItsProgressOnTheStatusLine) {
     EXPECT_EQ(status(), QString());
 }
 
-// The captions the status line was painted with.
-class PaintedCaptions : public QObject {
-public:
-    explicit PaintedCaptions(StatusPanel* panel) : m_panel(panel) { panel->installEventFilter(this); }
-    QStringList captions;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && (captions.isEmpty() || captions.last() != m_panel->Caption()))
-            captions << m_panel->Caption();
-        return false;
-    }
-
-private:
-    StatusPanel* m_panel;
-};
-
 TEST_F(ReportButtons, ReportsAToCPaintTheStoreTheyAreReadingOnTheStatusLine) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -229,13 +210,20 @@ TEST_F(ReportButtons, ReportsAToCPaintTheStoreTheyAreReadingOnTheStatusLine) {
 }
 
 TEST_F(ReportButtons, TheSiteChoosesTheStatementsTheFiguresComeFrom) {
+    QString last;
+    session.database().statementWatch = [&last](const QString& statement) { last = statement; };
     choose({QStringLiteral("S01")});
     click(form->cmdPrint1);
-    EXPECT_TRUE(gSQL.contains(QStringLiteral(" inner join "))) << gSQL.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral(" inner join "))) << last.toStdString();
     install.writeIni("[PARAM]\nDefUserID=U001\nReportStatements=PerCell\n");
-    InitGlobal();
+    // A window of the site that chose so.
+    settings = InitGlobal(install.prog(), install.programName());
+    openMainWindow();
+    form->txtDateB->setText(QStringLiteral("2026/01/01"));
+    form->txtDateE->setText(QStringLiteral("2026/01/03"));
+    choose({QStringLiteral("S01")});
     click(form->cmdPrint1);
-    EXPECT_TRUE(gSQL.contains(QStringLiteral("   And MatName = '砂糖'"))) << gSQL.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("   And MatName = '砂糖'"))) << last.toStdString();
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->lines.at(3), QStringLiteral("麵粉|35|10||4|14|490"));
 }
@@ -283,7 +271,7 @@ TEST_F(ReportButtons, ACriteriaStopLeavesItsMessageExceptInReportC) {
 
 TEST_F(ReportButtons, ADatabaseFailureIsLoggedUnderTheReportsLabelAndShowsNoPreview) {
     choose({QStringLiteral("S01")});
-    sharedConnection().execute(QStringLiteral("drop table matorder"));
+    session.database().execute(QStringLiteral("drop table matorder"));
     const std::vector<std::pair<QPushButton*, QString>> cases{
         {form->cmdPrint1, QStringLiteral("fmVRM604_cmdPrint1_Click")},
         {form->cmdPrint2, QStringLiteral("fmVRM604_cmdPrint2_Click")},

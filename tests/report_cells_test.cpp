@@ -51,14 +51,16 @@ protected:
     TempInstall install;
     ScopedScriptedDialogs script;
     std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<ScopedSharedConnection> shared;
+    Session session;  // on db
+    Site site;
     ReportSheet sheet;
     ReportCriteria criteria;
     QTemporaryDir out;
 
     void SetUp() override {
         VRM_REQUIRE_ENGINE(std::get<0>(GetParam()));
-        InitGlobal();
+        site = InitGlobal(install.prog(), install.programName());
+        sheet.setSite(site);
         db = std::make_unique<TestDatabase>(std::get<0>(GetParam()));
         db->createSchema();
         db->exec({QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M01', 'A|B', 10, 'A')"),
@@ -72,7 +74,7 @@ protected:
         receipt("2026/01/01", "A|B", "1");
         receipt("2026/01/02", "x;y", "2");
         receipt("2026/01/03", "=HYPERLINK(\"http://x\")", "-1");
-        shared = std::make_unique<ScopedSharedConnection>(*db);
+        session = openSession(*db);
 
         criteria.dateBText = QStringLiteral("2026/01/01");
         criteria.dateEText = QStringLiteral("2026/01/03");
@@ -100,7 +102,7 @@ QStringList padded(QStringList cells, int count) {
 
 TEST_P(ReportCells, NamesStayOneCellAndFiguresKeepTheirColumns) {
     const CellsCase& c = std::get<1>(GetParam());
-    ASSERT_EQ(produceReport(c.report, criteria, sessionContext(), sheet, ReportEvents{}), ReportOutcome::Finished);
+    ASSERT_EQ(produceReport(c.report, criteria, reportContext(session, site.dates), sheet, ReportEvents{}), ReportOutcome::Finished);
     const int columns = sheet.exportColumns();
 
     // The export rows.

@@ -78,13 +78,13 @@ protected:
     ScopedClock clock{QDateTime(QDate(2026, 1, 10), QTime(9, 0))};
     QTemporaryDir out;
     QString command = install.prog() + QStringLiteral("/vrm604-report");
+    Site settings;
 
     void SetUp() override {
         install.writeIni("[PARAM]\nDefUserID=U001\nCustName=測試總部\n");
         ASSERT_TRUE(QFile::copy(QStringLiteral(VRM604_REPORT_EXE), command));
-        InitGlobal();
-        gExeName = QStringLiteral("VRM604");
-        ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+        settings = InitGlobal(install.prog(), install.programName());
+        const Session session = openSession(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
         for (const char* sql : {
                  "insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S01', '01', '台北店', 'Z1', 1)",
                  "insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S02', '01', '台中店', 'Z2', 1)",
@@ -95,7 +95,7 @@ protected:
                  "insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
                  "values ('VRM002', '2026/01/03 00:00:00', 'S02', 'Baker''s 酵母', 4, 'M02', 1200.5)",
                  "insert into matio (OpDate, StoreID, MatName, inQty) values ('2026/01/02 00:00:00', 'VRM', '麵粉', 8)"})
-            sharedConnection().execute(QString::fromUtf8(sql));
+            session.database().execute(QString::fromUtf8(sql));
     }
 
     // The command as a scheduled run starts it: the menu's hand-over written just before.
@@ -115,8 +115,8 @@ protected:
 
     // The same report through the window: the button, then "存檔CSV" in the preview.
     QByteArray windowCsv(QPushButton* fmVRM604::*button, const QStringList& stores, int* pages) {
-        ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
-        fmVRM604 form;
+        const Session session = openSession(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+        fmVRM604 form(settings, session);
         form.Form_Load();
         QApplication::setActiveWindow(&form);
         form.txtDateB->setText(QStringLiteral("2026/01/01"));
@@ -400,10 +400,10 @@ TEST_F(ReportCommandTest, AZoneCodeChoosesTheStoresOfItsZone) {
 // every page, as the preview does; the first page of each section has its heading besides.
 TEST_F(ReportCommandTest, EveryPageOfAStoresSectionInThePdfNamesTheStore) {
     {
-        ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+        const Session session = openSession(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
         QStringList materials;
         for (int i = 0; i < 150; ++i) materials << QStringLiteral("('X%1', '材料%1', 1, 'A')").arg(i, 3, 10, QLatin1Char('0'));
-        sharedConnection().execute(QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ") +
+        session.database().execute(QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ") +
                                    materials.join(u','));
     }
     const QString pdf = out.filePath(QStringLiteral("a.pdf"));
@@ -613,8 +613,8 @@ TEST_F(ReportCommandTest, ADatabaseFaultEndsTheRunWithItsMessage) {
     const std::vector<Fault> faults{
         {"NoStoreTable",
          [&] {
-             ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + db);
-             sharedConnection().execute(QStringLiteral("drop table store"));
+             const Session session = openSession(QStringLiteral("Provider=SQLite;Data Source=") + db);
+             session.database().execute(QStringLiteral("drop table store"));
          },
          "store"},
         {"NotADatabase", [&] { writeFile(db, QByteArray(4096, 'x')); }, "not a database"}};
@@ -660,8 +660,8 @@ TEST_F(ReportCommandTest, ALockedDatabaseEndsTheRunInTheEnginesWords) {
 // new column or a column whose head-office lines are all filled.
 TEST_F(ReportCommandTest, AnUpgradeKilledAtAnyMomentLeavesItCompleteOrAbsent) {
     {
-        ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
-        AdoConnection& c = sharedConnection();
+        const Session session = openSession(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+        AdoConnection& c = session.database();
         c.execute(QStringLiteral("ALTER TABLE matorder DROP COLUMN MatNo"));
         c.execute(QStringLiteral("ALTER TABLE matorder DROP COLUMN MatPrice"));
         c.BeginTrans();
@@ -690,11 +690,11 @@ TEST_F(ReportCommandTest, AnUpgradeKilledAtAnyMomentLeavesItCompleteOrAbsent) {
         p.kill();
         p.waitForFinished();
 
-        ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+        const Session session = openSession(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
         for (const char* column : {"MatNo", "MatPrice"}) {
             SCOPED_TRACE(column);
             try {
-                RecordSet rs = sharedConnection().execute(
+                RecordSet rs = session.database().execute(
                     QStringLiteral("select count(*) as n from matorder where %1 is null and left(OrderNo,3) = 'VRM'")
                         .arg(QString::fromLatin1(column)));
                 EXPECT_EQ(rs.text(QStringLiteral("n")), QStringLiteral("0")) << "a column half filled";
@@ -711,9 +711,9 @@ TEST_F(ReportCommandTest, AnUpgradeKilledAtAnyMomentLeavesItCompleteOrAbsent) {
 // Report E, which reads no order line, still runs.
 TEST_F(ReportCommandTest, AnOrderTableThatCannotBeUpgradedRefusesTheReportsThatNeedIt) {
     {
-        ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
-        sharedConnection().execute(QStringLiteral("ALTER TABLE matorder DROP COLUMN MatNo"));
-        sharedConnection().execute(QStringLiteral("ALTER TABLE matorder DROP COLUMN MatPrice"));
+        const Session session = openSession(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+        session.database().execute(QStringLiteral("ALTER TABLE matorder DROP COLUMN MatNo"));
+        session.database().execute(QStringLiteral("ALTER TABLE matorder DROP COLUMN MatPrice"));
     }
     ScopedReadOnlyFolder locked(site.mainDatabase());  // the database file, immutable for root too
     if (!locked.failure().isEmpty()) GTEST_SKIP() << locked.failure().toStdString();
@@ -743,10 +743,10 @@ TEST_F(ReportCommandTest, AnOrderTableThatCannotBeUpgradedRefusesTheReportsThatN
 // and the database file is byte for byte what it was.
 TEST_F(ReportCommandTest, AnUpToDateDatabaseIsNotWrittenAndALineWithoutAPriceHasNoAmount) {
     {
-        ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
-        sharedConnection().execute(
+        const Session session = openSession(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
+        session.database().execute(
             QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M03', '砂糖', 4.25, 'A')"));
-        sharedConnection().execute(QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty) "
+        session.database().execute(QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty) "
                                                   "values ('VRM003', '2026/01/02 00:00:00', 'S01', '砂糖', 3)"));
     }
     const QByteArray before = readAll(site.mainDatabase());

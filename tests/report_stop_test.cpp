@@ -55,11 +55,11 @@ protected:
         startSession();
         for (int s = 1; s <= kStores; ++s) {
             const QString store = QStringLiteral("S%1").arg(s, 2, 10, QLatin1Char('0'));
-            sharedConnection().execute(
+            session.database().execute(
                 QStringLiteral("insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('%1', '01', '店', 'Z1', %2)")
                     .arg(store)
                     .arg(s));
-            sharedConnection().execute(QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
+            session.database().execute(QStringLiteral("insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
                                                       "values ('VRM%1', '2026/01/02 00:00:00', '%2', '麵粉', %1, 'M01', 35)")
                                            .arg(s)
                                            .arg(store));
@@ -129,6 +129,7 @@ TEST_P(StopARun, AsksAndStopsOrGoesOn) {
     script->answer(c.answer);
     if (c.request == Request::Close && c.answer == vbYes) script->answer(vbNo);  // then "確定要離開嗎?"
 
+    const PaintedCaptions painted(form->elaMsg);
     buttonOf(c.report)->click();
 
     // Asked while the run was on, at the moment the user asked.
@@ -146,7 +147,8 @@ TEST_P(StopARun, AsksAndStopsOrGoesOn) {
             ASSERT_EQ(boxesSeen.size(), 2);
             EXPECT_EQ(boxesSeen[1].text, QStringLiteral("確定要離開嗎?"));
             EXPECT_TRUE(boxesSeen[1].formEnabled);
-            EXPECT_EQ(gMsg, QStringLiteral("已停止產生報表"));
+            // The status line said so before the close cleared it.
+            EXPECT_TRUE(painted.captions.contains(QStringLiteral("已停止產生報表"))) << painted.captions.join(u',').toStdString();
         } else {
             EXPECT_EQ(boxesSeen.size(), 1);
             EXPECT_EQ(form->elaMsg->Caption(), QStringLiteral("已停止產生報表"));

@@ -131,7 +131,7 @@ protected:
     std::vector<Chain> chains;
 
     void SetUp() override {
-        InitGlobal();
+        InitGlobal(install.prog(), install.programName());
         const QStringList statements = ChainGenerator(GetParam()).statements();
         for (Engine engine : kEngines) {
             if (!unavailableReason(engine).empty()) continue;
@@ -164,7 +164,7 @@ protected:
         events.status = events.notice = [&](const QString& message) { said += "said: " + message.toUtf8() + '\n'; };
         const ReportContext context{*chain.connection,
                                     dialectFor(chain.connection->provider(), chain.connection->connectionString),
-                                    siteDateFormat()};
+                                    DateFormat{QStringLiteral("YYYY/MM/DD"), QStringLiteral("/")}};
         ReportSheet sheet;
         sheet.setPagesWanted(pages);
         try {

@@ -46,7 +46,8 @@ protected:
     TempInstall install;
     ScopedScriptedDialogs script;
     std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<ScopedSharedConnection> shared;
+    Session session;  // on db
+    Site site;
     ReportSheet sheet;
     ReportCriteria criteria;
     QStringList statusMessages, notices, progress, storeProgress;
@@ -61,7 +62,8 @@ protected:
 
     void SetUp() override {
         VRM_REQUIRE_ENGINE(GetParam());
-        InitGlobal();
+        site = InitGlobal(install.prog(), install.programName());
+        sheet.setSite(site);
         db = std::make_unique<TestDatabase>(GetParam());
         db->createSchema();
         // Three materials of two types; S01 orders flour on the 1st and 3rd, sugar and its
@@ -78,7 +80,7 @@ protected:
         order("PO001", "2026/01/02", "S01", "麵粉", "100", "35");
         order("VRM005", "2026/01/02", "S02", "麵粉", "3", "30");
         order("VRM006", "2026/01/04", "S01", "麵粉", "7", "35");
-        shared = std::make_unique<ScopedSharedConnection>(*db);
+        session = openSession(*db);
 
         criteria.dateBText = QStringLiteral("2026/01/01");
         criteria.dateEText = QStringLiteral("2026/01/03");
@@ -116,7 +118,7 @@ protected:
     }
 
     ReportOutcome run(Report report) {
-        return produceReport(report, criteria, sessionContext(), sheet, events);
+        return produceReport(report, criteria, reportContext(session, site.dates), sheet, events);
     }
     QStringList lines(Report report) {
         EXPECT_EQ(run(report), ReportOutcome::Finished);
@@ -425,7 +427,7 @@ TEST_P(Reports, ReportDAddsTheBusinessTaxWhenTheSiteAsks) {
 }
 
 // A run reads only the connection it is given, the site's switch of report D included: the
-// program's shared connection here is another database, without the switch.
+// fixture's session here is on another database, without the switch.
 TEST_P(Reports, ARunReadsEverythingThroughTheConnectionItIsGiven) {
     TestDatabase other(GetParam());
     other.createSchema();
@@ -435,7 +437,7 @@ TEST_P(Reports, ARunReadsEverythingThroughTheConnectionItIsGiven) {
                 QStringLiteral("insert into xxPARAM (ParamID, ParamValue) values ('VRM604_D_AddTax', 'Y')")});
     const std::unique_ptr<AdoConnection> connection = other.connect();
     const ReportContext context{*connection, dialectFor(connection->provider(), connection->connectionString),
-                                siteDateFormat()};
+                                site.dates};
     criteria.matType = QStringLiteral("T");
     ASSERT_EQ(produceReport(Report::D, criteria, context, sheet, events), ReportOutcome::Finished);
     EXPECT_EQ(exportText(sheet).last(), QStringLiteral("合計金額：1,010       營業稅：51       總計金額：1,061"));
@@ -648,7 +650,7 @@ TEST_P(Reports, GroupedStatementsDoNotGrowWithMaterialsOrDays) {
             criteria.perCellStatements = perCell;
             statements = 0;
             ASSERT_EQ(run(c.report), ReportOutcome::Finished);
-            // Report D reads its tax switch besides, on the shared connection.
+            // Report D reads its tax switch besides, on the same connection.
             EXPECT_EQ(statements, perCell ? c.perCell : c.grouped) << (perCell ? "per cell" : "grouped");
         }
     }
@@ -767,7 +769,7 @@ TEST_P(Reports, EveryPageOfAStoreSectionNamesItsStoreInTheHeader) {
         SCOPED_TRACE(reportLetter(report).toStdString());
         ReportSheet bare;  // the same report without the page header and footer
         bare.vsp.setEndDocHandler({});
-        ASSERT_EQ(produceReport(report, criteria, sessionContext(), bare, events), ReportOutcome::Finished);
+        ASSERT_EQ(produceReport(report, criteria, reportContext(session, site.dates), bare, events), ReportOutcome::Finished);
         ASSERT_EQ(run(report), ReportOutcome::Finished);
         const PrintDocument& d = sheet.vsp;
 
@@ -835,7 +837,7 @@ TEST_P(Reports, PagesWrittenOutAtOnceAreThePagesKeptInMemory) {
         criteria.matType = report == Report::C ? QString() : QStringLiteral("X");
         ReportSheet spilled;
         spilled.vsp.setSpillBytes(0);
-        ASSERT_EQ(produceReport(report, criteria, sessionContext(), spilled, events), ReportOutcome::Finished);
+        ASSERT_EQ(produceReport(report, criteria, reportContext(session, site.dates), spilled, events), ReportOutcome::Finished);
         ASSERT_EQ(run(report), ReportOutcome::Finished);
         ASSERT_GE(sheet.vsp.DocPageCount(), 2);
         EXPECT_LE(spilled.vsp.heldPages(), 2);
@@ -963,7 +965,7 @@ TEST_P(Reports, ThePeriodIsCheckedFirst) {
     criteria.dateEText = QStringLiteral("2025/12/31");
     EXPECT_EQ(run(Report::C), ReportOutcome::Stopped);
     EXPECT_EQ(statusMessages, (QStringList{QStringLiteral("請輸入查詢日期區間"), QStringLiteral("日期設定錯誤")}));
-    EXPECT_EQ(gMsg, QStringLiteral("日期設定錯誤"));
+    EXPECT_EQ(statusMessages.constLast(), QStringLiteral("日期設定錯誤"));
 }
 
 TEST_P(Reports, ADatabaseFailureIsThrown) {

@@ -33,13 +33,13 @@ protected:
     TempInstall install;
     ScopedScriptedDialogs script;
     std::unique_ptr<TestDatabase> menu;
+    Session session;  // of application system QX; the check fills in user and group
 
     void SetUp() override {
         VRM_REQUIRE_ENGINE(GetParam());
         installCatalogue(install, {});  // every message key stands for its text
-        InitGlobal();
-        InitMsgDB();
-        gAPID = QStringLiteral("QX");
+        InitMsgDB(InitGlobal(install.prog(), install.programName()));
+        session.applicationID = QStringLiteral("QX");
         menu = std::make_unique<TestDatabase>(GetParam());
         menu->createSchema(SchemaPart::Menu);
         menu->exec({QStringLiteral("insert into ZK_User (UserID, GrpID) values ('U001', 'G01')"),
@@ -54,10 +54,7 @@ protected:
                     QStringLiteral("insert into ZK_Right (GrpID, APID, ProgID, RFlag) values ('G04', 'QX', 'VRM604', '')"),
                     QStringLiteral("insert into ZK_Right (GrpID, APID, ProgID, RFlag) values ('G05', 'ZZ', 'VRM604', 'Y')")});
     }
-    void TearDown() override {
-        gAPID.clear();
-        gMsgCnn.reset();
-    }
+    void TearDown() override { gMsgCnn.reset(); }
 };
 
 struct RightCase {
@@ -87,11 +84,11 @@ TEST_P(Rights, DecidesByUserAndGroupRight) {
     for (const RightCase& c : cases) {
         SCOPED_TRACE(c.name);
         handOver(menu->connectionString(), QString::fromUtf8(c.grpID), QString::fromUtf8(c.userID));
-        const RightCheck check = SetRight(QString::fromUtf8(c.progID));
+        const RightCheck check = SetRight(QString::fromUtf8(c.progID), session);
         EXPECT_EQ(check.granted, c.allowed);
         EXPECT_EQ(check.reasonKey, QString::fromUtf8(c.reason));
-        EXPECT_EQ(gUserID, QString::fromUtf8(c.userID));
-        EXPECT_EQ(gGrpID, QString::fromUtf8(c.grpID));
+        EXPECT_EQ(session.userID, QString::fromUtf8(c.userID));
+        EXPECT_EQ(session.groupID, QString::fromUtf8(c.grpID));
         // The hand-over is used once.
         EXPECT_EQ(GetSetting(kSys, kZk, QStringLiteral("ZKMENUCNTSTR"), QStringLiteral("gone")), QString());
         EXPECT_EQ(GetSetting(kSys, kZk, QStringLiteral("UserID"), QStringLiteral("gone")), QString());
@@ -109,7 +106,7 @@ TEST_P(Rights, HidesTheButtonsTheGroupMayNotUse) {
         b->setProperty("visible", true);
     }
     handOver(menu->connectionString(), QStringLiteral("G01"), QStringLiteral("U001"));
-    const RightCheck check = SetRight(QStringLiteral("VRM604"));
+    const RightCheck check = SetRight(QStringLiteral("VRM604"), session);
     ASSERT_TRUE(check.granted);
     hideRefusedButtons(&window, check);
     auto visible = [&](const char* n) {
@@ -125,16 +122,16 @@ TEST_P(Rights, HidesTheButtonsTheGroupMayNotUse) {
 
 TEST_P(Rights, ASecondStartFindsTheHandOverGoneAndCannotReachTheMenu) {
     handOver(menu->connectionString() + QStringLiteral(";Password=menuSecret;"), QStringLiteral("G01"), QStringLiteral("U001"));
-    ASSERT_TRUE(SetRight(QStringLiteral("VRM604")).granted);
+    ASSERT_TRUE(SetRight(QStringLiteral("VRM604"), session).granted);
 
-    const RightCheck second = SetRight(QStringLiteral("VRM604"));
+    const RightCheck second = SetRight(QStringLiteral("VRM604"), session);
     EXPECT_FALSE(second.granted);
     // The start-up says it under Connect_ZKMENU_Fail, with the (empty) connection string.
     EXPECT_TRUE(second.menuUnreachable);
     EXPECT_EQ(second.menuConnection, QString());
     EXPECT_EQ(second.reasonKey, QString());
     EXPECT_TRUE(script->boxes.isEmpty());  // the check itself shows nothing
-    EXPECT_EQ(gUserID, QString());
+    EXPECT_EQ(session.userID, QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Rights, ::testing::ValuesIn(kEngines),
@@ -142,11 +139,12 @@ INSTANTIATE_TEST_SUITE_P(Engines, Rights, ::testing::ValuesIn(kEngines),
 
 TEST(RightsMasking, TheMenuConnectionIsShownWithItsPasswordMasked) {
     TempInstall install;
-    InitGlobal();
+    InitGlobal(install.prog(), install.programName());
     ScopedScriptedDialogs script;
     handOver(QStringLiteral("Provider=SQLite;Data Source=/nonexistent/menu.db;Password=menuSecret;"), QStringLiteral("G01"),
              QStringLiteral("U001"));
-    const RightCheck check = SetRight(QStringLiteral("VRM604"));
+    Session session;
+    const RightCheck check = SetRight(QStringLiteral("VRM604"), session);
     EXPECT_FALSE(check.granted);
     EXPECT_TRUE(check.menuUnreachable);
     EXPECT_EQ(check.menuConnection, QStringLiteral("Provider=SQLite;Data Source=/nonexistent/menu.db;Password=******;"));

@@ -11,6 +11,7 @@
 #include "EndProgramCatcher.h"
 #include "core/Globals.h"
 #include "app/Main.h"
+#include "app/StartUp.h"
 #include "core/SingleInstance.h"
 #include "ui/criteria/fmVRM604.h"
 #include "db/MessageCatalogue.h"
@@ -37,11 +38,7 @@ protected:
     ScopedScriptedDialogs script;
     ScopedEndProgramCatcher catcher;
 
-    void TearDown() override {
-        gCNT.reset();
-        gMsgCnn.reset();
-        gMsg.clear();
-    }
+    void TearDown() override { gMsgCnn.reset(); }
     std::unique_ptr<fmVRM604> form;
     void startUp() { form = vrm::StartUpSequence(install.prog(), QStringLiteral("VRM604")); }
     fmVRM604* mainForm() const { return form.get(); }
@@ -55,9 +52,28 @@ TEST_F(StartUpSequence, AnAllowedUserGetsTheMainWindowShown) {
     EXPECT_TRUE(mainForm()->isVisible());
     EXPECT_EQ(mainForm()->lblStatus->text(), QStringLiteral("U001"));
     EXPECT_EQ(mainForm()->lblStatus->toolTip(), site.mainDatabase());
-    EXPECT_EQ(gGrpID, QStringLiteral("G01"));
     EXPECT_EQ(GetSetting(QStringLiteral("SYS"), QStringLiteral("ZK"), QStringLiteral("UserID"), QStringLiteral("gone")),
               QString());
+}
+
+// The start-up's outcome is what the rest of the run is handed: the site the settings chose and
+// the session of the user the menu handed over, on the open connection.
+TEST_F(StartUpSequence, HandsDownTheSiteAndTheSessionTheMenuLeft) {
+    install.writeIni("[PARAM]\nCustName=Head Office\n");
+    site.handOver(QStringLiteral("U001"), QStringLiteral("G01"));
+    const StartUpOutcome outcome = StartUp(install.prog(), QStringLiteral("VRM604"));
+    ASSERT_EQ(outcome.result, StartUpResult::Ready);
+    EXPECT_EQ(outcome.site.programName, QStringLiteral("VRM604"));
+    EXPECT_EQ(outcome.site.customerName, QStringLiteral("Head Office"));
+    const Session& session = outcome.session;
+    EXPECT_EQ(session.userID, QStringLiteral("U001"));
+    EXPECT_EQ(session.groupID, QStringLiteral("G01"));
+    EXPECT_EQ(session.applicationID, QStringLiteral("QX"));
+    EXPECT_EQ(session.dialect.dbType, QStringLiteral("SQL_DB"));
+    EXPECT_TRUE(session.connectionString.contains(site.mainDatabase()));
+    ASSERT_TRUE(session.connection);
+    EXPECT_FALSE(session.database().execute(QStringLiteral("select count(*) as n from store")).isEOF());
+    EXPECT_TRUE(script->boxes.isEmpty());
 }
 
 TEST_F(StartUpSequence, ARefusedUserStopsBeforeTheWindowShowsWithTheReasonThenTheStopText) {
@@ -90,8 +106,9 @@ TEST_F(StartUpSequence, ADatabaseFaultIsShownInABox) {
     const std::vector<Fault> faults{
         {"NoStoreTable",
          [&] {
-             ScopedSharedConnection shared(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
-             sharedConnection().execute(QStringLiteral("drop table store"));
+             openSession(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase())
+                 .database()
+                 .execute(QStringLiteral("drop table store"));
          },
          "store"},
         {"NotADatabase", [&] { writeFile(site.mainDatabase(), QByteArray(4096, 'x')); }, "not a database"}};
@@ -106,7 +123,6 @@ TEST_F(StartUpSequence, ADatabaseFaultIsShownInABox) {
         }
         ASSERT_FALSE(script->boxes.isEmpty());
         EXPECT_TRUE(script->boxes.last().text.contains(QString::fromUtf8(f.says))) << script->boxes.last().text.toStdString();
-        gCNT.reset();
     }
 }
 

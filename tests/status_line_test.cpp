@@ -43,7 +43,7 @@ TEST(DispElaMsg, OnThePanelTheLastTextStaysWithoutFill) {
 
 TEST(DispElaMsg, WithoutAPanelTheFailureIsShownUnderItsLabel) {
     vrm::test::TempInstall install;
-    InitGlobal();
+    InitGlobal(install.prog(), install.programName());
     ScopedScriptedDialogs script;
     DispElaMsg(nullptr, QStringLiteral("x"));
     ASSERT_EQ(script->boxes.size(), 1);

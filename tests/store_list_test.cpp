@@ -21,10 +21,11 @@ protected:
     ScopedScriptedDialogs script;
     std::unique_ptr<TestDatabase> db;
     Grid grid;
+    Site site;
 
     void SetUp() override {
         VRM_REQUIRE_ENGINE(GetParam());
-        InitGlobal();
+        site = InitGlobal(install.prog(), install.programName());
         db = std::make_unique<TestDatabase>(GetParam());
         db->createSchema();
         SetUpStoreGrid(grid);
@@ -48,8 +49,8 @@ TEST_P(StoreList, OneZoneGivesAFlatListInZoneListNoAndStoreOrder) {
     addStore("S01", "Z1", 2);
     addStore("T01", "XXX", 1);
     addStore("N01", nullptr, 1);
-    ScopedSharedConnection shared(*db);
-    LoadStoreList(grid);
+    const Session session = openSession(*db);
+    LoadStoreList(grid, session);
     EXPECT_EQ(column0(), (QStringList{QStringLiteral("分店名"), QStringLiteral("S03"), QStringLiteral("S01"), QStringLiteral("S02")}));
     EXPECT_EQ(grid.Cols(), 3);
     EXPECT_EQ(grid.RowData(1), storeRowData(StoreRowKind::Store));
@@ -65,8 +66,8 @@ TEST_P(StoreList, TwoZonesGiveZoneNodesEachFollowedByItsStores) {
     addStore("S02", "Z2", 1);
     addStore("T01", "XXX", 1);
     addStore("N01", nullptr, 1);
-    ScopedSharedConnection shared(*db);
-    LoadStoreList(grid);
+    const Session session = openSession(*db);
+    LoadStoreList(grid, session);
     EXPECT_EQ(column0(), (QStringList{QStringLiteral("分店名"), QStringLiteral("O'Z"), QStringLiteral("S05"),
                                       QStringLiteral("S01"), QStringLiteral("Z2"), QStringLiteral("S02"),
                                       QStringLiteral("S09")}));
@@ -83,14 +84,14 @@ TEST_P(StoreList, TwoZonesGiveZoneNodesEachFollowedByItsStores) {
 
 TEST_P(StoreList, NoListedStoreLeavesTheHeaderAlone) {
     addStore("T01", "XXX", 1);
-    ScopedSharedConnection shared(*db);
-    LoadStoreList(grid);
+    const Session session = openSession(*db);
+    LoadStoreList(grid, session);
     EXPECT_EQ(grid.Rows(), 1);
 }
 
 TEST_P(StoreList, LoadFGShowsDatesInDisplayFormExceptFileAndUpdateDates) {
-    ScopedSharedConnection shared(*db);
-    EXPECT_FALSE(LoadFG(grid, QStringLiteral("select StoreID from store")));
+    const Session session = openSession(*db);
+    EXPECT_FALSE(LoadFG(grid, session, QStringLiteral("select StoreID from store"), site.dates));
     EXPECT_EQ(grid.Rows(), 1);
 
     db->exec(QStringLiteral("insert into xxAPLOG (UserID, LoginWS, ProgID, ActionID, LogMsg, FileDate) values "
@@ -98,7 +99,7 @@ TEST_P(StoreList, LoadFGShowsDatesInDisplayFormExceptFileAndUpdateDates) {
     const QString sql = GetParam() == Engine::PostgreSQL
                             ? QStringLiteral("select FileDate, FileDate as updDate, FileDate::date as Other, UserID from xxAPLOG")
                             : QStringLiteral("select FileDate, UserID from xxAPLOG");
-    EXPECT_TRUE(LoadFG(grid, sql));
+    EXPECT_TRUE(LoadFG(grid, session, sql, site.dates));
     ASSERT_EQ(grid.Rows(), 2);
     EXPECT_EQ(grid.RowData(1).toInt(), 9);
     EXPECT_EQ(grid.Row(), 1);
@@ -113,8 +114,8 @@ TEST_P(StoreList, LoadFGShowsDatesInDisplayFormExceptFileAndUpdateDates) {
 }
 
 TEST_P(StoreList, AFailingStatementIsShownWithItsTextAndTheGridStaysUsable) {
-    ScopedSharedConnection shared(*db);
-    EXPECT_FALSE(LoadFG(grid, QStringLiteral("select * from nowhere")));
+    const Session session = openSession(*db);
+    EXPECT_FALSE(LoadFG(grid, session, QStringLiteral("select * from nowhere"), site.dates));
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_TRUE(script->boxes[0].text.startsWith(QStringLiteral("處理程序: (LoadFG\npvSQL:select * from nowhere)")));
     EXPECT_TRUE(grid.Redraw());

@@ -174,30 +174,21 @@ TEST(StoreSelectionWindow, IsOneWindowThatIsOnlyHiddenBetweenUses) {
 
 // ---- the window on a database ----------------------------------------------------------------
 
-// A database of the engine with the program's tables, opened as the shared connection; the
-// user is of group G01 in application system QX.
+// A database of the engine with the program's tables, and a session on it whose user is of
+// group G01 in application system QX.
 class StoreSelectionBase {
 protected:
     TempInstall install;
     ScopedScriptedDialogs script;
     std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<ScopedSharedConnection> shared;
-    QString savedAPID = gAPID;
-    QString savedGrpID = gGrpID;
-
-    ~StoreSelectionBase() {
-        shared.reset();
-        gAPID = savedAPID;
-        gGrpID = savedGrpID;
-    }
+    Site settings;
+    Session session;
     void open(Engine engine) {
-        InitGlobal();
+        settings = InitGlobal(install.prog(), install.programName());
         db = std::make_unique<TestDatabase>(engine);
         db->createSchema();
-        gAPID = QStringLiteral("QX");
-        gGrpID = QStringLiteral("G01");
     }
-    void share() { shared = std::make_unique<ScopedSharedConnection>(*db); }
+    void share() { session = openSession(*db); }
     void addStore(const char* id, const char* zone, int listNo) const {
         db->exec(QStringLiteral("insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('%1', '01', '店', %2, %3)")
                      .arg(QString::fromUtf8(id),
@@ -226,6 +217,7 @@ protected:
         addChain();
         share();
         window = std::make_unique<fmStoreDisp>();
+        window->setSession(session);
     }
     void TearDown() override { window.reset(); }
 
@@ -484,6 +476,7 @@ protected:
 
 TEST_P(StoreSelectionLeaving, KeepsTheCallersGridAsItWas) {
     fmStoreDisp window;
+    window.setSession(session);
     Grid caller;
     fillCallerGrid(caller);
     const Work leave = std::get<1>(GetParam()).leave;
@@ -541,6 +534,7 @@ TEST_P(StoreRights, OnlyAFlagYForTheGroupAndApplicationWithholdsAStore) {
     if (c.statement) db->exec(QString::fromUtf8(c.statement));
     share();
     fmStoreDisp window;
+    window.setSession(session);
     QStringList rows;
     const ScopedModalStep step(window, [&](fmStoreDisp& w) {
         rows = listRows(w);
@@ -599,7 +593,7 @@ protected:
 
 TEST_P(SelectStoreButton, PutsTheConfirmedChoiceIntoTheStoreGridWhileItsFrameStaysHidden) {
     const ButtonCase& c = std::get<1>(GetParam());
-    fmVRM604 form;
+    fmVRM604 form(settings, session);
     form.Form_Load();
     ASSERT_EQ(form.fgStore->Rows(), 7);
     const ScopedModalStep step(storeDispWindow(), c.work);

@@ -52,10 +52,11 @@ protected:
     ScopedScriptedDialogs script;
     QTemporaryDir out;
     ReportSheet sheet;
+    Site site;
 
     void SetUp() override {
-        InitGlobal();
-        gExeName = QStringLiteral("VRM604");
+        site = InitGlobal(install.prog(), install.programName());
+        site.programName = QStringLiteral("VRM604");
     }
     void fill(int columns, const QStringList& lines) {
         sheet.ResetPage(columns);
@@ -100,16 +101,18 @@ TEST_F(XlsExport, ANewWorkbookHoldsTheColumnNamesThenTheLinesAsTrimmedText) {
 }
 
 // The statements are those the suite's programs have always sent the driver, to the blank;
-// gSQL holds the last one run.
+// the workbook's connection is watched for the last one run.
 TEST_F(XlsExport, TheStatementsAreWrittenAsTheSuiteAlwaysWroteThem) {
     const QStringList lines{QStringLiteral("x"), QStringLiteral("  Baker's 酵母 |'|  ;")};
     fill(4, lines);
-    ASSERT_TRUE(Save2XLS(sheet, target()));
-    EXPECT_EQ(gSQL, QStringLiteral("insert into  [REPORT]  values   ('Baker''s 酵母' ,'''' ,'' ,'')"));
+    QString last;
+    const StatementWatch watch = [&last](const QString& statement) { last = statement; };
+    ASSERT_TRUE(Save2XLS(sheet, target(), watch));
+    EXPECT_EQ(last, QStringLiteral("insert into  [REPORT]  values   ('Baker''s 酵母' ,'''' ,'' ,'')"));
 
     installTemplate("Report-xlwt.xls");
-    ASSERT_TRUE(exportXls(sheet, target("from-template.xls")));
-    EXPECT_EQ(gSQL, QStringLiteral("insert into  [REPORT$]  ([F1] ,[F2] ,[F3] ,[F4]) values  "
+    ASSERT_TRUE(exportXls(sheet, target("from-template.xls"), site.programFolder, watch));
+    EXPECT_EQ(last, QStringLiteral("insert into  [REPORT$]  ([F1] ,[F2] ,[F3] ,[F4]) values  "
                                    "('Baker''s 酵母' ,'''' ,'' ,'')"));
     EXPECT_TRUE(script->sures.isEmpty());
 }
@@ -154,7 +157,7 @@ TEST_P(XlsTemplates, TheLinesFollowTheLastUsedRowOfACopyOfTheTemplate) {
     const QList<XlsSheet> before = read(templatePath);
     writeFile(target(), "earlier");
     fill(35, kLines);
-    exportXls(sheet, target());
+    exportXls(sheet, target(), site.programFolder);
     EXPECT_EQ(readAll(templatePath), templateBytes);
     EXPECT_TRUE(script->sures.isEmpty());
 
@@ -168,13 +171,13 @@ TEST_P(XlsTemplates, TheLinesFollowTheLastUsedRowOfACopyOfTheTemplate) {
     EXPECT_EQ(trimmedRow(rows.at(GetParam().templateRows)), QStringList{QStringLiteral("分店：S01")});
     EXPECT_EQ(trimmedRow(rows.at(GetParam().templateRows + 3)).value(0), QStringLiteral("Baker's 酵母"));
     EXPECT_EQ(filesIn(out.path()), QStringList{QStringLiteral("report.xls")});
-    EXPECT_EQ(QDir::currentPath(), QDir(gAppPath).absolutePath());
+    EXPECT_EQ(QDir::currentPath(), QDir(site.programFolder).absolutePath());
 }
 
 TEST_P(XlsTemplates, AnEmptyExportGivesAnUnchangedCopy) {
     installTemplate(GetParam().fixture);
     fill(35, {});
-    exportXls(sheet, target());
+    exportXls(sheet, target(), site.programFolder);
     const QList<XlsSheet> book = read(target());
     const QList<XlsSheet> original = read(install.prog() + QStringLiteral("/Report.xls"));
     ASSERT_EQ(book.size(), original.size());
@@ -204,7 +207,7 @@ TEST_P(XlsWidths, TheWidthCheckAgreesWithTheDriver) {
     fill(dayExportColumns(days), dayReportLines(days));
     const bool fits = xlsWidthProblem(sheet.exportColumns()).isEmpty();
     EXPECT_EQ(fits, days <= 252);
-    EXPECT_EQ(exportXls(sheet, target()), fits);
+    EXPECT_EQ(exportXls(sheet, target(), site.programFolder), fits);
     if (!fits) {
         EXPECT_FALSE(QFile::exists(target()));
         return;
@@ -256,7 +259,7 @@ TEST_F(XlsExport, ADamagedTemplateShowsTheFailureAndLeavesTheEarlierFile) {
     writeFile(install.prog() + QStringLiteral("/Report.xls"), good.left(good.size() / 2));
     writeFile(target(), "earlier");
     fill(35, kLines);
-    exportXls(sheet, target());
+    exportXls(sheet, target(), site.programFolder);
     ASSERT_EQ(script->sures.size(), 1);
     // The template is named, not the output, which is not at fault.
     EXPECT_EQ(script->sures.at(0).msg,
@@ -281,14 +284,14 @@ TEST_F(XlsExport, AWorkbookFromTheTemplateKeepsTheFilesModeAndLinks) {
     writeFile(target(), "earlier");
     QFile::setPermissions(target(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                         QFileDevice::WriteGroup | QFileDevice::ReadOther);
-    exportXls(sheet, target());
+    exportXls(sheet, target(), site.programFolder);
     EXPECT_EQ(modeOf(target()), 0664u);
 
-    exportXls(sheet, target("new.xls"));
+    exportXls(sheet, target("new.xls"), site.programFolder);
     EXPECT_EQ(modeOf(target("new.xls")), 0644u);
 
     ASSERT_TRUE(QFile::link(target(), target("link.xls")));
-    exportXls(sheet, target("link.xls"));
+    exportXls(sheet, target("link.xls"), site.programFolder);
     EXPECT_TRUE(QFileInfo(target("link.xls")).isSymLink());
     EXPECT_EQ(read(target()).value(0).rows.size(), 2 + kLines.size());
     umask(previousMask);
@@ -308,15 +311,15 @@ TEST_F(XlsExport, AWorkbookOntoADeviceIsWrittenInPlaceAndAFullOneSaysTheSystemsR
     const QString noSpace = QStringLiteral("無法寫入 %1: %2").arg(full, QString::fromLocal8Bit(std::strerror(ENOSPC)));
     fill(35, kLines);
 
-    EXPECT_TRUE(exportXls(sheet, null));
-    EXPECT_FALSE(exportXls(sheet, full));
+    EXPECT_TRUE(exportXls(sheet, null, site.programFolder));
+    EXPECT_FALSE(exportXls(sheet, full, site.programFolder));
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_TRUE(script->boxes.at(0).text.contains(noSpace)) << script->boxes.at(0).text.toStdString();
 
     installTemplate("Report-xlwt.xls");
-    EXPECT_TRUE(exportXls(sheet, null));
+    EXPECT_TRUE(exportXls(sheet, null, site.programFolder));
     try {
-        exportXls(sheet, full);
+        exportXls(sheet, full, site.programFolder);
         ADD_FAILURE() << "a full device took the workbook";
     } catch (const Failure& f) {
         EXPECT_EQ(f.description(), noSpace);

@@ -106,10 +106,11 @@ protected:
     ScopedScriptedDialogs script;
     QTemporaryDir out;
     ReportSheet sheet;
+    Site site;
 
     void SetUp() override {
-        InitGlobal();
-        gExeName = QStringLiteral("VRM604");
+        site = InitGlobal(install.prog(), install.programName());
+        site.programName = QStringLiteral("VRM604");
     }
 };
 
@@ -140,7 +141,7 @@ TEST_P(XlsWorkbookBytes, TheDriverWritesWhatTheWriterWritesForTheSameRows) {
     } else {
         ASSERT_TRUE(QFile::copy(QStringLiteral(VRM_FIXTURES_DIR "/") + QString::fromLatin1(GetParam().fixture),
                                 install.prog() + QStringLiteral("/Report.xls")));
-        ASSERT_TRUE(exportXls(sheet, path));
+        ASSERT_TRUE(exportXls(sheet, path, site.programFolder));
         const Biff8Template book = Biff8Template::parse(fixtureStream(GetParam().fixture));
         expected = book.appendRows(book.sheetIndex(QStringLiteral("REPORT")), rows, 0);
     }

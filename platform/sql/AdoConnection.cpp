@@ -16,6 +16,22 @@ QString providerOf(const ConnectionString& cs) {
     return p.isEmpty() ? QStringLiteral("MSDASQL") : p;
 }
 
+// A prepared insert that tells the connection's watch each row's statement before it runs.
+class WatchedInsert : public PreparedInsert {
+public:
+    WatchedInsert(std::unique_ptr<PreparedInsert> insert, QString head, std::function<void(const QString&)> watch)
+        : m_insert(std::move(insert)), m_head(std::move(head)), m_watch(std::move(watch)) {}
+    void run(std::span<const QStringView> values) override {
+        m_watch(insertStatementText(m_head, values));
+        m_insert->run(values);
+    }
+
+private:
+    std::unique_ptr<PreparedInsert> m_insert;
+    QString m_head;
+    std::function<void(const QString&)> m_watch;
+};
+
 }  // namespace
 
 AdoConnection::AdoConnection() = default;
@@ -41,17 +57,21 @@ void AdoConnection::open(std::unique_ptr<ConnectionBackend> openBackend) { m_bac
 
 RecordSet AdoConnection::execute(const QString& sql) {
     if (!m_backend) throw notOpen();
+    if (statementWatch) statementWatch(sql);
     return m_backend->execute(sql);
 }
 
 RecordSet AdoConnection::execute(const QString& sql, const QString& parameter) {
     if (!m_backend) throw notOpen();
+    if (statementWatch) statementWatch(sql);
     return m_backend->execute(sql, parameter);
 }
 
 std::unique_ptr<PreparedInsert> AdoConnection::prepareInsert(const QString& head) {
     if (!m_backend) throw notOpen();
-    return m_backend->prepareInsert(head);
+    std::unique_ptr<PreparedInsert> insert = m_backend->prepareInsert(head);
+    if (!statementWatch) return insert;
+    return std::make_unique<WatchedInsert>(std::move(insert), head, statementWatch);
 }
 
 void AdoConnection::BeginTrans() {

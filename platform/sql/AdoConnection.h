@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace vrm {
@@ -26,6 +27,9 @@ public:
     // Seconds a server may stay silent in the middle of an answer, and within which a server
     // or link that is gone is noticed; 0 is no limit.
     int silenceTimeout = 60;
+    // Told the text of every statement just before it runs (an insert prepared once, the
+    // statement of each row): what a test or a diagnosis watches. Unset, nothing is made.
+    std::function<void(const QString& statement)> statementWatch;
 
     // Opens the connection with connectionString; a failure is thrown.
     void open();

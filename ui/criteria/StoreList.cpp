@@ -1,10 +1,11 @@
 #include "ui/criteria/StoreList.h"
 
-#include "db/Connection.h"
 #include "db/Dates.h"
+#include "platform/sql/AdoConnection.h"
 #include "db/Dialect.h"
 #include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
+#include "db/StoreQueries.h"
 #include "reports/StoreRows.h"
 #include "core/Failure.h"
 
@@ -33,11 +34,11 @@ void SelectEveryStore(Grid& grid) {
     for (int row = grid.FixedRows(); row < grid.Rows(); ++row) grid.setSelected(row, true);
 }
 
-void LoadStoreList(Grid& grid) {
+void LoadStoreList(Grid& grid, const Session& session) {
     Guard(QStringLiteral("frmMenu_LoadStoreList"), [&] {
         grid.setRows(grid.FixedRows());
         bool outline = false;
-        const QList<StoreListRow> rows = storeListRows(&outline);
+        const QList<StoreListRow> rows = storeListRows(session.database(), &outline);
         if (outline) {
             grid.setOutlineBar(true);
             for (const StoreListRow& row : rows) {
@@ -62,11 +63,11 @@ void LoadStoreList(Grid& grid) {
     });
 }
 
-bool LoadFG(Grid& grid, const QString& pvSQL, bool append) {
+bool LoadFG(Grid& grid, const Session& session, const QString& pvSQL, const DateFormat& dates, bool append) {
     bool result = false;
     RecordSet rs;
     Guard(QStringLiteral("LoadFG\r\npvSQL:") + pvSQL, [&] {
-        rs = sharedConnection().execute(pvSQL);
+        rs = session.database().execute(pvSQL);
         grid.setRedraw(false);
         if (!append) grid.setRows(grid.FixedRows());
         if (rs.isEOF()) return;
@@ -77,7 +78,7 @@ bool LoadFG(Grid& grid, const QString& pvSQL, bool append) {
                 const QVariant v = rs.value(f);
                 const QString name = rs.fieldName(f).toUpper();
                 if (isDateValue(v) && name != u"FILEDATE" && name != u"UPDDATE")
-                    line += DBDateDisp(v);
+                    line += DBDateDisp(v, dates);
                 else
                     line += fieldText(v);
                 line += u'\t';

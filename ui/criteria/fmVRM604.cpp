@@ -60,7 +60,8 @@ W* placed(W* widget, int left, int top, int width, int height) {
 
 }  // namespace
 
-fmVRM604::fmVRM604(QWidget* parent) : QWidget(parent) {
+fmVRM604::fmVRM604(const Site& site, const Session& session, QWidget* parent)
+    : QWidget(parent), m_site(site), m_session(session) {
     setObjectName(QStringLiteral("fmVRM604"));
     setWindowTitle(QStringLiteral("fmVRM604"));
     setFont(fontOf(QStringLiteral("細明體"), 11.25));

@@ -1,6 +1,8 @@
 #pragma once
 // The program's working window: period, material type, stores, options and the five reports.
 
+#include "core/Site.h"
+#include "db/Session.h"
 #include "reports/ReportCriteria.h"
 
 #include <QElapsedTimer>
@@ -26,7 +28,9 @@ class StatusPanel;
 class fmVRM604 : public QWidget {
     Q_OBJECT
 public:
-    explicit fmVRM604(QWidget* parent = nullptr);
+    // The window of the site's reports (its date format, amount picture and program name),
+    // reading the session's database for its user.
+    fmVRM604(const Site& site, const Session& session, QWidget* parent = nullptr);
 
     // The load step: fills the header and status bands, shows and draws the window, then
     // sets the form up (InitForm). Runs once; later calls do nothing.
@@ -126,6 +130,8 @@ private:
     bool followPreview(frmPrint& preview);
     void letEventsRun();
 
+    const Site m_site;
+    const Session m_session;
     QFrame* m_headerBand = nullptr;
     QFrame* m_statusBand = nullptr;
     bool m_loaded = false;

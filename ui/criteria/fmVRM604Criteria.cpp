@@ -3,15 +3,14 @@
 
 #include "ui/criteria/fmVRM604.h"
 
-#include "db/Connection.h"
 #include "db/Dates.h"
 #include "db/Dialect.h"
+#include "db/StoreQueries.h"
 #include "platform/widgets/Grid.h"
 #include "platform/text/SettingsStore.h"
 #include "platform/widgets/StatusPanel.h"
 #include "reports/StoreRows.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 #include "ui/criteria/DateBox.h"
 #include "core/Dialogs.h"
 #include "ui/dialogs/StatusNotice.h"
@@ -35,8 +34,8 @@ void fmVRM604::connectCriteria() {
     connect(cmdSelectMatType, &QPushButton::clicked, this, [this] { cmdSelectMatType_Click(); });
     connect(cmdSelectStore, &QPushButton::clicked, this, [this] { cmdSelectStore_Click(); });
     txtMatType->installEventFilter(this);
-    connect(chkNoPrintQty0, &QCheckBox::toggled, this, [this](bool on) { storeOption(QStringLiteral("chkNoPrintQty0"), on); });
-    connect(chkPriceP2, &QCheckBox::toggled, this, [this](bool on) { storeOption(QStringLiteral("chkPriceP2"), on); });
+    connect(chkNoPrintQty0, &QCheckBox::toggled, this, [this](bool on) { storeOption(m_site.programName, QStringLiteral("chkNoPrintQty0"), on); });
+    connect(chkPriceP2, &QCheckBox::toggled, this, [this](bool on) { storeOption(m_site.programName, QStringLiteral("chkPriceP2"), on); });
     // Every store at once: Ctrl+A in the store list, or a click on its header.
     new QShortcut(QKeySequence::SelectAll, fgStore, [this] { SelectEveryStore(*fgStore); }, Qt::WidgetShortcut);
     connect(fgStore, &Grid::clicked, this, [this] {
@@ -60,8 +59,8 @@ bool fmVRM604::txtDate_Validate(DateBox* box, const QString& label) {
             accepted = true;
             return;
         }
-        const QString s = dateBoxText(typed);
-        if (!DBDateSave(s).isEmpty()) {
+        const QString s = dateBoxText(typed, m_site.dates);
+        if (!DBDateSave(s, m_site.dates).isEmpty()) {
             box->setText(s);
             accepted = true;
             return;
@@ -74,35 +73,35 @@ bool fmVRM604::txtDate_Validate(DateBox* box, const QString& label) {
 
 void fmVRM604::txtDate_DblClick(DateBox* box, const QString& label) {
     Guard(label, [&] {
-        if (const std::optional<QString> picked = dialogs().pickDate()) box->setText(*picked);
+        if (const std::optional<QString> picked = dialogs().pickDate(m_site.dates)) box->setText(*picked);
     });
 }
 
 void fmVRM604::cmdSelectMatType_Click(const QString& label) {
     Guard(label, [&] {
-        gSQL = QStringLiteral("Select distinct MatType from matList ") + QStringLiteral(" Order by MatType ");
-        RecordSet rs = sharedConnection().execute(gSQL);
-        if (rs.isEOF()) {
+        const QStringList types = materialTypes(m_session.database());
+        if (types.isEmpty()) {
             showOnStatusLine(elaMsg, QStringLiteral("未設定物料主檔"));
             return;
         }
-        QStringList types;
-        for (; !rs.isEOF(); rs.MoveNext()) types << fieldText(rs.value(0));
-        rs.Close();
         // Leaving the picker without a pick means all types.
         txtMatType->setText(dialogs().pickItem(types).value_or(QString()));
     });
 }
 
 void fmVRM604::cmdSelectStore_Click() {
-    Guard(QStringLiteral("fmVRM604_cmdSelectStore_Click"), [&] { storeDispWindow().SelectStoreToGrid(*fgStore); });
+    Guard(QStringLiteral("fmVRM604_cmdSelectStore_Click"), [&] {
+        fmStoreDisp& window = storeDispWindow();
+        window.setSession(m_session);
+        window.SelectStoreToGrid(*fgStore);
+    });
 }
 
 
 bool fmVRM604::DataCheck() {
     bool result = false;
     Guard(QStringLiteral("DataCheck"), [&] {
-        const QString problem = criteriaProblem(criteria(), siteDateFormat());
+        const QString problem = criteriaProblem(criteria(), m_site.dates);
         if (!problem.isEmpty()) {
             showOnStatusLine(elaMsg, problem);
             return;

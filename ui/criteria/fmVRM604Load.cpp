@@ -2,7 +2,7 @@
 
 #include "ui/criteria/fmVRM604.h"
 
-#include "db/Connection.h"
+#include "platform/sql/AdoConnection.h"
 #include "core/AppInfo.h"
 #include "db/Dates.h"
 #include "db/Params.h"
@@ -13,7 +13,6 @@
 #include "core/Clock.h"
 #include "core/Environment.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 #include "ui/criteria/DateBox.h"
 #include "db/OrderTableUpgrade.h"
 #include "ui/criteria/StoreList.h"
@@ -47,14 +46,14 @@ void fmVRM604::Form_Load() {
     if (m_loaded) return;
     m_loaded = true;
     Guard(QStringLiteral("Form_Load"), [&] {
-        const QString exe = gAppPath + u'/' + gExeName;
+        const QString exe = m_site.programFolder + u'/' + m_site.programName;
         if (FileExists(exe))
             lblHead[0]->setToolTip(QStringLiteral("檔案日期:") +
                                    QFileInfo(exe).lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
         lblHead[1]->setToolTip(u'V' + versionText());
-        lblHead[2]->setText(DBDateDisp(Now().date()));
-        lblStatus->setText(gUserID);
-        lblStatus->setToolTip(gCNT ? gCNT->dataSource() : QString());
+        lblHead[2]->setText(DBDateDisp(Now().date(), m_site.dates));
+        lblStatus->setText(m_session.userID);
+        lblStatus->setToolTip(m_session.connection ? m_session.connection->dataSource() : QString());
         lblMode->setText(QString());
         elaMsg->setCaption(QStringLiteral("V.") + versionText());
         // Drawn before the slow steps of the set-up start.
@@ -66,23 +65,23 @@ void fmVRM604::Form_Load() {
 
 void fmVRM604::InitForm() {
     Guard(QStringLiteral("InitForm"), [&] {
-        orderTableLacks = UpdateDB();
+        orderTableLacks = UpdateDB(m_site, m_session);
 
-        fvShiftMatRpt = readShiftMatRpt();
+        fvShiftMatRpt = readShiftMatRpt(m_session);
 
         // A box that changes here stores the same value again, as a click would.
-        chkNoPrintQty0->setChecked(storedOption(QStringLiteral("chkNoPrintQty0")));
-        chkPriceP2->setChecked(storedOption(QStringLiteral("chkPriceP2")));
+        chkNoPrintQty0->setChecked(storedOption(m_site.programName, QStringLiteral("chkNoPrintQty0")));
+        chkPriceP2->setChecked(storedOption(m_site.programName, QStringLiteral("chkPriceP2")));
 
-        lblHead[2]->setText(DBDateDisp(Now().date()));
+        lblHead[2]->setText(DBDateDisp(Now().date(), m_site.dates));
 
         SetUpStoreGrid(*fgStore);
-        LoadStoreList(*fgStore);
+        LoadStoreList(*fgStore, m_session);
 
         tabPage->setCurrentIndex(0);
         const auto [first, last] = monthOf(Now().date());
-        txtDateB->setText(dateBoxDisplay(first));
-        txtDateE->setText(dateBoxDisplay(last));
+        txtDateB->setText(dateBoxDisplay(first, m_site.dates));
+        txtDateE->setText(dateBoxDisplay(last, m_site.dates));
         tabPage->setTabVisible(1, false);
         SetCtrlColor(this);
     });

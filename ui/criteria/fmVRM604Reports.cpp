@@ -4,14 +4,12 @@
 
 #include "ui/criteria/fmVRM604.h"
 
-#include "db/Connection.h"
 #include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
 #include "ui/preview/frmPrint.h"
 #include "reports/ReportRun.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 #include "ui/criteria/DateBox.h"
 #include "core/Dialogs.h"
 #include "ui/dialogs/StatusNotice.h"
@@ -63,9 +61,9 @@ ReportCriteria fmVRM604::criteria() const {
     c.price2 = chkPriceP2->isChecked();
     c.skipZero = chkNoPrintQty0->isChecked();
     c.shiftMatRpt = fvShiftMatRpt;
-    c.amountPicture = gAmtFmt;
-    c.programName = gExeName;
-    c.perCellStatements = perCellSetting(gReportStatements);
+    c.amountPicture = m_site.amountPicture;
+    c.programName = m_site.programName;
+    c.perCellStatements = perCellSetting(m_site.reportStatements);
     return c;
 }
 
@@ -103,11 +101,12 @@ void fmVRM604::runReport(Report report) {
         // The report is written to the preview's sheet, which the preview shows as soon as its
         // first page is laid out: the user reads while the rest is written.
         frmPrint& preview = printWindow();
+        preview.setSite(m_site);
         events.stopRequested = [this, &preview] { return runStopRequested() || followPreview(preview); };
         events.notice = [](const QString& message) {
             dialogs().sureMessage({message, QStringLiteral("訊息視窗"), QStringLiteral("N")});
         };
-        outcome = produceReport(report, criteria(), sessionContext(), preview.sheet(), events);
+        outcome = produceReport(report, criteria(), reportContext(m_session, m_site.dates), preview.sheet(), events);
         m_run.active = false;
         if (outcome != ReportOutcome::Finished) preview.abandonWriting();
         if (outcome == ReportOutcome::Cancelled) {

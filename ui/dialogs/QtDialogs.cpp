@@ -58,8 +58,9 @@ std::optional<QString> QtDialogs::pickItem(const QStringList& items) {
     return picked;
 }
 
-std::optional<QString> QtDialogs::pickDate() {
+std::optional<QString> QtDialogs::pickDate(const DateFormat& dates) {
     frmFgDate& calendar = calendarDialog();
+    calendar.setDates(dates);
     if (!calendar.PickDate()) return std::nullopt;
     return calendar.DATEPICKED;
 }

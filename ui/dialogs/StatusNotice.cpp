@@ -2,7 +2,6 @@
 
 #include "core/Environment.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 #include "core/Dialogs.h"
 
 #include <QCoreApplication>
@@ -22,8 +21,7 @@ void DispElaMsg(StatusLine* panel, const QString& message, int beeps) {
 }
 
 void showOnStatusLine(StatusLine* panel, const QString& text) {
-    gMsg = text;
-    DispElaMsg(panel, gMsg);
+    DispElaMsg(panel, text);
 }
 
 }  // namespace vrm

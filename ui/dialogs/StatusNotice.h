@@ -9,7 +9,7 @@ namespace vrm {
 // away again; the text stays.
 void DispElaMsg(StatusLine* panel, const QString& message, int beeps = 2);
 
-// Puts the text in the shared message gMsg and shows it with DispElaMsg.
+// Shows the text with DispElaMsg.
 void showOnStatusLine(StatusLine* panel, const QString& text);
 
 }  // namespace vrm

@@ -1,8 +1,7 @@
 #include "ui/pickers/fmStoreDisp.h"
 
-#include "db/Connection.h"
 #include "db/Dialect.h"
-#include "db/Rights.h"
+#include "db/StoreQueries.h"
 #include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "platform/engine/RecordSet.h"
@@ -95,11 +94,7 @@ void fmStoreDisp::Form_Load() {
         PlaceFormBottomRight(this);
         // Older sites have no StoreRight table; the probe's failure only says so.
         m_storeRight = false;
-        SkipOnFailure([&] {
-            sharedConnection().execute(QStringLiteral("Select count(*) from StoreRight ") +
-                                       QStringLiteral(" Where 1 <> 1 "));
-            m_storeRight = true;
-        });
+        SkipOnFailure([&] { m_storeRight = hasStoreRightTable(m_session.database()); });
     });
 }
 
@@ -138,28 +133,15 @@ bool fmStoreDisp::SelectStore() {
 void fmStoreDisp::StoreDisp() {
     Guard(QStringLiteral("StoreDisp"), [&] {
         cutList();
-        gSQL = QStringLiteral("SELECT distinct ZoneNo ") + QStringLiteral(" From Store ") +
-               QStringLiteral("  where zoneno <> 'XXX' ") + QStringLiteral("   ORDER BY ZoneNo");
-        RecordSet zones = sharedConnection().execute(gSQL);
-        for (; !zones.isEOF(); zones.MoveNext()) {
-            const QString z = zones.text(QStringLiteral("ZoneNo"));
-            fgList->AddItem(z + u'\t');
+        std::optional<StoreRightGroup> group;
+        if (m_storeRight) group = StoreRightGroup{m_session.applicationID, m_session.groupID};
+        for (const ZoneStores& zone : storesByZone(m_session.database(), group)) {
+            fgList->AddItem(zone.zone + u'\t');
             const int node = fgList->Rows() - 1;
             fgList->setIsSubtotal(node, true);
             fgList->setRowData(node, storeRowData(StoreRowKind::Zone));
-            gSQL = QStringLiteral("SELECT StoreID  From store") + QStringLiteral("  WHERE ZoneNo = ") + QuotStr(z) +
-                   QStringLiteral("    ORDER BY ZoneNo, listno , storeid ");
-            RecordSet stores = sharedConnection().execute(gSQL);
-            for (; !stores.isEOF(); stores.MoveNext()) {
-                const QString s = stores.text(QStringLiteral("StoreID"));
-                if (m_storeRight) {
-                    gSQL = QStringLiteral("select * from StoreRight ") + QStringLiteral(" where storeid = ") + QuotStr(s) +
-                           QStringLiteral("   and apid = ") + QuotStr(gAPID) + QStringLiteral("   and GrpID = ") +
-                           QuotStr(gGrpID);
-                    RecordSet right = sharedConnection().execute(gSQL);
-                    if (!right.isEOF() && right.text(QStringLiteral("CFlag")) == u"Y") continue;
-                }
-                fgList->AddItem(z + u'\t' + s);
+            for (const QString& store : zone.stores) {
+                fgList->AddItem(zone.zone + u'\t' + store);
                 fgList->setRowData(fgList->Rows() - 1, storeRowData(StoreRowKind::Store));
             }
         }

@@ -3,9 +3,10 @@
 // this application system (table StoreRight), for choosing several at once; the chosen store
 // IDs are then written into a grid of the caller.
 
-#include <QColor>
+#include "db/Session.h"
 #include "platform/widgets/ModalStep.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QString>
 
@@ -25,6 +26,10 @@ class fmStoreDisp : public QDialog {
 public:
     explicit fmStoreDisp(QWidget* parent = nullptr);
 
+    // The session whose stores the window lists, for its group and application system; told
+    // before each use.
+    void setSession(const Session& session) { m_session = session; }
+
     // Lets the user choose stores and, when the choice is confirmed, replaces the rows of
     // pGrid below its fixed rows with the chosen store IDs (column 0, each row's value the
     // kind StoreRowKind::Store), in list order. Answers
@@ -34,7 +39,7 @@ public:
     // with cmdCancel or the close box) after a store row was clicked or "all" was ticked.
     bool SelectStore();
     // Fills fgList: each zone as an outline node, followed by the zone's stores that
-    // StoreRight does not withhold from gGrpID in gAPID.
+    // StoreRight does not withhold from the session's group in its application system.
     void StoreDisp();
     // The window's load step, run once at the first SelectStore: list set-up, place on the
     // screen, and whether the table StoreRight exists.
@@ -86,6 +91,7 @@ private:
     void restoreChosen();
     void cutList();
 
+    Session m_session;
     bool m_loaded = false;
     bool m_storeRight = false;
     bool m_leftWithCancel = false;

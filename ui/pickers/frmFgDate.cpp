@@ -6,7 +6,6 @@
 #include "platform/base/Twips.h"
 #include "core/Clock.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 #include "platform/widgets/Geometry.h"
 
 #include <QEvent>
@@ -96,9 +95,10 @@ QString calendarTitle(const QDate& date, const QString& calendarCode) {
     return QString::number(year) + QStringLiteral("年 ") + QString::number(date.month()) + QStringLiteral("月");
 }
 
-frmFgDate::frmFgDate(QWidget* parent)
+frmFgDate::frmFgDate(const DateFormat& dates, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      m_dates(dates) {
     setObjectName(QStringLiteral("frmFgDate"));
     setModal(true);
     setWindowTitle(QStringLiteral("選取日期"));
@@ -149,6 +149,12 @@ frmFgDate::frmFgDate(QWidget* parent)
 
 void frmFgDate::Form_Load() { DoCalendar(Now().date()); }
 
+void frmFgDate::setDates(const DateFormat& dates) {
+    if (dates.calendar == m_dates.calendar && dates.separator == m_dates.separator) return;
+    m_dates = dates;
+    if (m_shown.isValid()) DoCalendar(m_shown);
+}
+
 bool frmFgDate::PickDate(std::optional<QVariant> pvDate) {
     bool picked = false;
     Guard(QStringLiteral("frmFgDate_PickDate"), [&] {
@@ -162,7 +168,7 @@ bool frmFgDate::PickDate(std::optional<QVariant> pvDate) {
         if (m_tag.isEmpty()) return;
         const std::optional<QDate> day = readDate(m_tag);
         if (!day) throw Failure(ErrCode::TypeMismatch);
-        DATEPICKED = DBDateDisp(*day);
+        DATEPICKED = DBDateDisp(*day, m_dates);
         picked = true;
     });
     return picked;
@@ -171,6 +177,7 @@ bool frmFgDate::PickDate(std::optional<QVariant> pvDate) {
 void frmFgDate::DoCalendar(const QDate& date) {
     Guard(QStringLiteral("DoCalendar"), [&] {
         if (!date.isValid()) throw Failure(ErrCode::TypeMismatch);
+        m_shown = date;
         const int markedDay = date.day();
         lblDate->setText(fieldText(date));
 
@@ -201,7 +208,7 @@ void frmFgDate::DoCalendar(const QDate& date) {
             }
         }
 
-        Label1->setText(calendarTitle(date, gCalendar));
+        Label1->setText(calendarTitle(date, m_dates.calendar));
 
         // A month reaching into the sixth week shares the height in sixths; every other month
         // in fifths, even a February that fills exactly four weeks.

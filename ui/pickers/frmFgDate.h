@@ -4,6 +4,7 @@
 // is hidden, never closed, so it shows again the month it showed last.
 
 #include <QDate>
+#include "core/Calendar.h"
 #include "platform/widgets/ModalStep.h"
 
 #include <QDialog>
@@ -28,7 +29,11 @@ QString calendarTitle(const QDate& date, const QString& calendarCode);
 class frmFgDate : public QDialog {
     Q_OBJECT
 public:
-    explicit frmFgDate(QWidget* parent = nullptr);
+    // Shows the title and the picked day in the site's date format.
+    explicit frmFgDate(const DateFormat& dates = {}, QWidget* parent = nullptr);
+
+    // The date format from now on; the month shown is drawn again in it.
+    void setDates(const DateFormat& dates);
 
     // Shows the calendar modally and waits; true when a day was picked, the day then in
     // DATEPICKED. With a date, the calendar first turns to it (to today when it is no date);
@@ -73,6 +78,8 @@ protected:
 
 private:
     void Form_Load();
+    DateFormat m_dates;
+    QDate m_shown;
     void stepMonth(int months, const QString& label);
     void markCurrentCell();
 

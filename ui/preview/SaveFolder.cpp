@@ -2,7 +2,6 @@
 
 #include "platform/text/SettingsStore.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,15 +14,15 @@ const QString kKey = QStringLiteral("SaveFolder");
 
 }  // namespace
 
-QString saveDialogFolder() {
+QString saveDialogFolder(const QString& programName) {
     QString kept;
-    SkipOnFailure([&] { kept = GetSetting(kApplication, gExeName, kKey); });
+    SkipOnFailure([&] { kept = GetSetting(kApplication, programName, kKey); });
     if (!kept.isEmpty() && QFileInfo(kept).isDir()) return kept;
     return QDir::currentPath();
 }
 
-void rememberSaveFolder(const QString& savedFile) {
-    SkipOnFailure([&] { SaveSetting(kApplication, gExeName, kKey, QFileInfo(savedFile).absolutePath()); });
+void rememberSaveFolder(const QString& programName, const QString& savedFile) {
+    SkipOnFailure([&] { SaveSetting(kApplication, programName, kKey, QFileInfo(savedFile).absolutePath()); });
 }
 
 }  // namespace vrm

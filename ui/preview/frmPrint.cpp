@@ -11,7 +11,6 @@
 #include "sheet/XlsWidth.h"
 #include "ui/preview/ZoomSteps.h"
 #include "core/Failure.h"
-#include "core/Globals.h"
 #include "core/Logging.h"
 #include "platform/widgets/Geometry.h"
 #include "core/Dialogs.h"
@@ -470,13 +469,18 @@ void frmPrint::cmdSetupPrinter_Click() {
 }
 
 QString frmPrint::proposedFileName() const {
-    return m_sheet.fvHeader.isEmpty() ? gExeName + QStringLiteral("報表輸出") : m_sheet.fvHeader;
+    return m_sheet.fvHeader.isEmpty() ? m_site.programName + QStringLiteral("報表輸出") : m_sheet.fvHeader;
+}
+
+void frmPrint::setSite(const Site& site) {
+    m_site = site;
+    m_sheet.setSite(site);
 }
 
 void frmPrint::cmdSaveDoc_Click() {
     Guard(QStringLiteral("frmPrint_cmdSaveDoc_Click"), [&] {
         const std::optional<QString> chosen =
-            dialogs().saveFileName(proposedFileName(), QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|"), saveDialogFolder());
+            dialogs().saveFileName(proposedFileName(), QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|"), saveDialogFolder(m_site.programName));
         if (!chosen) return;
         saveCsv(m_sheet, *chosen);
         saved(*chosen);
@@ -492,14 +496,14 @@ void frmPrint::cmdSaveXLS_Click() {
             return;
         }
         const std::optional<QString> chosen =
-            dialogs().saveFileName(proposedFileName(), QStringLiteral("xls檔案(*.xls)|*.xls|所有檔案|*.*|"), saveDialogFolder());
+            dialogs().saveFileName(proposedFileName(), QStringLiteral("xls檔案(*.xls)|*.xls|所有檔案|*.*|"), saveDialogFolder(m_site.programName));
         if (!chosen) return;
-        if (exportXls(m_sheet, *chosen)) saved(*chosen);
+        if (exportXls(m_sheet, *chosen, m_site.programFolder)) saved(*chosen);
     });
 }
 
 void frmPrint::saved(const QString& path) {
-    rememberSaveFolder(path);
+    rememberSaveFolder(m_site.programName, path);
     m_savedNote = QStringLiteral("已存檔: ") + QDir::toNativeSeparators(path);
     showWhereAmI();
 }

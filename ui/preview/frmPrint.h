@@ -33,6 +33,10 @@ public:
     explicit frmPrint(QWidget* parent = nullptr);
     ~frmPrint() override;
 
+    // The site the reports are written for: the page header's customer and logo, the program
+    // folder and name the exports use.
+    void setSite(const Site& site);
+
     // The sheet the reports write to and the window shows.
     ReportSheet& sheet() { return m_sheet; }
     const ReportSheet& sheet() const { return m_sheet; }
@@ -162,6 +166,7 @@ private:
     // wants that.
     bool mayLeave();
     QString m_savedNote;  // "已存檔: " and the file the last save wrote
+    Site m_site;
 };
 
 // The one preview window: created at its first use, afterwards only hidden and shown again.
