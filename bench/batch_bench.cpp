@@ -24,7 +24,7 @@
 #include "platform/sql/AdoConnection.h"
 #include "ui/preview/PreviewView.h"
 #include "sheet/ReportSheet.h"
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
 #include "reports/ReportRun.h"
 
 #include "DemoCriteria.h"
@@ -226,7 +226,7 @@ int firstPageChild(const QStringList& args) {
     AdoConnection& db = *opened;
     const ReportCriteria criteria = bench::firstMonthEveryStore(db);
 
-    frmPrint window;
+    PreviewWindow window;
     QElapsedTimer clock;
     double firstPainted = -1;
     // The page is painted by the widget the view scrolls; the time is taken once it has painted.

@@ -29,7 +29,7 @@ struct MessageBoxRequest {
     MsgButtons buttons = MsgButtons::OK;
 };
 
-// What the program's own message dialog (frmSure) is asked to show.
+// What the program's own message dialog (MessageDialog) is asked to show.
 struct SureMessage {
     QString msg;
     QString title;

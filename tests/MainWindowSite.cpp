@@ -21,7 +21,7 @@ void MainWindowSite::execute(std::initializer_list<const char*> statements) cons
 }
 
 void MainWindowSite::openMainWindow() {
-    form = std::make_unique<fmVRM604>(settings, session);
+    form = std::make_unique<CriteriaWindow>(settings, session);
     form->Form_Load();
     QApplication::setActiveWindow(form.get());
 }
@@ -36,14 +36,14 @@ QList<bool> MainWindowSite::storesChosen() const {
     return chosen;
 }
 
-void MainWindowSite::replacePreviewStep(frmPrint::ModalStep step) {
-    frmPrint::ModalStep replaced = printWindow().setModalStep(std::move(step));
+void MainWindowSite::replacePreviewStep(PreviewWindow::ModalStep step) {
+    PreviewWindow::ModalStep replaced = previewWindow().setModalStep(std::move(step));
     if (!m_previousStep) m_previousStep = std::move(replaced);
 }
 
 void MainWindowSite::restorePreviewStep() {
     if (!m_previousStep) return;
-    printWindow().setModalStep(std::move(*m_previousStep));
+    previewWindow().setModalStep(std::move(*m_previousStep));
     m_previousStep.reset();
 }
 

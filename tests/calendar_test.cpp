@@ -10,7 +10,7 @@
 #include "core/Globals.h"
 #include "ui/dialogs/QtDialogs.h"
 #include "ScriptedDialogs.h"
-#include "ui/pickers/frmFgDate.h"
+#include "ui/pickers/CalendarDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,8 @@ struct ModalRun {
 
 // Shows the calendar modally and, from inside the running modal loop, does what `act` says.
 // Whatever happens the loop ends: a window the action left open is closed with "離開".
-frmFgDate::ModalStep during(std::function<void(frmFgDate&)> act, ModalRun* run) {
-    return [act = std::move(act), run](frmFgDate& dlg) {
+CalendarDialog::ModalStep during(std::function<void(CalendarDialog&)> act, ModalRun* run) {
+    return [act = std::move(act), run](CalendarDialog& dlg) {
         QTimer::singleShot(0, &dlg, [&dlg, act, run] {
             run->shownModally = dlg.isVisible() && dlg.isModal();
             act(dlg);
@@ -57,17 +57,17 @@ QPoint cellOfDay(const Grid& grid, int day) {
     return QPoint(-1, -1);
 }
 
-void clickCell(frmFgDate& dlg, int row, int col) {
+void clickCell(CalendarDialog& dlg, int row, int col) {
     QTest::mouseClick(dlg.fgCal->viewport(), Qt::LeftButton, {}, dlg.fgCal->cellRect(row, col).center());
 }
 
-void clickDay(frmFgDate& dlg, int day) {
+void clickDay(CalendarDialog& dlg, int day) {
     const QPoint cell = cellOfDay(*dlg.fgCal, day);
     ASSERT_GE(cell.y(), 1) << "no cell holds day " << day;
     clickCell(dlg, cell.y(), cell.x());
 }
 
-QString currentCellText(const frmFgDate& dlg) { return dlg.fgCal->TextMatrix(dlg.fgCal->Row(), dlg.fgCal->Col()); }
+QString currentCellText(const CalendarDialog& dlg) { return dlg.fgCal->TextMatrix(dlg.fgCal->Row(), dlg.fgCal->Col()); }
 
 class Calendar : public ::testing::Test {
 protected:
@@ -80,7 +80,7 @@ protected:
 // ---- the window --------------------------------------------------------------------------
 
 TEST_F(Calendar, HasItsControlsInTheirPlaces) {
-    frmFgDate dlg{format};
+    CalendarDialog dlg{format};
     expectControlPlaces(dlg, {
         {"imgPrev", twipsRect(60, 0, 600, 570)},     {"Label1", twipsRect(690, 30, 2730, 465)},
         {"imgNext", twipsRect(3420, 0, 600, 570)},   {"lblDate", twipsRect(4050, 210, 2100, 345)},
@@ -106,7 +106,7 @@ TEST_F(Calendar, HasItsControlsInTheirPlaces) {
 }
 
 TEST_F(Calendar, OpensOnTodayWithTheWeekdaysSundayFirst) {
-    frmFgDate dlg{format};
+    CalendarDialog dlg{format};
     const Grid& g = *dlg.fgCal;
     ASSERT_EQ(g.Rows(), 7);
     ASSERT_EQ(g.Cols(), 7);
@@ -140,7 +140,7 @@ class MonthGrid : public Calendar, public ::testing::WithParamInterface<MonthCas
 
 TEST_P(MonthGrid, PlacesTheDaysAndSizesTheWeekRows) {
     const MonthCase& c = GetParam();
-    frmFgDate dlg{format};
+    CalendarDialog dlg{format};
     dlg.DoCalendar(c.date);
     const Grid& g = *dlg.fgCal;
 
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MonthCase>& info) { return info.param.name; });
 
 TEST_F(Calendar, ADrawnMonthLeavesNothingOfTheMonthBefore) {
-    frmFgDate dlg{format};
+    CalendarDialog dlg{format};
     dlg.DoCalendar(QDate(2025, 3, 31));  // six weeks
     dlg.DoCalendar(QDate(2026, 2, 1));   // four weeks
     for (int row = 5; row <= 6; ++row)
@@ -202,7 +202,7 @@ class MonthTitle : public Calendar, public ::testing::WithParamInterface<TitleCa
 TEST_P(MonthTitle, CountsTheYearFrom1912WhenTheFormatStartsWithC) {
     const TitleCase& c = GetParam();
     EXPECT_EQ(calendarTitle(c.date, c.calendar), c.title);
-    frmFgDate dlg{DateFormat{c.calendar, QStringLiteral("/")}};
+    CalendarDialog dlg{DateFormat{c.calendar, QStringLiteral("/")}};
     dlg.DoCalendar(c.date);
     EXPECT_EQ(dlg.Label1->text(), c.title);
 }
@@ -232,11 +232,11 @@ class MonthStep : public Calendar, public ::testing::WithParamInterface<StepCase
 
 TEST_P(MonthStep, KeepsTheDayOrTakesTheMonthsLastDay) {
     const StepCase& c = GetParam();
-    frmFgDate dlg{format};
+    CalendarDialog dlg{format};
     ModalRun run;
     QString shown, month, current;
     dlg.setModalStep(during(
-        [&](frmFgDate& d) {
+        [&](CalendarDialog& d) {
             QTest::mouseClick(c.forward ? d.imgNext : d.imgPrev, Qt::LeftButton);
             shown = d.lblDate->text();
             month = d.MonthShown();
@@ -277,9 +277,9 @@ class PickedDay : public Calendar, public ::testing::WithParamInterface<PickCase
 
 TEST_P(PickedDay, IsHandedBackInDisplayForm) {
     const PickCase& c = GetParam();
-    frmFgDate dlg{DateFormat{c.calendar, c.separator}};
+    CalendarDialog dlg{DateFormat{c.calendar, c.separator}};
     ModalRun run;
-    dlg.setModalStep(during([](frmFgDate& d) { clickDay(d, 15); }, &run));
+    dlg.setModalStep(during([](CalendarDialog& d) { clickDay(d, 15); }, &run));
     EXPECT_TRUE(dlg.PickDate(QDate(2024, 3, 1)));
     EXPECT_TRUE(run.shownModally);
     EXPECT_FALSE(run.openAfterAction);
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct NoPickCase {
     std::string name;
-    std::function<void(frmFgDate&)> act;
+    std::function<void(CalendarDialog&)> act;
     bool openAfterAction;
     friend void PrintTo(const NoPickCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -308,7 +308,7 @@ class LeftWithoutAPick : public Calendar, public ::testing::WithParamInterface<N
 
 TEST_P(LeftWithoutAPick, AnswersFalseAndKeepsTheLastPick) {
     const NoPickCase& c = GetParam();
-    frmFgDate dlg{format};
+    CalendarDialog dlg{format};
     dlg.DATEPICKED = QStringLiteral("2024/01/02");
     ModalRun run;
     dlg.setModalStep(during(c.act, &run));
@@ -325,22 +325,22 @@ TEST_P(LeftWithoutAPick, AnswersFalseAndKeepsTheLastPick) {
 INSTANTIATE_TEST_SUITE_P(
     Calendar, LeftWithoutAPick,
     ::testing::Values(
-        NoPickCase{"Escape", [](frmFgDate& d) { QTest::keyClick(d.fgCal, Qt::Key_Escape); }, false},
-        NoPickCase{"ExitButton", [](frmFgDate& d) { QTest::mouseClick(d.cmdExit, Qt::LeftButton); }, false},
-        NoPickCase{"CloseBox", [](frmFgDate& d) { d.close(); }, false},
+        NoPickCase{"Escape", [](CalendarDialog& d) { QTest::keyClick(d.fgCal, Qt::Key_Escape); }, false},
+        NoPickCase{"ExitButton", [](CalendarDialog& d) { QTest::mouseClick(d.cmdExit, Qt::LeftButton); }, false},
+        NoPickCase{"CloseBox", [](CalendarDialog& d) { d.close(); }, false},
         // The weekday header, and the cells before the 1st (a Friday) and after the 31st (a
         // Sunday in the sixth week).
-        NoPickCase{"HeaderRow", [](frmFgDate& d) { clickCell(d, 0, 3); }, true},
-        NoPickCase{"EmptyCellBeforeTheFirst", [](frmFgDate& d) { clickCell(d, 1, 0); }, true},
-        NoPickCase{"EmptyCellAfterTheLast", [](frmFgDate& d) { clickCell(d, 6, 3); }, true},
+        NoPickCase{"HeaderRow", [](CalendarDialog& d) { clickCell(d, 0, 3); }, true},
+        NoPickCase{"EmptyCellBeforeTheFirst", [](CalendarDialog& d) { clickCell(d, 1, 0); }, true},
+        NoPickCase{"EmptyCellAfterTheLast", [](CalendarDialog& d) { clickCell(d, 6, 3); }, true},
         NoPickCase{"EnterOnTheHeaderRow",
-                   [](frmFgDate& d) {
+                   [](CalendarDialog& d) {
                        d.fgCal->setRow(0);
                        QTest::keyClick(d.fgCal, Qt::Key_Return);
                    },
                    true},
         NoPickCase{"EnterOnAnEmptyCell",
-                   [](frmFgDate& d) {
+                   [](CalendarDialog& d) {
                        d.fgCal->setRow(6);
                        QTest::keyClick(d.fgCal, Qt::Key_Return);
                    },
@@ -357,10 +357,10 @@ struct KeyPickCase {
 class EnterPicks : public Calendar, public ::testing::WithParamInterface<KeyPickCase> {};
 
 TEST_P(EnterPicks, TheCurrentDay) {
-    frmFgDate dlg{format};
+    CalendarDialog dlg{format};
     ModalRun run;
     dlg.setModalStep(during(
-        [&](frmFgDate& d) {
+        [&](CalendarDialog& d) {
             for (Qt::Key key : GetParam().keys) QTest::keyClick(d.fgCal, key);
         },
         &run));
@@ -390,11 +390,11 @@ struct OpenCase {
 class OpenedWithADate : public Calendar, public ::testing::WithParamInterface<OpenCase> {};
 
 TEST_P(OpenedWithADate, TurnsToItOrToToday) {
-    frmFgDate dlg{format};
+    CalendarDialog dlg{format};
     dlg.DoCalendar(QDate(2023, 7, 4));
     ModalRun run;
     QString shown;
-    dlg.setModalStep(during([&](frmFgDate& d) { shown = d.lblDate->text(); }, &run));
+    dlg.setModalStep(during([&](CalendarDialog& d) { shown = d.lblDate->text(); }, &run));
     EXPECT_FALSE(dlg.PickDate(GetParam().date));
     EXPECT_EQ(shown, GetParam().shown);
 }
@@ -409,15 +409,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
 
 TEST_F(Calendar, ReopenedWithoutADateItShowsThePickedMonth) {
-    frmFgDate dlg{format};
+    CalendarDialog dlg{format};
     ModalRun first;
-    dlg.setModalStep(during([](frmFgDate& d) { clickDay(d, 15); }, &first));
+    dlg.setModalStep(during([](CalendarDialog& d) { clickDay(d, 15); }, &first));
     ASSERT_TRUE(dlg.PickDate(QDate(2024, 3, 1)));
 
     ModalRun second;
     QString month, shown, title, current;
     dlg.setModalStep(during(
-        [&](frmFgDate& d) {
+        [&](CalendarDialog& d) {
             month = d.MonthShown();
             shown = d.lblDate->text();
             title = d.Label1->text();
@@ -434,15 +434,15 @@ TEST_F(Calendar, ReopenedWithoutADateItShowsThePickedMonth) {
 }
 
 TEST_F(Calendar, AStepAfterAPickStartsFromThePickedDay) {
-    frmFgDate dlg{format};
+    CalendarDialog dlg{format};
     ModalRun first;
-    dlg.setModalStep(during([](frmFgDate& d) { clickDay(d, 31); }, &first));
+    dlg.setModalStep(during([](CalendarDialog& d) { clickDay(d, 31); }, &first));
     ASSERT_TRUE(dlg.PickDate(QDate(2024, 1, 5)));
 
     ModalRun second;
     QString shown;
     dlg.setModalStep(during(
-        [&](frmFgDate& d) {
+        [&](CalendarDialog& d) {
             QTest::mouseClick(d.imgNext, Qt::LeftButton);
             shown = d.lblDate->text();
         },
@@ -455,12 +455,12 @@ TEST_F(Calendar, AStepAfterAPickStartsFromThePickedDay) {
 
 // Shows the program's windows through the seam while it lives.
 TEST_F(Calendar, TheSeamPicksWithTheOneCalendar) {
-    frmFgDate& dlg = calendarDialog();
+    CalendarDialog& dlg = calendarDialog();
     EXPECT_EQ(&dlg, &calendarDialog());
     const ScopedQtDialogs qt;
     ModalRun run;
-    const frmFgDate::ModalStep previous = dlg.setModalStep(during(
-        [](frmFgDate& d) {
+    const CalendarDialog::ModalStep previous = dlg.setModalStep(during(
+        [](CalendarDialog& d) {
             d.DoCalendar(QDate(2024, 8, 1));
             clickDay(d, 9);
         },
@@ -468,7 +468,7 @@ TEST_F(Calendar, TheSeamPicksWithTheOneCalendar) {
     EXPECT_EQ(dialogs().pickDate(format), std::optional<QString>(QStringLiteral("2024/08/09")));
     EXPECT_TRUE(run.shownModally);
 
-    dlg.setModalStep(during([](frmFgDate& d) { QTest::keyClick(d.fgCal, Qt::Key_Escape); }, &run));
+    dlg.setModalStep(during([](CalendarDialog& d) { QTest::keyClick(d.fgCal, Qt::Key_Escape); }, &run));
     EXPECT_EQ(dialogs().pickDate(format), std::nullopt);
     EXPECT_EQ(dlg.MonthShown(), QStringLiteral("2024/08"));  // the window stays as it was
     EXPECT_EQ(&dlg, &calendarDialog());

@@ -12,7 +12,7 @@
 #include "core/Globals.h"
 #include "core/InitGlobal.h"
 #include "ui/criteria/DateBox.h"
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ protected:
     TestSite site{install};
     ScopedScriptedDialogs script;
     ScopedClock clock{QDateTime(QDate(2024, 2, 10), QTime(9, 0))};
-    std::unique_ptr<fmVRM604> form;
+    std::unique_ptr<CriteriaWindow> form;
     Site settings;
     Session session;
 
@@ -69,7 +69,7 @@ protected:
         exec(QStringLiteral("insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S02', '01', '台中店', 'Z2', 1)"));
     }
     void load() {
-        form = std::make_unique<fmVRM604>(settings, session);
+        form = std::make_unique<CriteriaWindow>(settings, session);
         form->Form_Load();
         QApplication::setActiveWindow(form.get());
     }

@@ -9,10 +9,10 @@
 
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
 #include "core/Globals.h"
 #include "ui/criteria/DateBox.h"
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ class DateBoxClicks : public MainWindowSite {
 protected:
     int previews = 0;
 
-    void SetUp() override { replacePreviewStep([this](frmPrint&) { ++previews; }); }
+    void SetUp() override { replacePreviewStep([this](PreviewWindow&) { ++previews; }); }
 
     void open(const QByteArray& ini = "[PARAM]\nDefUserID=U001\n") {
         startSession(ini);
@@ -58,7 +58,7 @@ protected:
 
 struct RefusedClick {
     const char* name;
-    std::function<QWidget*(fmVRM604&)> control;
+    std::function<QWidget*(CriteriaWindow&)> control;
     friend void PrintTo(const RefusedClick& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -88,13 +88,13 @@ TEST_P(ClickOverABadDate, IsRefusedAndTheBoxKeepsTheFocusWithItsTextSelected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, ClickOverABadDate,
-    ::testing::Values(RefusedClick{"ReportA", [](fmVRM604& f) -> QWidget* { return f.cmdPrint1; }},
-                      RefusedClick{"ReportE", [](fmVRM604& f) -> QWidget* { return f.cmdPrint5; }},
-                      RefusedClick{"MaterialType", [](fmVRM604& f) -> QWidget* { return f.cmdSelectMatType; }},
-                      RefusedClick{"MaterialTypeBox", [](fmVRM604& f) -> QWidget* { return f.txtMatType; }},
-                      RefusedClick{"OtherDateBox", [](fmVRM604& f) -> QWidget* { return f.txtDateE; }},
-                      RefusedClick{"Option", [](fmVRM604& f) -> QWidget* { return f.chkPriceP2; }},
-                      RefusedClick{"StoreGrid", [](fmVRM604& f) -> QWidget* { return f.fgStore; }}));
+    ::testing::Values(RefusedClick{"ReportA", [](CriteriaWindow& f) -> QWidget* { return f.cmdPrint1; }},
+                      RefusedClick{"ReportE", [](CriteriaWindow& f) -> QWidget* { return f.cmdPrint5; }},
+                      RefusedClick{"MaterialType", [](CriteriaWindow& f) -> QWidget* { return f.cmdSelectMatType; }},
+                      RefusedClick{"MaterialTypeBox", [](CriteriaWindow& f) -> QWidget* { return f.txtMatType; }},
+                      RefusedClick{"OtherDateBox", [](CriteriaWindow& f) -> QWidget* { return f.txtDateE; }},
+                      RefusedClick{"Option", [](CriteriaWindow& f) -> QWidget* { return f.chkPriceP2; }},
+                      RefusedClick{"StoreGrid", [](CriteriaWindow& f) -> QWidget* { return f.fgStore; }}));
 
 TEST_F(DateBoxClicks, ADoubleClickOnTheMaterialTypeOverABadDateOpensNoPicker) {
     open();
@@ -181,7 +181,7 @@ TEST_P(DefaultPeriodOfACalendar, StartsTheReport) {
     click(form->cmdPrint1);
     EXPECT_EQ(previews, 1);
     EXPECT_TRUE(script->boxes.isEmpty()) << script->boxes.first().text.toStdString();
-    EXPECT_EQ(printWindow().sheet().exportRow(1).join(u'|'),
+    EXPECT_EQ(previewWindow().sheet().exportRow(1).join(u'|'),
               QStringLiteral("統計期間：") + QString::fromUtf8(GetParam().begin) + QStringLiteral("  -至- ") +
                   form->txtDateE->text());
 }

@@ -12,15 +12,15 @@
 #include "platform/widgets/DesktopKeyboard.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
 #include "core/EndProgram.h"
 #include "core/Globals.h"
 #include "ui/criteria/DateBox.h"
-#include "ui/criteria/fmVRM604.h"
-#include "ui/dialogs/frmSure.h"
-#include "ui/pickers/fmStoreDisp.h"
-#include "ui/pickers/frmFgDate.h"
-#include "ui/pickers/frmPickF1.h"
+#include "ui/criteria/CriteriaWindow.h"
+#include "ui/dialogs/MessageDialog.h"
+#include "ui/pickers/StoreSelectionWindow.h"
+#include "ui/pickers/CalendarDialog.h"
+#include "ui/pickers/ListPickerDialog.h"
 #include "EndProgramCatcher.h"
 #include "ScriptedDialogs.h"
 
@@ -74,7 +74,7 @@ protected:
                  "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M02', '砂糖', 12.5, 'B')",
                  "insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
                  "values ('VRM001', '2026/01/01 00:00:00', 'S01', '麵粉', 10, 'M01', 35)"});
-        replacePreviewStep([this](frmPrint&) { ++previews; });
+        replacePreviewStep([this](PreviewWindow&) { ++previews; });
         openMainWindow();
         activate(form.get());
         form->txtDateB->setText(QStringLiteral("2026/01/01"));
@@ -120,11 +120,11 @@ protected:
 
 struct MainButtonCase {
     std::string name;
-    std::function<QWidget*(fmVRM604&)> control;
+    std::function<QWidget*(CriteriaWindow&)> control;
     Qt::Key key;
     int previews;   // reports run
     int pickers;    // material type lists offered
-    std::function<QWidget*(fmVRM604&)> focusAfter;  // the control with the focus afterwards
+    std::function<QWidget*(CriteriaWindow&)> focusAfter;  // the control with the focus afterwards
     friend void PrintTo(const MainButtonCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -146,17 +146,17 @@ TEST_P(EnterOnTheMainWindow, PressesTheFocusedButtonAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, EnterOnTheMainWindow,
     ::testing::Values(
-        MainButtonCase{"ReportButton", [](fmVRM604& f) -> QWidget* { return f.cmdPrint1; }, Qt::Key_Return, 1, 0,
-                       [](fmVRM604& f) -> QWidget* { return f.cmdPrint1; }},
-        MainButtonCase{"ReportButtonKeypadEnter", [](fmVRM604& f) -> QWidget* { return f.cmdPrint5; }, Qt::Key_Enter, 1, 0,
-                       [](fmVRM604& f) -> QWidget* { return f.cmdPrint5; }},
-        MainButtonCase{"MaterialTypeButton", [](fmVRM604& f) -> QWidget* { return f.cmdSelectMatType; }, Qt::Key_Return,
-                       0, 1, [](fmVRM604& f) -> QWidget* { return f.cmdSelectMatType; }},
+        MainButtonCase{"ReportButton", [](CriteriaWindow& f) -> QWidget* { return f.cmdPrint1; }, Qt::Key_Return, 1, 0,
+                       [](CriteriaWindow& f) -> QWidget* { return f.cmdPrint1; }},
+        MainButtonCase{"ReportButtonKeypadEnter", [](CriteriaWindow& f) -> QWidget* { return f.cmdPrint5; }, Qt::Key_Enter, 1, 0,
+                       [](CriteriaWindow& f) -> QWidget* { return f.cmdPrint5; }},
+        MainButtonCase{"MaterialTypeButton", [](CriteriaWindow& f) -> QWidget* { return f.cmdSelectMatType; }, Qt::Key_Return,
+                       0, 1, [](CriteriaWindow& f) -> QWidget* { return f.cmdSelectMatType; }},
         // A date box keeps its own Enter: it moves on.
-        MainButtonCase{"DateBoxMovesOn", [](fmVRM604& f) -> QWidget* { return f.txtDateB; }, Qt::Key_Return, 0, 0,
-                       [](fmVRM604& f) -> QWidget* { return f.txtDateE; }},
-        MainButtonCase{"MaterialTypeBox", [](fmVRM604& f) -> QWidget* { return f.txtMatType; }, Qt::Key_Return, 0, 0,
-                       [](fmVRM604& f) -> QWidget* { return f.txtMatType; }}),
+        MainButtonCase{"DateBoxMovesOn", [](CriteriaWindow& f) -> QWidget* { return f.txtDateB; }, Qt::Key_Return, 0, 0,
+                       [](CriteriaWindow& f) -> QWidget* { return f.txtDateE; }},
+        MainButtonCase{"MaterialTypeBox", [](CriteriaWindow& f) -> QWidget* { return f.txtMatType; }, Qt::Key_Return, 0, 0,
+                       [](CriteriaWindow& f) -> QWidget* { return f.txtMatType; }}),
     [](const ::testing::TestParamInfo<MainButtonCase>& info) { return info.param.name; });
 
 // ---- Enter on a focused button of the windows the main window opens ------------------------
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct DialogButtonCase {
     std::string name;
     // Opens the window from the main window and answers what came of it.
-    std::function<QString(fmVRM604&)> open;
+    std::function<QString(CriteriaWindow&)> open;
     const char* button;  // the object name of the button given the focus
     Qt::Key key;
     QString result;
@@ -214,20 +214,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The material picker's 離開: left without a pick, which means all types.
         DialogButtonCase{"ListPickerLeave",
-                         [](fmVRM604& f) {
+                         [](CriteriaWindow& f) {
                              f.txtMatType->setText(QStringLiteral("A"));
                              f.cmdSelectMatType_Click();
                              return f.txtMatType->text();
                          },
                          "cmdCancel", Qt::Key_Return, QString()},
         DialogButtonCase{"CalendarLeave",
-                         [](fmVRM604& f) {
+                         [](CriteriaWindow& f) {
                              f.txtDate_DblClick(f.txtDateB, QStringLiteral("fmVRM604_txtDateB_DblClick"));
                              return f.txtDateB->text();
                          },
                          "cmdExit", Qt::Key_Enter, QStringLiteral("2026/01/01")},
         DialogButtonCase{"StoreSelectionCancel",
-                         [](fmVRM604& f) {
+                         [](CriteriaWindow& f) {
                              // The store grid changes only with a confirmed choice.
                              const auto rows = [&f] {
                                  QStringList ids;
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "cmdCancel", Qt::Key_Return, QStringLiteral("cancelled")},
         // The message dialog's own default is 確定; the focused 取消 is pressed.
         DialogButtonCase{"MessageDialogCancel",
-                         [](fmVRM604&) {
+                         [](CriteriaWindow&) {
                              return dialogs().sureMessage({QStringLiteral("訊息"), QStringLiteral("訊息視窗"), QStringLiteral("Y")})
                                         ? QStringLiteral("OK")
                                         : QStringLiteral("Cancel");
@@ -249,10 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
                          "cmdCancel", Qt::Key_Return, QStringLiteral("Cancel")},
         // Qt's message box: Yes is its default, the focused No is pressed.
         DialogButtonCase{"MessageBoxNo",
-                         [](fmVRM604&) { return answerText(MsgBox(QStringLiteral("要嗎?"), MsgButtons::YesNo)); }, "No",
+                         [](CriteriaWindow&) { return answerText(MsgBox(QStringLiteral("要嗎?"), MsgButtons::YesNo)); }, "No",
                          Qt::Key_Return, QStringLiteral("No")},
         DialogButtonCase{"MessageBoxYes",
-                         [](fmVRM604&) { return answerText(MsgBox(QStringLiteral("要嗎?"), MsgButtons::YesNo)); }, "Yes",
+                         [](CriteriaWindow&) { return answerText(MsgBox(QStringLiteral("要嗎?"), MsgButtons::YesNo)); }, "Yes",
                          Qt::Key_Enter, QStringLiteral("Yes")}),
     [](const ::testing::TestParamInfo<DialogButtonCase>& info) { return info.param.name; });
 
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Keys, EnterInThePreviewPressesTheFocusedButtonUnlessAPageNumberWasTyped) {
     chooseAllStores();
     PreviewSeen seen;
-    printWindow().setModalStep([&seen](frmPrint& w) {
+    previewWindow().setModalStep([&seen](PreviewWindow& w) {
         w.show();
         activate(&w);
         seen.pages = w.sheet().vsp.DocPageCount();
@@ -309,7 +309,7 @@ TEST_F(Keys, TheMainWindowHasTheKeyboardAgainWhenADialogCloses) {
 
 struct ChooseAllCase {
     std::string name;
-    std::function<void(fmVRM604&)> gesture;
+    std::function<void(CriteriaWindow&)> gesture;
     friend void PrintTo(const ChooseAllCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -327,14 +327,14 @@ TEST_P(ChooseEveryStore, ChoosesEveryRowOfTheStoreList) {
     // A report then covers every store.
     form->runReport(Report::A);
     EXPECT_EQ(previews, 1);
-    EXPECT_EQ(printWindow().sheet().vsp.DocPageCount(), 3);
+    EXPECT_EQ(previewWindow().sheet().vsp.DocPageCount(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ChooseEveryStore,
-    ::testing::Values(ChooseAllCase{"CtrlA", [](fmVRM604& f) { key(&f, Qt::Key_A, Qt::ControlModifier); }},
+    ::testing::Values(ChooseAllCase{"CtrlA", [](CriteriaWindow& f) { key(&f, Qt::Key_A, Qt::ControlModifier); }},
                       ChooseAllCase{"ClickOnTheHeader",
-                                    [](fmVRM604& f) {
+                                    [](CriteriaWindow& f) {
                                         const QRect header = f.fgStore->cellRect(0, 0);
                                         QTest::mouseClick(f.fgStore->viewport(), Qt::LeftButton, {}, header.center());
                                     }}),
@@ -410,7 +410,7 @@ TEST_F(RealKeys, KeysOpenAndCloseTheDialogsAndComeBackToTheMainWindow) {
         [] {
             press("Down");
             press("Return");
-            if (auto* picker = qobject_cast<frmPickF1*>(QApplication::activeModalWidget()))
+            if (auto* picker = qobject_cast<ListPickerDialog*>(QApplication::activeModalWidget()))
                 clickAt(picker->fgCode->viewport(), picker->fgCode->cellRect(0, 0).center());
         },
         &picked);

@@ -7,7 +7,7 @@
 #include "core/Globals.h"
 #include "core/InitGlobal.h"
 #include "platform/widgets/WindowPlacement.h"
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(MainWindow, HasTheDesignSizeTitleAndBands) {
-    fmVRM604 form(settings, session);
+    CriteriaWindow form(settings, session);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("fmVRM604"));
     EXPECT_EQ(form.size(), QSize(800, 544));  // 12000 × 8160 twips
     EXPECT_EQ(form.lblHead[1]->text(), QStringLiteral("總部應收帳款月報表"));
@@ -50,7 +50,7 @@ TEST_F(MainWindow, HasTheDesignSizeTitleAndBands) {
 }
 
 TEST_F(MainWindow, LoadShowsTheUserTheVersionAndTheWindow) {
-    fmVRM604 form(settings, session);
+    CriteriaWindow form(settings, session);
     form.Form_Load();
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.lblStatus->text(), QStringLiteral("U001"));
@@ -61,14 +61,14 @@ TEST_F(MainWindow, LoadShowsTheUserTheVersionAndTheWindow) {
 }
 
 TEST_F(MainWindow, AClickOnTheStatusLineEmptiesIt) {
-    fmVRM604 form(settings, session);
+    CriteriaWindow form(settings, session);
     form.Form_Load();
     QTest::mouseClick(form.elaMsg, Qt::LeftButton);
     EXPECT_EQ(form.elaMsg->Caption(), QString());
 }
 
 TEST_F(MainWindow, NoToTheExitQuestionKeepsTheWindowOpenWhetherAskedByButtonOrCloseBox) {
-    fmVRM604 form(settings, session);
+    CriteriaWindow form(settings, session);
     form.Form_Load();
     script->answer(vbNo).answer(vbNo);
     QTest::mouseClick(form.cmdExit, Qt::LeftButton);
@@ -82,7 +82,7 @@ TEST_F(MainWindow, NoToTheExitQuestionKeepsTheWindowOpenWhetherAskedByButtonOrCl
 }
 
 TEST_F(MainWindow, YesToTheExitQuestionEndsTheProgram) {
-    fmVRM604 form(settings, session);
+    CriteriaWindow form(settings, session);
     form.Form_Load();
     script->answer(vbYes);
     ScopedEndProgramCatcher catcher;
@@ -90,7 +90,7 @@ TEST_F(MainWindow, YesToTheExitQuestionEndsTheProgram) {
 }
 
 TEST_F(MainWindow, IsPlacedAtTheBottomRightOfTheScreen) {
-    fmVRM604 form(settings, session);
+    CriteriaWindow form(settings, session);
     form.Form_Load();
     PlaceFormBottomRight(&form);
     const QRect screen = form.screen()->geometry();

@@ -12,11 +12,11 @@
 #include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
 #include "core/Globals.h"
 #include "core/InitGlobal.h"
 #include "ui/criteria/DateBox.h"
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +62,7 @@ protected:
         openMainWindow();
         form->txtDateB->setText(QStringLiteral("2026/01/01"));
         form->txtDateE->setText(QStringLiteral("2026/01/03"));
-        replacePreviewStep([this](frmPrint& w) {
+        replacePreviewStep([this](PreviewWindow& w) {
             PreviewSeen s;
             s.formEnabled = form->isEnabled();
             s.hourglass = QApplication::overrideCursor() != nullptr;
@@ -109,7 +109,7 @@ TEST(ReportButtonsOnAnOrderTableNotUpgraded, RefuseTheReportsThatNeedTheMissingC
     }
     ScopedReadOnlyFolder locked(site.mainDatabase());  // the database file, immutable for root too
     if (!locked.failure().isEmpty()) GTEST_SKIP() << locked.failure().toStdString();
-    fmVRM604 form(settings, openSession(cs));
+    CriteriaWindow form(settings, openSession(cs));
     form.Form_Load();
     ASSERT_EQ(script->boxes.size(), 2);
     EXPECT_TRUE(script->boxes[1].text.contains(QStringLiteral("無法在 MatOrder 新增欄位 MatPrice: attempt to write a readonly database")))
@@ -135,7 +135,7 @@ TEST_F(ReportButtons, ReportAShowsItsPreviewWithTheFormDisabledAndClearsTheStatu
     EXPECT_EQ(seen->lines, (QStringList{QStringLiteral("分店：S01"), QStringLiteral("統計期間：2026/01/01  -至- 2026/01/03"),
                                         QStringLiteral("物料名|單價|1|2|3|總數|合計"), QStringLiteral("麵粉|35|10||4|14|490"),
                                         QStringLiteral("砂糖|13||||0|0"), QStringLiteral("總金額：490")}));
-    EXPECT_EQ(printWindow().sheet().fvProgID, QStringLiteral("VRM604(A)"));
+    EXPECT_EQ(previewWindow().sheet().fvProgID, QStringLiteral("VRM604(A)"));
     EXPECT_EQ(status(), QString());
     expectFormBack();
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -243,15 +243,15 @@ TEST_F(ReportButtons, ATypeThatNoMaterialHasShowsNoPreviewAndSaysSo) {
 
 struct StopCase {
     std::string name;
-    std::function<void(fmVRM604&)> set;
+    std::function<void(CriteriaWindow&)> set;
     QString message;
 };
 
 TEST_F(ReportButtons, ACriteriaStopLeavesItsMessageExceptInReportC) {
     const std::vector<StopCase> cases{
-        {"NoStore", [](fmVRM604&) {}, QStringLiteral("請選擇要列印的分店")},
-        {"EmptyDate", [](fmVRM604& f) { f.txtDateE->setText(QString()); }, QStringLiteral("請輸入查詢日期區間")},
-        {"Reversed", [](fmVRM604& f) { f.txtDateB->setText(QStringLiteral("2026/01/05")); }, QStringLiteral("日期設定錯誤")},
+        {"NoStore", [](CriteriaWindow&) {}, QStringLiteral("請選擇要列印的分店")},
+        {"EmptyDate", [](CriteriaWindow& f) { f.txtDateE->setText(QString()); }, QStringLiteral("請輸入查詢日期區間")},
+        {"Reversed", [](CriteriaWindow& f) { f.txtDateB->setText(QStringLiteral("2026/01/05")); }, QStringLiteral("日期設定錯誤")},
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);

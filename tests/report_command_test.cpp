@@ -14,14 +14,14 @@
 #include "platform/text/LegacyText.h"
 #include "platform/text/SettingsStore.h"
 #include "platform/widgets/Grid.h"
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
 #include "app/ReportCommand.h"
 #include "core/Clock.h"
 #include "core/Failure.h"
 #include "core/Globals.h"
 #include "core/InitGlobal.h"
 #include "ui/criteria/DateBox.h"
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -114,9 +114,9 @@ protected:
     }
 
     // The same report through the window: the button, then "存檔CSV" in the preview.
-    QByteArray windowCsv(QPushButton* fmVRM604::*button, const QStringList& stores, int* pages) {
+    QByteArray windowCsv(QPushButton* CriteriaWindow::*button, const QStringList& stores, int* pages) {
         const Session session = openSession(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
-        fmVRM604 form(settings, session);
+        CriteriaWindow form(settings, session);
         form.Form_Load();
         QApplication::setActiveWindow(&form);
         form.txtDateB->setText(QStringLiteral("2026/01/01"));
@@ -126,28 +126,28 @@ protected:
         const QString path = out.filePath(QStringLiteral("window.csv"));
         QFile::remove(path);
         script->saveAs(path);
-        const frmPrint::ModalStep previous = printWindow().setModalStep([&](frmPrint& w) {
+        const PreviewWindow::ModalStep previous = previewWindow().setModalStep([&](PreviewWindow& w) {
             *pages = w.sheet().vsp.DocPageCount();
             QTest::mouseClick(w.cmdSaveDoc, Qt::LeftButton);
         });
         QTest::mouseClick(form.*button, Qt::LeftButton);
-        printWindow().setModalStep(previous);
+        previewWindow().setModalStep(previous);
         return readAll(path);
     }
 };
 
 struct SameCase {
     const char* letter;
-    QPushButton* fmVRM604::*button;
+    QPushButton* CriteriaWindow::*button;
     QStringList stores;
 };
 
 TEST_F(ReportCommandTest, EachReportWritesTheWindowsExportAndAPdfOfItsPages) {
-    const std::vector<SameCase> cases{{"A", &fmVRM604::cmdPrint1, {QStringLiteral("S01"), QStringLiteral("S02")}},
-                                      {"B", &fmVRM604::cmdPrint2, {QStringLiteral("S02")}},
-                                      {"C", &fmVRM604::cmdPrintRptC, {QStringLiteral("Z1"), QStringLiteral("S01"), QStringLiteral("S02")}},
-                                      {"D", &fmVRM604::cmdPrint4, {QStringLiteral("Z1"), QStringLiteral("S01"), QStringLiteral("S02")}},
-                                      {"E", &fmVRM604::cmdPrint5, {QStringLiteral("S01")}}};
+    const std::vector<SameCase> cases{{"A", &CriteriaWindow::cmdPrint1, {QStringLiteral("S01"), QStringLiteral("S02")}},
+                                      {"B", &CriteriaWindow::cmdPrint2, {QStringLiteral("S02")}},
+                                      {"C", &CriteriaWindow::cmdPrintRptC, {QStringLiteral("Z1"), QStringLiteral("S01"), QStringLiteral("S02")}},
+                                      {"D", &CriteriaWindow::cmdPrint4, {QStringLiteral("Z1"), QStringLiteral("S01"), QStringLiteral("S02")}},
+                                      {"E", &CriteriaWindow::cmdPrint5, {QStringLiteral("S01")}}};
     for (const SameCase& c : cases) {
         SCOPED_TRACE(c.letter);
         int pages = 0;

@@ -11,10 +11,10 @@
 #include "db/Connection.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
 #include "core/Globals.h"
 #include "ui/criteria/DateBox.h"
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ protected:
         form->txtDateB->setText(QStringLiteral("2026/01/01"));
         form->txtDateE->setText(QStringLiteral("2026/01/03"));
         chooseAllStores();
-        replacePreviewStep([this](frmPrint& w) {
+        replacePreviewStep([this](PreviewWindow& w) {
             QStringList lines;
             for (const QStringList& cells : w.sheet().exportLines()) lines << cells.join(u'|');
             previewLines = lines;
@@ -218,7 +218,7 @@ TEST_F(ReportStop, ThePreviewShowsThePagesWrittenSoFarWhileTheRestIsWritten) {
         bool printTime = false;  // the header's print time, with its time
     };
     std::optional<Seen> whileWritten, whenWritten;
-    frmPrint& preview = printWindow();
+    PreviewWindow& preview = previewWindow();
     const auto look = [this, &preview] {
         return Seen{preview.vsFrame->statusText(), preview.sheet().vsp.DocPageCount(),
                     preview.cmdPrint->isEnabled() || preview.cmdPrintPage->isEnabled() || preview.cmdSetupPrinter->isEnabled(),
@@ -234,7 +234,7 @@ TEST_F(ReportStop, ThePreviewShowsThePagesWrittenSoFarWhileTheRestIsWritten) {
         QTest::keyClick(preview.windowHandle(), Qt::Key_End);
     });
     watch->start();
-    replacePreviewStep([&](frmPrint&) { whenWritten = look(); });
+    replacePreviewStep([&](PreviewWindow&) { whenWritten = look(); });
     form->cmdPrint1->click();
 
     ASSERT_TRUE(whileWritten.has_value()) << "the preview showed only once the report was written";
@@ -267,7 +267,7 @@ TEST_F(ReportStop, ThePreviewShowsThePagesWrittenSoFarWhileTheRestIsWritten) {
 TEST_F(ReportStop, LeavingThePreviewWhileTheReportIsWrittenAsks) {
     for (const int answer : {vbNo, vbYes}) {
         SCOPED_TRACE(answer == vbYes ? "Yes" : "No");
-        frmPrint& preview = printWindow();
+        PreviewWindow& preview = previewWindow();
         bool left = false;
         auto* watch = new QTimer(&timers);
         watch->setInterval(0);

@@ -13,7 +13,7 @@
 #include "app/Main.h"
 #include "app/StartUp.h"
 #include "core/SingleInstance.h"
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 #include "db/MessageCatalogue.h"
 #include "ScriptedDialogs.h"
 
@@ -39,9 +39,9 @@ protected:
     ScopedEndProgramCatcher catcher;
 
     void TearDown() override { gMsgCnn.reset(); }
-    std::unique_ptr<fmVRM604> form;
+    std::unique_ptr<CriteriaWindow> form;
     void startUp() { form = vrm::StartUpSequence(install.prog(), QStringLiteral("VRM604")); }
-    fmVRM604* mainForm() const { return form.get(); }
+    CriteriaWindow* mainForm() const { return form.get(); }
 };
 
 TEST_F(StartUpSequence, AnAllowedUserGetsTheMainWindowShown) {

@@ -3,9 +3,9 @@
 #include "core/Failure.h"
 #include "ui/dialogs/FileListDates.h"
 #include "ui/dialogs/PrinterChoiceQt.h"
-#include "ui/dialogs/frmSure.h"
-#include "ui/pickers/frmFgDate.h"
-#include "ui/pickers/frmPickF1.h"
+#include "ui/dialogs/MessageDialog.h"
+#include "ui/pickers/CalendarDialog.h"
+#include "ui/pickers/ListPickerDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,7 +48,7 @@ int QtDialogs::messageBox(const MessageBoxRequest& request) {
 }
 
 bool QtDialogs::sureMessage(const SureMessage& message) {
-    return sureDialog().SHOWMSG(message.msg, message.title, message.pvReturn, nullptr, message.okTitle,
+    return messageDialog().SHOWMSG(message.msg, message.title, message.pvReturn, nullptr, message.okTitle,
                                 message.cancelTitle, message.shortSize);
 }
 
@@ -59,7 +59,7 @@ std::optional<QString> QtDialogs::pickItem(const QStringList& items) {
 }
 
 std::optional<QString> QtDialogs::pickDate(const DateFormat& dates) {
-    frmFgDate& calendar = calendarDialog();
+    CalendarDialog& calendar = calendarDialog();
     calendar.setDates(dates);
     if (!calendar.PickDate()) return std::nullopt;
     return calendar.DATEPICKED;

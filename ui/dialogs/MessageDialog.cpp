@@ -1,4 +1,4 @@
-#include "ui/dialogs/frmSure.h"
+#include "ui/dialogs/MessageDialog.h"
 
 #include "platform/widgets/Grid.h"
 #include "platform/engine/RecordSet.h"
@@ -58,7 +58,7 @@ SureButtonPlaces sureButtonPlaces(const QString& pvReturn, int barWidth, int okW
     return places;
 }
 
-frmSure::frmSure(QWidget* parent)
+MessageDialog::MessageDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmSure"));
@@ -83,8 +83,8 @@ frmSure::frmSure(QWidget* parent)
     cmdOK->setDefault(true);
     cmdCancel = button(elaSure, QStringLiteral("cmdCancel"), QStringLiteral("取消"));
     placeTwips(cmdCancel, 4080, 90, 1875, 615);
-    connect(cmdOK, &QPushButton::clicked, this, &frmSure::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmSure::cmdCancel_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &MessageDialog::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &MessageDialog::cmdCancel_Click);
 
     m_heightTwips = kTallHeight;
     setFixedSize(twipsToPixels(kWidth), twipsToPixels(kTallHeight - kFrameHeight));
@@ -92,7 +92,7 @@ frmSure::frmSure(QWidget* parent)
     Form_Load();
 }
 
-void frmSure::Form_Load() {
+void MessageDialog::Form_Load() {
     Guard(QStringLiteral("frmSure_Form_Load"), [&] {
         elaMsg->clear();
         fgList->setRows(0);
@@ -102,7 +102,7 @@ void frmSure::Form_Load() {
 }
 
 // The message area takes what the button bar at the bottom leaves of the window.
-void frmSure::layoutBands() {
+void MessageDialog::layoutBands() {
     const int client = pixelsToTwips(height());
     const int upper = std::max(0, client - kBarHeight);
     placeTwips(vsElastic2, 0, 0, kWidth, upper);
@@ -111,12 +111,12 @@ void frmSure::layoutBands() {
     placeTwips(elaSure, 0, upper, kWidth, kBarHeight);
 }
 
-void frmSure::resizeEvent(QResizeEvent* event) {
+void MessageDialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     layoutBands();
 }
 
-bool frmSure::SHOWMSG(const QString& pvMsg, const QString& pvTitle, const QString& pvReturn, RecordSet* pRST,
+bool MessageDialog::SHOWMSG(const QString& pvMsg, const QString& pvTitle, const QString& pvReturn, RecordSet* pRST,
                       const QString& pvButtonOKTitle, const QString& pvButtonCancelTitle, bool pbShortSize) {
     bool answer = false;
     Guard(QStringLiteral("frmSure_ShowMsg"), [&] {
@@ -127,14 +127,14 @@ bool frmSure::SHOWMSG(const QString& pvMsg, const QString& pvTitle, const QStrin
     return answer;
 }
 
-bool frmSure::PrepareMsg(const QString& pvMsg, const QString& pvTitle, const QString& pvReturn, RecordSet* pRST,
+bool MessageDialog::PrepareMsg(const QString& pvMsg, const QString& pvTitle, const QString& pvReturn, RecordSet* pRST,
                          const QString& pvButtonOKTitle, const QString& pvButtonCancelTitle, bool pbShortSize) {
     return Guard(QStringLiteral("frmSure_ShowMsg"), [&] {
         prepare(pvMsg, pvTitle, pvReturn, pRST, pvButtonOKTitle, pvButtonCancelTitle, pbShortSize);
     });
 }
 
-void frmSure::prepare(const QString& pvMsg, const QString& pvTitle, const QString& pvReturn, RecordSet* pRST,
+void MessageDialog::prepare(const QString& pvMsg, const QString& pvTitle, const QString& pvReturn, RecordSet* pRST,
                       const QString& okTitle, const QString& cancelTitle, bool shortSize) {
     QCoreApplication::processEvents();
     elaMsg->setText(pvMsg);
@@ -166,7 +166,7 @@ void frmSure::prepare(const QString& pvMsg, const QString& pvTitle, const QStrin
     move(area.topLeft() + QPoint(twipsToPixels(left), twipsToPixels(top)));
 }
 
-void frmSure::PickRST(RecordSet& pRST) {
+void MessageDialog::PickRST(RecordSet& pRST) {
     Guard(QStringLiteral("frmSure_PickRST"), [&] {
         fgList->setCols(1);
         fgList->setRows(0);
@@ -190,25 +190,25 @@ void frmSure::PickRST(RecordSet& pRST) {
     });
 }
 
-void frmSure::cmdOK_Click() {
+void MessageDialog::cmdOK_Click() {
     m_answer = true;
     hide();
 }
 
-void frmSure::cmdCancel_Click() {
+void MessageDialog::cmdCancel_Click() {
     m_answer = false;
     hide();
 }
 
-void frmSure::reject() {
+void MessageDialog::reject() {
     m_answer = false;
     QDialog::reject();
 }
 
-frmSure& sureDialog() {
+MessageDialog& messageDialog() {
     // Lives to the end of the program; hidden, never closed for good.
-    static QPointer<frmSure> dialog;
-    if (!dialog) dialog = new frmSure;
+    static QPointer<MessageDialog> dialog;
+    if (!dialog) dialog = new MessageDialog;
     return *dialog;
 }
 

@@ -1,4 +1,4 @@
-#include "ui/pickers/frmFgDate.h"
+#include "ui/pickers/CalendarDialog.h"
 
 #include "db/Dates.h"
 #include "platform/widgets/Grid.h"
@@ -95,7 +95,7 @@ QString calendarTitle(const QDate& date, const QString& calendarCode) {
     return QString::number(year) + QStringLiteral("年 ") + QString::number(date.month()) + QStringLiteral("月");
 }
 
-frmFgDate::frmFgDate(const DateFormat& dates, QWidget* parent)
+CalendarDialog::CalendarDialog(const DateFormat& dates, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       m_dates(dates) {
@@ -137,25 +137,25 @@ frmFgDate::frmFgDate(const DateFormat& dates, QWidget* parent)
     cmdExit->setAutoDefault(false);
     cmdExit->setDefault(false);
 
-    connect(fgCal, &Grid::clicked, this, &frmFgDate::fgCal_Click);
-    connect(fgCal, &Grid::keyPressed, this, &frmFgDate::fgCal_KeyDown);
-    connect(fgCal, &Grid::rowColChanged, this, &frmFgDate::markCurrentCell);
-    connect(imgNext, &QToolButton::clicked, this, &frmFgDate::imgNext_Click);
-    connect(imgPrev, &QToolButton::clicked, this, &frmFgDate::imgPrev_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &frmFgDate::cmdExit_Click);
+    connect(fgCal, &Grid::clicked, this, &CalendarDialog::fgCal_Click);
+    connect(fgCal, &Grid::keyPressed, this, &CalendarDialog::fgCal_KeyDown);
+    connect(fgCal, &Grid::rowColChanged, this, &CalendarDialog::markCurrentCell);
+    connect(imgNext, &QToolButton::clicked, this, &CalendarDialog::imgNext_Click);
+    connect(imgPrev, &QToolButton::clicked, this, &CalendarDialog::imgPrev_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &CalendarDialog::cmdExit_Click);
 
     Form_Load();
 }
 
-void frmFgDate::Form_Load() { DoCalendar(Now().date()); }
+void CalendarDialog::Form_Load() { DoCalendar(Now().date()); }
 
-void frmFgDate::setDates(const DateFormat& dates) {
+void CalendarDialog::setDates(const DateFormat& dates) {
     if (dates.calendar == m_dates.calendar && dates.separator == m_dates.separator) return;
     m_dates = dates;
     if (m_shown.isValid()) DoCalendar(m_shown);
 }
 
-bool frmFgDate::PickDate(std::optional<QVariant> pvDate) {
+bool CalendarDialog::PickDate(std::optional<QVariant> pvDate) {
     bool picked = false;
     Guard(QStringLiteral("frmFgDate_PickDate"), [&] {
         m_tag.clear();
@@ -174,7 +174,7 @@ bool frmFgDate::PickDate(std::optional<QVariant> pvDate) {
     return picked;
 }
 
-void frmFgDate::DoCalendar(const QDate& date) {
+void CalendarDialog::DoCalendar(const QDate& date) {
     Guard(QStringLiteral("DoCalendar"), [&] {
         if (!date.isValid()) throw Failure(ErrCode::TypeMismatch);
         m_shown = date;
@@ -225,7 +225,7 @@ void frmFgDate::DoCalendar(const QDate& date) {
     });
 }
 
-void frmFgDate::fgCal_Click() {
+void CalendarDialog::fgCal_Click() {
     Guard(QStringLiteral("fgCal_Click"), [&] {
         const int row = fgCal->Row();
         const int col = fgCal->Col();
@@ -239,11 +239,11 @@ void frmFgDate::fgCal_Click() {
     });
 }
 
-void frmFgDate::fgCal_KeyDown(int key) {
+void CalendarDialog::fgCal_KeyDown(int key) {
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && fgCal->Row() > 0) fgCal_Click();
 }
 
-void frmFgDate::stepMonth(int months, const QString& label) {
+void CalendarDialog::stepMonth(int months, const QString& label) {
     Guard(label, [&] {
         const std::optional<QDate> shown = readDate(lblDate->text());
         if (!shown) throw Failure(ErrCode::TypeMismatch);
@@ -252,21 +252,21 @@ void frmFgDate::stepMonth(int months, const QString& label) {
     });
 }
 
-void frmFgDate::imgNext_Click() { stepMonth(1, QStringLiteral("imgNext_Click")); }
+void CalendarDialog::imgNext_Click() { stepMonth(1, QStringLiteral("imgNext_Click")); }
 
-void frmFgDate::imgPrev_Click() { stepMonth(-1, QStringLiteral("imgPrev_Click")); }
+void CalendarDialog::imgPrev_Click() { stepMonth(-1, QStringLiteral("imgPrev_Click")); }
 
-void frmFgDate::cmdExit_Click() { hide(); }
+void CalendarDialog::cmdExit_Click() { hide(); }
 
-void frmFgDate::reject() { cmdExit_Click(); }
+void CalendarDialog::reject() { cmdExit_Click(); }
 
-bool frmFgDate::eventFilter(QObject* watched, QEvent* event) {
+bool CalendarDialog::eventFilter(QObject* watched, QEvent* event) {
     // The month changes with the arrows, not by scrolling the grid.
     if (watched == fgCal->viewport() && event->type() == QEvent::Wheel) return true;
     return QDialog::eventFilter(watched, event);
 }
 
-void frmFgDate::markCurrentCell() {
+void CalendarDialog::markCurrentCell() {
     if (m_markedRow >= 0 && m_markedRow < fgCal->Rows() && m_markedCol >= 0 && m_markedCol < fgCal->Cols()) {
         fgCal->setCellBackColor(m_markedRow, m_markedCol, QColor());
         fgCal->setCellForeColor(m_markedRow, m_markedCol, QColor());
@@ -282,10 +282,10 @@ void frmFgDate::markCurrentCell() {
     m_markedCol = col;
 }
 
-frmFgDate& calendarDialog() {
+CalendarDialog& calendarDialog() {
     // Lives to the end of the program; hidden, never closed for good.
-    static QPointer<frmFgDate> dialog;
-    if (!dialog) dialog = new frmFgDate;
+    static QPointer<CalendarDialog> dialog;
+    if (!dialog) dialog = new CalendarDialog;
     return *dialog;
 }
 

@@ -1,4 +1,4 @@
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
@@ -60,7 +60,7 @@ W* placed(W* widget, int left, int top, int width, int height) {
 
 }  // namespace
 
-fmVRM604::fmVRM604(const Site& site, const Session& session, QWidget* parent)
+CriteriaWindow::CriteriaWindow(const Site& site, const Session& session, QWidget* parent)
     : QWidget(parent), m_site(site), m_session(session) {
     setObjectName(QStringLiteral("fmVRM604"));
     setWindowTitle(QStringLiteral("fmVRM604"));
@@ -75,7 +75,7 @@ fmVRM604::fmVRM604(const Site& site, const Session& session, QWidget* parent)
     connectReports();
 }
 
-void fmVRM604::buildHeaderBand() {
+void CriteriaWindow::buildHeaderBand() {
     m_headerBand = placed(new QFrame(this), 0, 0, 12000, 495);
     const QFont times = fontOf(QStringLiteral("Times New Roman"), 15.75);
     lblHead[0] = placed(centredLabel(m_headerBand, QStringLiteral("VRM604"), times), 90, 60, 2205, 315);
@@ -84,7 +84,7 @@ void fmVRM604::buildHeaderBand() {
     lblHead[2] = placed(centredLabel(m_headerBand, QStringLiteral("2000/00/00"), times), 9660, 60, 2205, 315);
 }
 
-void fmVRM604::buildTabPages() {
+void CriteriaWindow::buildTabPages() {
     tabPage = placed(new QTabWidget(this), 60, 540, 11835, 7035);
     criteriaPage = new QWidget;
     workPage = new QWidget;
@@ -96,7 +96,7 @@ void fmVRM604::buildTabPages() {
     tabPage->setTabVisible(1, false);
 }
 
-void fmVRM604::buildCriteriaPage() {
+void CriteriaWindow::buildCriteriaPage() {
     QWidget* page = criteriaPage;
     const QFont big = fontOf(QStringLiteral("新細明體"), 14.25);
     const QFont buttonFont = fontOf(font().family(), 12);
@@ -154,7 +154,7 @@ void fmVRM604::buildCriteriaPage() {
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
-void fmVRM604::buildStatusBand() {
+void CriteriaWindow::buildStatusBand() {
     m_statusBand = placed(new QFrame(this), 0, 8160 - 555, 12000, 555);
 
     lblMode = placed(centredLabel(m_statusBand, QStringLiteral("作業模式"), fontOf(font().family(), 12)), 120, 105, 1485, 360);
@@ -173,17 +173,17 @@ void fmVRM604::buildStatusBand() {
     setBackground(cmdExit, kGrey);
     // Leaving never validates the field being left, so the user can exit over a bad date.
     cmdExit->setFocusPolicy(Qt::NoFocus);
-    connect(cmdExit, &QPushButton::clicked, this, &fmVRM604::cmdExit_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &CriteriaWindow::cmdExit_Click);
 }
 
-void fmVRM604::cmdExit_Click() {
+void CriteriaWindow::cmdExit_Click() {
     SkipOnFailure([&] { elaMsg->setCaption(QString()); });
     int answer = vbNo;
     SkipOnFailure([&] { answer = MsgBox(QStringLiteral("確定要離開嗎?"), MsgButtons::YesNo, MsgIcon::Information); });
     if (answer == vbYes) EndProgram();
 }
 
-void fmVRM604::closeEvent(QCloseEvent* event) {
+void CriteriaWindow::closeEvent(QCloseEvent* event) {
     // During a report's run a close asks to stop it first; the run ends, then closes again.
     if (m_run.active) {
         if (askToStopRun()) m_run.closeWanted = true;

@@ -1,4 +1,4 @@
-#include "ui/pickers/frmPickF1.h"
+#include "ui/pickers/ListPickerDialog.h"
 
 #include "platform/widgets/Grid.h"
 #include "platform/engine/RecordSet.h"
@@ -36,7 +36,7 @@ private:
 
 }  // namespace
 
-frmPickF1::frmPickF1(QWidget* parent)
+ListPickerDialog::ListPickerDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmPickF1"));
     setModal(true);
@@ -64,13 +64,13 @@ frmPickF1::frmPickF1(QWidget* parent)
     cmdCancel->setAutoDefault(false);
     cmdCancel->setDefault(false);
 
-    connect(fgCode, &Grid::clicked, this, &frmPickF1::fgCode_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmPickF1::cmdCancel_Click);
+    connect(fgCode, &Grid::clicked, this, &ListPickerDialog::fgCode_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &ListPickerDialog::cmdCancel_Click);
 
     Form_Load();
 }
 
-void frmPickF1::Form_Load() {
+void ListPickerDialog::Form_Load() {
     Guard(QStringLiteral("載入代碼輸入輔助視窗"), [&] {
         setWindowTitle(QStringLiteral("選取項目輔助視窗"));
         PlaceFormBottomRight(this);
@@ -80,7 +80,7 @@ void frmPickF1::Form_Load() {
     });
 }
 
-bool frmPickF1::PickItem(RecordSet& pRST, QString& pvItem) {
+bool ListPickerDialog::PickItem(RecordSet& pRST, QString& pvItem) {
     bool result = false;
     Guard(QStringLiteral("DispCode"), [&] {
         m_picked = false;
@@ -111,7 +111,7 @@ bool frmPickF1::PickItem(RecordSet& pRST, QString& pvItem) {
     return result;
 }
 
-bool frmPickF1::PickItem(const QStringList& items, QString& pvItem) {
+bool ListPickerDialog::PickItem(const QStringList& items, QString& pvItem) {
     std::vector<QVariantList> rows;
     rows.reserve(static_cast<size_t>(items.size()));
     for (const QString& item : items) rows.push_back(QVariantList{item});
@@ -119,7 +119,7 @@ bool frmPickF1::PickItem(const QStringList& items, QString& pvItem) {
     return PickItem(rs, pvItem);
 }
 
-void frmPickF1::fgCode_Click() {
+void ListPickerDialog::fgCode_Click() {
     Guard(QStringLiteral("fgCode_Click"), [&] {
         if (fgCode->Row() < 0) return;
         if (fgCode->MouseRow() < 0) return;  // below the last item, not on a row
@@ -128,15 +128,15 @@ void frmPickF1::fgCode_Click() {
     });
 }
 
-void frmPickF1::cmdCancel_Click() { hide(); }
+void ListPickerDialog::cmdCancel_Click() { hide(); }
 
-void frmPickF1::Form_KeyDown(int key) {
+void ListPickerDialog::Form_KeyDown(int key) {
     if (key == Qt::Key_Escape) hide();
 }
 
-void frmPickF1::reject() { cmdCancel_Click(); }
+void ListPickerDialog::reject() { cmdCancel_Click(); }
 
-bool frmPickF1::eventFilter(QObject* watched, QEvent* event) {
+bool ListPickerDialog::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == fgCode || watched == cmdCancel) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         Form_KeyDown(key);
@@ -145,10 +145,10 @@ bool frmPickF1::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-frmPickF1& listPicker() {
+ListPickerDialog& listPicker() {
     // Lives to the end of the program; hidden, never closed for good.
-    static QPointer<frmPickF1> dialog;
-    if (!dialog) dialog = new frmPickF1;
+    static QPointer<ListPickerDialog> dialog;
+    if (!dialog) dialog = new ListPickerDialog;
     return *dialog;
 }
 

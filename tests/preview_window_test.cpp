@@ -10,13 +10,13 @@
 #include "platform/base/Twips.h"
 #include "ui/preview/PreviewView.h"
 #include "sheet/XlsWidth.h"
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
 #include "core/Clock.h"
 #include "core/Globals.h"
 #include "platform/text/LegacyText.h"
 #include "ui/dialogs/PrinterChoiceQt.h"
 #include "ui/dialogs/QtDialogs.h"
-#include "ui/dialogs/frmSure.h"
+#include "ui/dialogs/MessageDialog.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -70,13 +70,13 @@ private:
 };
 
 // A preview window for the site.
-std::unique_ptr<frmPrint> previewFor(const Site& site) {
-    auto window = std::make_unique<frmPrint>();
+std::unique_ptr<PreviewWindow> previewFor(const Site& site) {
+    auto window = std::make_unique<PreviewWindow>();
     window->setSite(site);
     return window;
 }
 
-class FrmPrintTest : public ::testing::Test {
+class PreviewWindowTest : public ::testing::Test {
 protected:
     vrm::test::TempInstall install;
     ScopedScriptedDialogs script;
@@ -87,7 +87,7 @@ protected:
         s.customerName = QStringLiteral("測試客戶股份有限公司");
         return s;
     }();
-    std::unique_ptr<frmPrint> window = previewFor(site);
+    std::unique_ptr<PreviewWindow> window = previewFor(site);
     ReportSheet& sheet = window->sheet();
 
     // Builds a report of `pages` pages on the window's sheet the way the reports do, and ends it.
@@ -109,7 +109,7 @@ protected:
 
     // Shows the window's sheet as a report run does, and leaves the preview at once.
     void preview() {
-        window->setModalStep([](frmPrint&) {});
+        window->setModalStep([](PreviewWindow&) {});
         window->showPreview();
     }
 
@@ -147,9 +147,9 @@ QStringList firstThirtyFive() {
     return pieces;
 }
 
-class FrmPrintAddFGLine : public FrmPrintTest, public ::testing::WithParamInterface<FgLineCase> {};
+class PreviewWindowAddFGLine : public PreviewWindowTest, public ::testing::WithParamInterface<FgLineCase> {};
 
-TEST_P(FrmPrintAddFGLine, AppendsOneRowCutAtTheColumnSeparator) {
+TEST_P(PreviewWindowAddFGLine, AppendsOneRowCutAtTheColumnSeparator) {
     const FgLineCase& c = GetParam();
     sheet.ResetPage(35);
     sheet.vsp.setDocTableSep(QStringLiteral("|;"));
@@ -169,7 +169,7 @@ TEST_P(FrmPrintAddFGLine, AppendsOneRowCutAtTheColumnSeparator) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FrmPrint, FrmPrintAddFGLine,
+    FrmPrint, PreviewWindowAddFGLine,
     ::testing::Values(FgLineCase{"EmptyLineGivesAnEmptyRow", QString(), {}},
                       FgLineCase{"PiecesBeyondTheColumnsAreDropped", forty(), firstThirtyFive()},
                       FgLineCase{"OneTrailingRowSeparatorIsDropped", QStringLiteral("a|b;"),
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FgLineCase{"LoneRowSeparatorGivesAnEmptyRow", QStringLiteral(";"), {}}),
     [](const ::testing::TestParamInfo<FgLineCase>& info) { return info.param.name; });
 
-TEST_F(FrmPrintTest, AddFGLineAppendsRowsInOrder) {
+TEST_F(PreviewWindowTest, AddFGLineAppendsRowsInOrder) {
     sheet.ResetPage(10);
     sheet.vsp.setDocTableSep(QStringLiteral("|;"));
     sheet.AddFGLine(QStringLiteral("標題"));
@@ -195,7 +195,7 @@ TEST_F(FrmPrintTest, AddFGLineAppendsRowsInOrder) {
 
 // --- ResetPage ------------------------------------------------------------------------------
 
-TEST_F(FrmPrintTest, ResetPageWithoutColumnsGivesAHundredColumnsAndHidesTheExportButtons) {
+TEST_F(PreviewWindowTest, ResetPageWithoutColumnsGivesAHundredColumnsAndHidesTheExportButtons) {
     sheet.ResetPage(35);
     sheet.vsp.setDocTableSep(QStringLiteral("|;"));
     sheet.AddFGLine(QStringLiteral("a|b"));
@@ -210,7 +210,7 @@ TEST_F(FrmPrintTest, ResetPageWithoutColumnsGivesAHundredColumnsAndHidesTheExpor
     EXPECT_TRUE(window->cmdSaveXLS->isHidden());
 }
 
-TEST_F(FrmPrintTest, ResetPageWithColumnsShowsTheExportButtons) {
+TEST_F(PreviewWindowTest, ResetPageWithColumnsShowsTheExportButtons) {
     EXPECT_TRUE(window->cmdSaveDoc->isHidden());
     EXPECT_TRUE(window->cmdSaveXLS->isHidden());
     sheet.ResetPage(35);
@@ -222,7 +222,7 @@ TEST_F(FrmPrintTest, ResetPageWithColumnsShowsTheExportButtons) {
     EXPECT_FALSE(window->cmdSaveXLS->isHidden());
 }
 
-TEST_F(FrmPrintTest, ResetPageSetsTheDocumentDefaults) {
+TEST_F(PreviewWindowTest, ResetPageSetsTheDocumentDefaults) {
     PrintDocument& vsp = sheet.vsp;
     vsp.setDocPreviewPage(4);
     vsp.setDocTableSep(QStringLiteral("|;"));
@@ -257,7 +257,7 @@ TEST_F(FrmPrintTest, ResetPageSetsTheDocumentDefaults) {
 
 // --- Page header and footer ----------------------------------------------------------------
 
-TEST_F(FrmPrintTest, EveryPageOfTwelveGetsItsHeaderAndFooter) {
+TEST_F(PreviewWindowTest, EveryPageOfTwelveGetsItsHeaderAndFooter) {
     const QDateTime printed(QDate(2026, 12, 13), QTime(14, 5, 9));
     ScopedClock clock(printed);
     buildReport(12);
@@ -274,7 +274,7 @@ TEST_F(FrmPrintTest, EveryPageOfTwelveGetsItsHeaderAndFooter) {
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-TEST_F(FrmPrintTest, PrintTimeReadsAsTheClockSays) {
+TEST_F(PreviewWindowTest, PrintTimeReadsAsTheClockSays) {
     const QDateTime printed(QDate(2026, 3, 4), QTime(9, 8, 7));
     const QString text = ReportSheet::printTimeText(printed);
     EXPECT_TRUE(text.startsWith(QStringLiteral("列印時間: "))) << text.toStdString();
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PrintTimeCase{"Noon", QDateTime(QDate(2026, 7, 31), QTime(12, 0, 59)), "列印時間: 2026/7/31 下午 12:00:59"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FrmPrintTest, AnEmptyDocumentIsNotStamped) {
+TEST_F(PreviewWindowTest, AnEmptyDocumentIsNotStamped) {
     sheet.ResetPage();
     sheet.vsp.DocBegin();
     sheet.vsp.DocEnd();
@@ -313,7 +313,7 @@ TEST_F(FrmPrintTest, AnEmptyDocumentIsNotStamped) {
     EXPECT_TRUE(vrm::test::readAll(install.errFile()).isEmpty());
 }
 
-TEST_F(FrmPrintTest, HeaderAndFooterSitWhereTheMarginsSay) {
+TEST_F(PreviewWindowTest, HeaderAndFooterSitWhereTheMarginsSay) {
     buildReport(2);
     const PrintDocument& vsp = sheet.vsp;
     for (int i = 1; i <= 2; ++i) {
@@ -354,7 +354,7 @@ TEST_F(FrmPrintTest, HeaderAndFooterSitWhereTheMarginsSay) {
 
 // --- Logo -------------------------------------------------------------------------------------
 
-TEST_F(FrmPrintTest, TheLogoFileReplacesTheBuiltInPicture) {
+TEST_F(PreviewWindowTest, TheLogoFileReplacesTheBuiltInPicture) {
     QImage picture(64, 40, QImage::Format_RGB32);
     picture.fill(Qt::red);
     picture.setDotsPerMeterX(3780);
@@ -363,20 +363,20 @@ TEST_F(FrmPrintTest, TheLogoFileReplacesTheBuiltInPicture) {
     ASSERT_TRUE(picture.save(path));
     Site withLogo = site;
     withLogo.logoFile = path;
-    frmPrint w;
+    PreviewWindow w;
     w.setSite(withLogo);
     EXPECT_EQ(w.sheet().imgLogo.size(), QSize(64, 40));
     EXPECT_EQ(w.sheet().logoSizeTwips(), QSize(960, 600));
 }
 
-TEST_F(FrmPrintTest, AMissingOrUnreadableLogoKeepsTheBuiltInPicture) {
+TEST_F(PreviewWindowTest, AMissingOrUnreadableLogoKeepsTheBuiltInPicture) {
     EXPECT_EQ(sheet.imgLogo.size(), QSize(32, 32));
     const QString bad = install.root() + QStringLiteral("/logo.bmp");
     vrm::test::writeFile(bad, "not a picture");
     for (const QString& path : QStringList{QString(install.root() + QStringLiteral("/none.png")), bad}) {
         Site withLogo = site;
         withLogo.logoFile = path;
-        frmPrint w;
+        PreviewWindow w;
         w.setSite(withLogo);
         EXPECT_EQ(w.sheet().imgLogo.size(), QSize(32, 32));
     }
@@ -385,7 +385,7 @@ TEST_F(FrmPrintTest, AMissingOrUnreadableLogoKeepsTheBuiltInPicture) {
 
 // A LogoFile that became a FIFO after the start is never waited on nor read: the built-in
 // picture stays.
-TEST_F(FrmPrintTest, ALogoThatIsAFifoIsNotReadAndKeepsTheBuiltInPicture) {
+TEST_F(PreviewWindowTest, ALogoThatIsAFifoIsNotReadAndKeepsTheBuiltInPicture) {
     QImage picture(64, 40, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QByteArray png;
@@ -397,7 +397,7 @@ TEST_F(FrmPrintTest, ALogoThatIsAFifoIsNotReadAndKeepsTheBuiltInPicture) {
     ASSERT_TRUE(fifo.made());
     Site withLogo = site;
     withLogo.logoFile = path;
-    frmPrint w;
+    PreviewWindow w;
     w.setSite(withLogo);
     fifo.finish();
     EXPECT_EQ(w.sheet().imgLogo.size(), QSize(32, 32));
@@ -405,8 +405,8 @@ TEST_F(FrmPrintTest, ALogoThatIsAFifoIsNotReadAndKeepsTheBuiltInPicture) {
 
 // --- Window -----------------------------------------------------------------------------------
 
-TEST_F(FrmPrintTest, WindowShowsItsButtonBar) {
-    frmPrint& w = *window;
+TEST_F(PreviewWindowTest, WindowShowsItsButtonBar) {
+    PreviewWindow& w = *window;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("報表預覽畫面"));
     EXPECT_EQ(w.palette().color(QPalette::Window), QColor(0, 0, 128));
     EXPECT_EQ(w.vsFrame->height(), twipsToPixels(600));
@@ -442,13 +442,13 @@ TEST_F(FrmPrintTest, WindowShowsItsButtonBar) {
     EXPECT_EQ(w.findChild<Grid*>(), nullptr);
 }
 
-TEST_F(FrmPrintTest, TheOneWindowIsMadeOnce) {
-    frmPrint& first = printWindow();
-    EXPECT_EQ(&printWindow(), &first);
+TEST_F(PreviewWindowTest, TheOneWindowIsMadeOnce) {
+    PreviewWindow& first = previewWindow();
+    EXPECT_EQ(&previewWindow(), &first);
 }
 
-TEST_F(FrmPrintTest, ClickingTheFreeBarTwiceReturnsToTheFittedView) {
-    frmPrint& w = *window;
+TEST_F(PreviewWindowTest, ClickingTheFreeBarTwiceReturnsToTheFittedView) {
+    PreviewWindow& w = *window;
     w.sheet().ResetPage(35);
     w.show();
     ASSERT_EQ(w.sheet().vsp.DocZoomMode(), 3);
@@ -462,7 +462,7 @@ TEST_F(FrmPrintTest, ClickingTheFreeBarTwiceReturnsToTheFittedView) {
     w.hide();
 }
 
-TEST_F(FrmPrintTest, ClickingAButtonDoesNotToggleTheZoom) {
+TEST_F(PreviewWindowTest, ClickingAButtonDoesNotToggleTheZoom) {
     sheet.ResetPage(35);
     window->show();
     QTest::mouseClick(window->cmdFirst, Qt::LeftButton);
@@ -470,9 +470,9 @@ TEST_F(FrmPrintTest, ClickingAButtonDoesNotToggleTheZoom) {
     window->hide();
 }
 
-TEST_F(FrmPrintTest, PageButtonsMoveThroughTheDocument) {
+TEST_F(PreviewWindowTest, PageButtonsMoveThroughTheDocument) {
     buildReport(12);
-    frmPrint& w = *window;
+    PreviewWindow& w = *window;
     EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 1);
     QTest::mouseClick(w.cmdLast, Qt::LeftButton);
     EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 12);
@@ -490,9 +490,9 @@ TEST_F(FrmPrintTest, PageButtonsMoveThroughTheDocument) {
 
 // --- Page buttons and printing --------------------------------------------------------------
 
-TEST_F(FrmPrintTest, OnAOnePageDocumentEveryPageButtonLeavesPageOne) {
+TEST_F(PreviewWindowTest, OnAOnePageDocumentEveryPageButtonLeavesPageOne) {
     buildReport(1);
-    frmPrint& w = *window;
+    PreviewWindow& w = *window;
     for (QPushButton* b : {w.cmdFirst, w.cmdPrevious, w.cmdNext, w.cmdLast}) {
         QTest::mouseClick(b, Qt::LeftButton);
         EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 1) << b->objectName().toStdString();
@@ -500,7 +500,7 @@ TEST_F(FrmPrintTest, OnAOnePageDocumentEveryPageButtonLeavesPageOne) {
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-class FrmPrintPrinting : public FrmPrintTest {
+class PreviewWindowPrinting : public PreviewWindowTest {
 protected:
     QTemporaryDir out;
     QString pdf = out.filePath(QStringLiteral("printed.pdf"));
@@ -511,7 +511,7 @@ protected:
     }
 };
 
-TEST_F(FrmPrintPrinting, PrintPageOnPageThreeOfTwelvePrintsExactlyThatPage) {
+TEST_F(PreviewWindowPrinting, PrintPageOnPageThreeOfTwelvePrintsExactlyThatPage) {
     buildReport(12);
     printTo(pdf);
     QTest::mouseClick(window->cmdNext, Qt::LeftButton);
@@ -527,7 +527,7 @@ TEST_F(FrmPrintPrinting, PrintPageOnPageThreeOfTwelvePrintsExactlyThatPage) {
     EXPECT_EQ(sheet.vsp.DocPreviewPage(), 3);
 }
 
-TEST_F(FrmPrintPrinting, PrintSendsEveryPageAndEnablesTheButtonAgain) {
+TEST_F(PreviewWindowPrinting, PrintSendsEveryPageAndEnablesTheButtonAgain) {
     buildReport(12);
     printTo(pdf);
     QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
@@ -544,7 +544,7 @@ TEST_F(FrmPrintPrinting, PrintSendsEveryPageAndEnablesTheButtonAgain) {
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-TEST_F(FrmPrintPrinting, SetupPrinterOnAnEmptyDocumentAsksNothingAndPrintsNothing) {
+TEST_F(PreviewWindowPrinting, SetupPrinterOnAnEmptyDocumentAsksNothingAndPrintsNothing) {
     sheet.ResetPage();
     sheet.vsp.DocBegin();
     sheet.vsp.DocEnd();
@@ -556,7 +556,7 @@ TEST_F(FrmPrintPrinting, SetupPrinterOnAnEmptyDocumentAsksNothingAndPrintsNothin
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-TEST_F(FrmPrintPrinting, CancellingThePrinterChoicePrintsNothing) {
+TEST_F(PreviewWindowPrinting, CancellingThePrinterChoicePrintsNothing) {
     buildReport(3);
     printTo(pdf);
     script->printer(std::nullopt);
@@ -569,7 +569,7 @@ TEST_F(FrmPrintPrinting, CancellingThePrinterChoicePrintsNothing) {
 // A printer that cannot print (no name, as printing to a file left it, or a printer the
 // system does not have) is reported under the button's label and never replaces the printer
 // that works: the next print still comes out on it.
-class SetupPrinterRefused : public FrmPrintPrinting, public ::testing::WithParamInterface<const char*> {};
+class SetupPrinterRefused : public PreviewWindowPrinting, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SetupPrinterRefused, KeepsTheWorkingPrinter) {
     buildReport(3);
@@ -589,7 +589,7 @@ TEST_P(SetupPrinterRefused, KeepsTheWorkingPrinter) {
 
 INSTANTIATE_TEST_SUITE_P(Printers, SetupPrinterRefused, ::testing::Values("", "沒有這台印表機"));
 
-TEST_F(FrmPrintPrinting, AFailedPrintAnsweredYesGoesOnAndEnablesTheButton) {
+TEST_F(PreviewWindowPrinting, AFailedPrintAnsweredYesGoesOnAndEnablesTheButton) {
     buildReport(2);
     printTo(out.filePath(QStringLiteral("missing/printed.pdf")));
     script->answer(vbYes);
@@ -601,7 +601,7 @@ TEST_F(FrmPrintPrinting, AFailedPrintAnsweredYesGoesOnAndEnablesTheButton) {
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }
 
-TEST_F(FrmPrintPrinting, AFailedPrintAnsweredNoLeavesTheButtonDisabledAndTheHourglass) {
+TEST_F(PreviewWindowPrinting, AFailedPrintAnsweredNoLeavesTheButtonDisabledAndTheHourglass) {
     buildReport(2);
     printTo(out.filePath(QStringLiteral("missing/printed.pdf")));
     script->answer(vbNo);
@@ -613,7 +613,7 @@ TEST_F(FrmPrintPrinting, AFailedPrintAnsweredNoLeavesTheButtonDisabledAndTheHour
     EXPECT_FALSE(window->cmdPrint->isEnabled());
 }
 
-TEST_F(FrmPrintPrinting, AFailedPrintPageIsReportedUnderItsLabel) {
+TEST_F(PreviewWindowPrinting, AFailedPrintPageIsReportedUnderItsLabel) {
     buildReport(2);
     printTo(out.filePath(QStringLiteral("missing/printed.pdf")));
     QTest::mouseClick(window->cmdPrintPage, Qt::LeftButton);
@@ -631,18 +631,18 @@ TEST_F(FrmPrintPrinting, AFailedPrintPageIsReportedUnderItsLabel) {
 struct PrintButtonCase {
     const char* name;
     friend void PrintTo(const PrintButtonCase& c, std::ostream* os) { *os << c.name; }
-    QPushButton* frmPrint::*button;
+    QPushButton* PreviewWindow::*button;
     const char* label;
     MsgButtons buttons;  // 列印 asks whether to go on
 };
 
 const PrintButtonCase kPrintButtons[] = {
-    {"Print", &frmPrint::cmdPrint, "cmdPrint_Click", MsgButtons::YesNo},
-    {"PrintPage", &frmPrint::cmdPrintPage, "cmdPrintPage_Click", MsgButtons::OK},
-    {"SetupPrinter", &frmPrint::cmdSetupPrinter, "cmdSetupPrinter_Click", MsgButtons::OK},
+    {"Print", &PreviewWindow::cmdPrint, "cmdPrint_Click", MsgButtons::YesNo},
+    {"PrintPage", &PreviewWindow::cmdPrintPage, "cmdPrintPage_Click", MsgButtons::OK},
+    {"SetupPrinter", &PreviewWindow::cmdSetupPrinter, "cmdSetupPrinter_Click", MsgButtons::OK},
 };
 
-class PrintFailureInWords : public FrmPrintTest, public ::testing::WithParamInterface<PrintButtonCase> {
+class PrintFailureInWords : public PreviewWindowTest, public ::testing::WithParamInterface<PrintButtonCase> {
 protected:
     ScopedGlobal errFile{gErrFile, install.errFile()};
 
@@ -679,7 +679,7 @@ TEST_P(PrintFailureInWords, NoPrinterOnTheSystemSaysSo) {
     click(QString());
     // No print server answers: libcups says why, in its words.
     expectReported(QStringLiteral("沒有印表機"), QStringLiteral("CUPS"));
-    EXPECT_EQ(window->cmdPrint->isEnabled(), GetParam().button != &frmPrint::cmdPrint);
+    EXPECT_EQ(window->cmdPrint->isEnabled(), GetParam().button != &PreviewWindow::cmdPrint);
 }
 
 TEST_P(PrintFailureInWords, APrinterWhoseQueueRefusesJobsSaysSo) {
@@ -689,7 +689,7 @@ TEST_P(PrintFailureInWords, APrinterWhoseQueueRefusesJobsSaysSo) {
     applyPrinterChoice(window->printer(), {refusing});
     click(refusing);
     expectReported(QStringLiteral("印表機「%1」不接受列印工作").arg(refusing), QStringLiteral("is not accepting jobs"));
-    EXPECT_EQ(window->cmdPrint->isEnabled(), GetParam().button != &frmPrint::cmdPrint);
+    EXPECT_EQ(window->cmdPrint->isEnabled(), GetParam().button != &PreviewWindow::cmdPrint);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, PrintFailureInWords, ::testing::ValuesIn(kPrintButtons),
@@ -734,7 +734,7 @@ double inkShared(const QImage& printed, const QImage& reference, const QImage& o
 // printer is chosen as a user would choose it, and the job comes out as a PDF file of cups-pdf.
 // cups-pdf draws the glyphs as outlines, so its pages are compared with the same pages printed
 // straight to a PDF file.
-TEST_F(FrmPrintPrinting, SetupPrinterPrintsThroughCupsOnAVirtualPdfPrinter) {
+TEST_F(PreviewWindowPrinting, SetupPrinterPrintsThroughCupsOnAVirtualPdfPrinter) {
     const test::CupsTestPrinter cups;
     const QString printerName = cups.name();
     if (printerName.isEmpty()) GTEST_SKIP() << "no CUPS test server on this machine";
@@ -806,12 +806,12 @@ TEST(PrinterSelection, OffersOnlyWhatPrintingHonours) {
 
 // --- Export buttons ----------------------------------------------------------------------
 
-class FrmPrintExport : public FrmPrintTest {
+class PreviewWindowExport : public PreviewWindowTest {
 protected:
     QTemporaryDir out;
 };
 
-TEST_F(FrmPrintExport, SaveDocProposesTheTitleAndWritesTheChosenFile) {
+TEST_F(PreviewWindowExport, SaveDocProposesTheTitleAndWritesTheChosenFile) {
     buildReport(3);
     preview();
     const QString path = out.filePath(QStringLiteral("月報.csv"));
@@ -827,7 +827,7 @@ TEST_F(FrmPrintExport, SaveDocProposesTheTitleAndWritesTheChosenFile) {
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-TEST_F(FrmPrintExport, CancellingTheDialogWritesNothing) {
+TEST_F(PreviewWindowExport, CancellingTheDialogWritesNothing) {
     buildReport(1);
     preview();
     sheet.fvHeader.clear();
@@ -842,7 +842,7 @@ TEST_F(FrmPrintExport, CancellingTheDialogWritesNothing) {
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-TEST_F(FrmPrintExport, SaveXlsWritesAWorkbookOfTheExportLines) {
+TEST_F(PreviewWindowExport, SaveXlsWritesAWorkbookOfTheExportLines) {
     buildReport(3);
     preview();
     const QString path = out.filePath(QStringLiteral("月報.xls"));
@@ -857,7 +857,7 @@ TEST_F(FrmPrintExport, SaveXlsWritesAWorkbookOfTheExportLines) {
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-TEST_F(FrmPrintExport, AFailedCsvWriteIsReportedUnderItsLabel) {
+TEST_F(PreviewWindowExport, AFailedCsvWriteIsReportedUnderItsLabel) {
     buildReport(1);
     preview();
     script->saveAs(out.filePath(QStringLiteral("missing/report.csv")));
@@ -872,7 +872,7 @@ TEST_F(FrmPrintExport, AFailedCsvWriteIsReportedUnderItsLabel) {
 // The save dialogs start in the folder the user last saved an export to, kept in the user's
 // settings store: for the other button, and for a new window (as the next run of the program
 // makes) reading the same store.
-TEST_F(FrmPrintExport, TheSaveDialogsStartInTheFolderLastSavedTo) {
+TEST_F(PreviewWindowExport, TheSaveDialogsStartInTheFolderLastSavedTo) {
     buildReport(1);
     preview();
     const QString before = QDir::currentPath();
@@ -888,14 +888,14 @@ TEST_F(FrmPrintExport, TheSaveDialogsStartInTheFolderLastSavedTo) {
     EXPECT_TRUE(script->boxes.isEmpty());
 
     window.reset();
-    frmPrint next;
+    PreviewWindow next;
     next.setSite(site);
     next.sheet().ResetPage(35);
     next.sheet().vsp.DocBegin();
     next.sheet().vsp.DocParagraph(QStringLiteral("內容"));
     next.sheet().AddFGLine(QStringLiteral("內容"));
     next.sheet().vsp.DocEnd();
-    next.setModalStep([](frmPrint&) {});
+    next.setModalStep([](PreviewWindow&) {});
     next.showPreview();
     script->saveAs(std::nullopt);
     QTest::mouseClick(next.cmdSaveXLS, Qt::LeftButton);
@@ -905,7 +905,7 @@ TEST_F(FrmPrintExport, TheSaveDialogsStartInTheFolderLastSavedTo) {
 
 // A cancelled dialog remembers nothing; a remembered folder that is gone gives way to the
 // current folder.
-TEST_F(FrmPrintExport, AFolderThatIsGoneGivesWayToTheCurrentFolder) {
+TEST_F(PreviewWindowExport, AFolderThatIsGoneGivesWayToTheCurrentFolder) {
     buildReport(1);
     preview();
     QDir(out.path()).mkpath(QStringLiteral("gone"));
@@ -930,13 +930,13 @@ TEST_F(FrmPrintExport, AFolderThatIsGoneGivesWayToTheCurrentFolder) {
 struct SavedNoteCase {
     const char* name;
     friend void PrintTo(const SavedNoteCase& c, std::ostream* os) { *os << c.name; }
-    QPushButton* frmPrint::*button;
+    QPushButton* PreviewWindow::*button;
     const char* file;
 };
 
-class FrmPrintSavedNote : public FrmPrintExport, public ::testing::WithParamInterface<SavedNoteCase> {};
+class PreviewWindowSavedNote : public PreviewWindowExport, public ::testing::WithParamInterface<SavedNoteCase> {};
 
-TEST_P(FrmPrintSavedNote, TellsWhereTheFileWent) {
+TEST_P(PreviewWindowSavedNote, TellsWhereTheFileWent) {
     buildReport(2);
     preview();
     const QString path = out.filePath(QString::fromUtf8(GetParam().file));
@@ -952,9 +952,9 @@ TEST_P(FrmPrintSavedNote, TellsWhereTheFileWent) {
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, FrmPrintSavedNote,
-                         ::testing::Values(SavedNoteCase{"Csv", &frmPrint::cmdSaveDoc, "月報.csv"},
-                                           SavedNoteCase{"Xls", &frmPrint::cmdSaveXLS, "月報.xls"}),
+INSTANTIATE_TEST_SUITE_P(Buttons, PreviewWindowSavedNote,
+                         ::testing::Values(SavedNoteCase{"Csv", &PreviewWindow::cmdSaveDoc, "月報.csv"},
+                                           SavedNoteCase{"Xls", &PreviewWindow::cmdSaveXLS, "月報.xls"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The file types as Qt's save dialog offers them: each once, in the program's words, though the
@@ -1042,7 +1042,7 @@ struct XlsWidthCase {
     bool withTemplate;
 };
 
-class FrmPrintXlsWidth : public FrmPrintExport, public ::testing::WithParamInterface<XlsWidthCase> {
+class PreviewWindowXlsWidth : public PreviewWindowExport, public ::testing::WithParamInterface<XlsWidthCase> {
 protected:
     // A day report over `days` days on the window's sheet, shown in the preview.
     void previewDayReport(int days) {
@@ -1061,7 +1061,7 @@ protected:
 
 // 252 days fill the 256 columns of a sheet. A longer period is told at once, before a file
 // name is asked for; the earlier workbook stays, and the CSV still takes every column.
-TEST_P(FrmPrintXlsWidth, SaveXlsTellsAPeriodTooLongBeforeAskingForAName) {
+TEST_P(PreviewWindowXlsWidth, SaveXlsTellsAPeriodTooLongBeforeAskingForAName) {
     const auto [days, withTemplate] = GetParam();
     if (withTemplate) {
         ASSERT_TRUE(QFile::copy(QStringLiteral(VRM_FIXTURES_DIR "/Report-xlwt.xls"), install.prog() + QStringLiteral("/Report.xls")));
@@ -1097,7 +1097,7 @@ TEST_P(FrmPrintXlsWidth, SaveXlsTellsAPeriodTooLongBeforeAskingForAName) {
     EXPECT_EQ(test::csvFieldCounts(csv), QList<int>(3, days + 4));
 }
 
-INSTANTIATE_TEST_SUITE_P(Edge, FrmPrintXlsWidth,
+INSTANTIATE_TEST_SUITE_P(Edge, PreviewWindowXlsWidth,
                          ::testing::Values(XlsWidthCase{252, false}, XlsWidthCase{252, true}, XlsWidthCase{253, false},
                                            XlsWidthCase{253, true}),
                          [](const ::testing::TestParamInfo<XlsWidthCase>& info) {
@@ -1107,8 +1107,8 @@ INSTANTIATE_TEST_SUITE_P(Edge, FrmPrintXlsWidth,
 
 // Shows the window modally and, from its running loop, does what `press` says; the loop ends
 // whatever happens (the window is hidden and the test fails if the action left it open).
-frmPrint::ModalStep pressing(std::function<void(frmPrint&)> press, bool* shownModally) {
-    return [press = std::move(press), shownModally](frmPrint& w) {
+PreviewWindow::ModalStep pressing(std::function<void(PreviewWindow&)> press, bool* shownModally) {
+    return [press = std::move(press), shownModally](PreviewWindow& w) {
         QTimer::singleShot(0, &w, [&w, press, shownModally] {
             *shownModally = w.isVisible() && w.isModal();
             press(w);
@@ -1123,12 +1123,12 @@ frmPrint::ModalStep pressing(std::function<void(frmPrint&)> press, bool* shownMo
 
 struct LeaveCase {
     std::string name;
-    std::function<void(frmPrint&)> press;
+    std::function<void(PreviewWindow&)> press;
 };
 
-class FrmPrintLeave : public FrmPrintTest, public ::testing::WithParamInterface<LeaveCase> {};
+class PreviewWindowLeave : public PreviewWindowTest, public ::testing::WithParamInterface<LeaveCase> {};
 
-TEST_P(FrmPrintLeave, LeavesThePreview) {
+TEST_P(PreviewWindowLeave, LeavesThePreview) {
     buildReport(3);
     bool shownModally = false;
     window->setModalStep(pressing(GetParam().press, &shownModally));
@@ -1139,20 +1139,20 @@ TEST_P(FrmPrintLeave, LeavesThePreview) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FrmPrint, FrmPrintLeave,
-    ::testing::Values(LeaveCase{"Exit", [](frmPrint& w) { QTest::mouseClick(w.cmdExit, Qt::LeftButton); }},
-                      LeaveCase{"Escape", [](frmPrint& w) { QTest::keyClick(&w, Qt::Key_Escape); }}),
+    FrmPrint, PreviewWindowLeave,
+    ::testing::Values(LeaveCase{"Exit", [](PreviewWindow& w) { QTest::mouseClick(w.cmdExit, Qt::LeftButton); }},
+                      LeaveCase{"Escape", [](PreviewWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return info.param.name; });
 
 // --- Keys, wheel and the bar's place ------------------------------------------------------
 
 // The preview as a report opens it, left open for the test: shown, active, laid out at a
 // common screen size.
-class FrmPrintOpen : public FrmPrintTest {
+class PreviewWindowOpen : public PreviewWindowTest {
 protected:
     void open(int pages) {
         buildReport(pages);
-        window->setModalStep([](frmPrint& w) { w.show(); });
+        window->setModalStep([](PreviewWindow& w) { w.show(); });
         window->showPreview();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         QApplication::setActiveWindow(window.get());
@@ -1197,9 +1197,9 @@ struct PageKeysCase {
     int expected;
 };
 
-class FrmPrintPageKeys : public FrmPrintOpen, public ::testing::WithParamInterface<PageKeysCase> {};
+class PreviewWindowPageKeys : public PreviewWindowOpen, public ::testing::WithParamInterface<PageKeysCase> {};
 
-TEST_P(FrmPrintPageKeys, ShowThePageTheButtonsWould) {
+TEST_P(PreviewWindowPageKeys, ShowThePageTheButtonsWould) {
     const PageKeysCase& c = GetParam();
     open(12);
     const std::vector<std::pair<const char*, QWidget*>> holders{
@@ -1225,7 +1225,7 @@ TEST_P(FrmPrintPageKeys, ShowThePageTheButtonsWould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FrmPrint, FrmPrintPageKeys,
+    FrmPrint, PreviewWindowPageKeys,
     ::testing::Values(PageKeysCase{"PageDownTurnsOnePage", 5, {Qt::Key_PageDown}, 6},
                       PageKeysCase{"PageDownOnTheLastPageStays", 12, {Qt::Key_PageDown}, 12},
                       PageKeysCase{"RightTurnsOnePage", 1, {Qt::Key_Right}, 2},
@@ -1258,9 +1258,9 @@ struct StoreKeysCase {
     QString bar;  // what the bar says after the keys, beside the page and the zoom
 };
 
-class FrmPrintStoreKeys : public FrmPrintOpen, public ::testing::WithParamInterface<StoreKeysCase> {};
+class PreviewWindowStoreKeys : public PreviewWindowOpen, public ::testing::WithParamInterface<StoreKeysCase> {};
 
-TEST_P(FrmPrintStoreKeys, GoToTheStoresFirstPage) {
+TEST_P(PreviewWindowStoreKeys, GoToTheStoresFirstPage) {
     const StoreKeysCase& c = GetParam();
     sheet.ResetPage(35);
     sheet.vsp.DocBegin();
@@ -1275,7 +1275,7 @@ TEST_P(FrmPrintStoreKeys, GoToTheStoresFirstPage) {
         }
     }
     sheet.vsp.DocEnd();
-    window->setModalStep([](frmPrint& w) { w.show(); });
+    window->setModalStep([](PreviewWindow& w) { w.show(); });
     window->showPreview();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QApplication::setActiveWindow(window.get());
@@ -1288,7 +1288,7 @@ TEST_P(FrmPrintStoreKeys, GoToTheStoresFirstPage) {
 
 // The preview shows the pages while the report is written: a page laid out after the stamp was
 // set still names the store whose section runs on it, and the page count is not known yet.
-TEST_F(FrmPrintOpen, APageLaidOutWhileTheReportIsWrittenNamesTheSectionRunningOnIt) {
+TEST_F(PreviewWindowOpen, APageLaidOutWhileTheReportIsWrittenNamesTheSectionRunningOnIt) {
     sheet.ResetPage(35);
     sheet.vsp.DocBegin();
     sheet.beginSection(QStringLiteral("分店：S001"), QStringLiteral("S001"));
@@ -1317,7 +1317,7 @@ constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FrmPrint, FrmPrintStoreKeys,
+    FrmPrint, PreviewWindowStoreKeys,
     ::testing::Values(
         StoreKeysCase{"AStoreIdAndEnter", {{Qt::Key_S, Qt::ShiftModifier}, {Qt::Key_0, kNone}, {Qt::Key_0, kNone}, {Qt::Key_3, kNone}, {Qt::Key_Return, kNone}}, 7, QStringLiteral("%")},
         StoreKeysCase{"InSmallLetters", {{Qt::Key_S, kNone}, {Qt::Key_0, kNone}, {Qt::Key_0, kNone}, {Qt::Key_2, kNone}, {Qt::Key_Enter, Qt::KeypadModifier}}, 4, QStringLiteral("%")},
@@ -1344,9 +1344,9 @@ struct ZoomKeyCase {
     double expectedZoom;
 };
 
-class FrmPrintZoomKeys : public FrmPrintOpen, public ::testing::WithParamInterface<ZoomKeyCase> {};
+class PreviewWindowZoomKeys : public PreviewWindowOpen, public ::testing::WithParamInterface<ZoomKeyCase> {};
 
-TEST_P(FrmPrintZoomKeys, ZoomTheView) {
+TEST_P(PreviewWindowZoomKeys, ZoomTheView) {
     const ZoomKeyCase& c = GetParam();
     open(3);
     key(Qt::Key_End);
@@ -1363,7 +1363,7 @@ TEST_P(FrmPrintZoomKeys, ZoomTheView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FrmPrint, FrmPrintZoomKeys,
+    FrmPrint, PreviewWindowZoomKeys,
     ::testing::Values(ZoomKeyCase{"CtrlPlusZoomsIn", 80, Qt::Key_Plus, Qt::ControlModifier, 0, 100},
                       ZoomKeyCase{"CtrlShiftEqualsZoomsIn", 100, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 0, 125},
                       ZoomKeyCase{"CtrlEqualsZoomsIn", 125, Qt::Key_Equal, Qt::ControlModifier, 0, 150},
@@ -1376,7 +1376,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoomKeyCase{"APlainZeroIsADigit", 200, Qt::Key_0, Qt::NoModifier, 0, 200}),
     [](const ::testing::TestParamInfo<ZoomKeyCase>& info) { return info.param.name; });
 
-TEST_F(FrmPrintOpen, ZoomKeysFromTheFittedViewStepAroundItsPercent) {
+TEST_F(PreviewWindowOpen, ZoomKeysFromTheFittedViewStepAroundItsPercent) {
     open(3);
     const int fitted = fittedPercent();
     key(Qt::Key_Plus, Qt::ControlModifier);
@@ -1396,7 +1396,7 @@ TEST_F(FrmPrintOpen, ZoomKeysFromTheFittedViewStepAroundItsPercent) {
 }
 
 // The bar's free area switches between the fitted view and 80 %, whatever zoom the keys left.
-TEST_F(FrmPrintOpen, TheFreeBarSwitchesToEightyPercentWhateverTheKeysLeft) {
+TEST_F(PreviewWindowOpen, TheFreeBarSwitchesToEightyPercentWhateverTheKeysLeft) {
     open(3);
     key(Qt::Key_Plus, Qt::ControlModifier);
     key(Qt::Key_Plus, Qt::ControlModifier);
@@ -1421,9 +1421,9 @@ struct WheelCase {
     int expected;
 };
 
-class FrmPrintWheelFitted : public FrmPrintOpen, public ::testing::WithParamInterface<WheelCase> {};
+class PreviewWindowWheelFitted : public PreviewWindowOpen, public ::testing::WithParamInterface<WheelCase> {};
 
-TEST_P(FrmPrintWheelFitted, TurnsThePage) {
+TEST_P(PreviewWindowWheelFitted, TurnsThePage) {
     const WheelCase& c = GetParam();
     open(12);
     sheet.vsp.setDocPreviewPage(c.from);
@@ -1434,7 +1434,7 @@ TEST_P(FrmPrintWheelFitted, TurnsThePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FrmPrint, FrmPrintWheelFitted,
+    FrmPrint, PreviewWindowWheelFitted,
     ::testing::Values(WheelCase{"DownTurnsOnePage", 5, {-120}, 6},
                       WheelCase{"ThreeNotchesTurnThree", 5, {-120, -120, -120}, 8},
                       WheelCase{"DownOnTheLastPageStays", 12, {-120}, 12},
@@ -1445,7 +1445,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WheelCase{"TwoNotchesOfOneTurn", 5, {-240}, 7}),
     [](const ::testing::TestParamInfo<WheelCase>& info) { return info.param.name; });
 
-TEST_F(FrmPrintOpen, TheWheelScrollsAZoomedPageAndTurnsAtItsEnds) {
+TEST_F(PreviewWindowOpen, TheWheelScrollsAZoomedPageAndTurnsAtItsEnds) {
     open(3);
     sheet.vsp.setDocZoomMode(0);
     sheet.vsp.setDocZoom(200);
@@ -1474,7 +1474,7 @@ TEST_F(FrmPrintOpen, TheWheelScrollsAZoomedPageAndTurnsAtItsEnds) {
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-TEST_F(FrmPrintOpen, CtrlWheelZoomsAroundThePointer) {
+TEST_F(PreviewWindowOpen, CtrlWheelZoomsAroundThePointer) {
     open(3);
     // From the fitted view one step up from its percent; the line under the pointer stays
     // where it was (across, a page narrower than the view is centred in it).
@@ -1504,7 +1504,7 @@ TEST_F(FrmPrintOpen, CtrlWheelZoomsAroundThePointer) {
 }
 
 // The free area of the button bar, right of 離開, tells the page on screen and the zoom.
-TEST_F(FrmPrintOpen, TheBarTellsThePageOnScreenAndTheZoom) {
+TEST_F(PreviewWindowOpen, TheBarTellsThePageOnScreenAndTheZoom) {
     open(12);
     const QString fitted = QStringLiteral("%1%").arg(fittedPercent());
     EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 1 / 12 頁  ") + fitted);
@@ -1542,11 +1542,11 @@ TEST_F(FrmPrintOpen, TheBarTellsThePageOnScreenAndTheZoom) {
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-TEST_F(FrmPrintOpen, TheBarOfAnEmptyDocumentTellsNoPage) {
+TEST_F(PreviewWindowOpen, TheBarOfAnEmptyDocumentTellsNoPage) {
     sheet.ResetPage(35);
     sheet.vsp.DocBegin();
     sheet.vsp.DocEnd();
-    window->setModalStep([](frmPrint& w) { w.show(); });
+    window->setModalStep([](PreviewWindow& w) { w.show(); });
     window->showPreview();
     EXPECT_TRUE(window->vsFrame->statusText().startsWith(QStringLiteral("第 0 / 0 頁  ")))
         << window->vsFrame->statusText().toStdString();
@@ -1560,7 +1560,7 @@ TEST_F(FrmPrintOpen, TheBarOfAnEmptyDocumentTellsNoPage) {
 // The preview on a real X server without a window manager: it still opens over the screen's
 // available area, and keys and the wheel of xdotool reach it. Screenshots are left in the test
 // folder.
-class RealPreview : public FrmPrintTest {
+class RealPreview : public PreviewWindowTest {
 protected:
     QString shotFolder = QDir::currentPath();
 
@@ -1571,7 +1571,7 @@ protected:
     QString bar() const { return window->vsFrame->statusText(); }
 
     // What the user does from the moment the preview is on screen.
-    void walk(frmPrint& w) {
+    void walk(PreviewWindow& w) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -1611,7 +1611,7 @@ protected:
 // manager raises it: a click of xdotool on its OK button closes it.
 TEST_F(RealPreview, AMessageFromThePreviewComesOverItAndAClickClosesIt) {
     std::unique_ptr<Dialogs> scripted = installDialogs(std::make_unique<QtDialogs>());
-    frmSure& sure = sureDialog();
+    MessageDialog& sure = messageDialog();
     sure.show();  // an earlier message: its window is made now, below the preview's
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sure));
     sure.hide();
@@ -1622,7 +1622,7 @@ TEST_F(RealPreview, AMessageFromThePreviewComesOverItAndAClickClosesIt) {
     sheet.AddFGLine(QStringLiteral("物料名"));
     sheet.vsp.DocEnd();
     bool closedByTheClick = false;
-    window->setModalStep([&](frmPrint& w) {
+    window->setModalStep([&](PreviewWindow& w) {
         QTimer::singleShot(0, &w, [&] {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
             // While the message is open: a user's click on its OK button.
@@ -1645,7 +1645,7 @@ TEST_F(RealPreview, AMessageFromThePreviewComesOverItAndAClickClosesIt) {
 
 TEST_F(RealPreview, OpensOverTheScreenAndAnswersKeysAndTheWheel) {
     buildReport(12);
-    window->setModalStep([this](frmPrint& w) {
+    window->setModalStep([this](PreviewWindow& w) {
         QTimer::singleShot(0, &w, [this, &w] {
             walk(w);
             w.hide();

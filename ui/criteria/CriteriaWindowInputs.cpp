@@ -1,7 +1,7 @@
 // The criteria of the main window: the period, the material type, the options and the check
 // that every report runs before it reads them.
 
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 
 #include "db/Dates.h"
 #include "db/Dialect.h"
@@ -15,7 +15,7 @@
 #include "core/Dialogs.h"
 #include "ui/dialogs/StatusNotice.h"
 #include "ui/criteria/StoreList.h"
-#include "ui/pickers/fmStoreDisp.h"
+#include "ui/pickers/StoreSelectionWindow.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -24,7 +24,7 @@
 #include <QShortcut>
 
 namespace vrm {
-void fmVRM604::connectCriteria() {
+void CriteriaWindow::connectCriteria() {
     txtDateB->Validate = [this] { return txtDate_Validate(txtDateB, QStringLiteral("fmVRM604_txtDateB_Validate")); };
     txtDateE->Validate = [this] { return txtDate_Validate(txtDateE, QStringLiteral("fmVRM604_txtDateE_Validate")); };
     connect(txtDateB, &DateBox::doubleClicked, this,
@@ -43,7 +43,7 @@ void fmVRM604::connectCriteria() {
     });
 }
 
-bool fmVRM604::eventFilter(QObject* watched, QEvent* event) {
+bool CriteriaWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtMatType && event->type() == QEvent::MouseButtonDblClick) {
         cmdSelectMatType_Click(QStringLiteral("fmVRM604_txtMatType_DblClick"));
         return true;
@@ -51,7 +51,7 @@ bool fmVRM604::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-bool fmVRM604::txtDate_Validate(DateBox* box, const QString& label) {
+bool CriteriaWindow::txtDate_Validate(DateBox* box, const QString& label) {
     bool accepted = false;
     Guard(label, [&] {
         const QString typed = box->text().trimmed();
@@ -71,13 +71,13 @@ bool fmVRM604::txtDate_Validate(DateBox* box, const QString& label) {
     return accepted;
 }
 
-void fmVRM604::txtDate_DblClick(DateBox* box, const QString& label) {
+void CriteriaWindow::txtDate_DblClick(DateBox* box, const QString& label) {
     Guard(label, [&] {
         if (const std::optional<QString> picked = dialogs().pickDate(m_site.dates)) box->setText(*picked);
     });
 }
 
-void fmVRM604::cmdSelectMatType_Click(const QString& label) {
+void CriteriaWindow::cmdSelectMatType_Click(const QString& label) {
     Guard(label, [&] {
         const QStringList types = materialTypes(m_session.database());
         if (types.isEmpty()) {
@@ -89,16 +89,16 @@ void fmVRM604::cmdSelectMatType_Click(const QString& label) {
     });
 }
 
-void fmVRM604::cmdSelectStore_Click() {
+void CriteriaWindow::cmdSelectStore_Click() {
     Guard(QStringLiteral("fmVRM604_cmdSelectStore_Click"), [&] {
-        fmStoreDisp& window = storeDispWindow();
+        StoreSelectionWindow& window = storeSelectionWindow();
         window.setSession(m_session);
         window.SelectStoreToGrid(*fgStore);
     });
 }
 
 
-bool fmVRM604::DataCheck() {
+bool CriteriaWindow::DataCheck() {
     bool result = false;
     Guard(QStringLiteral("DataCheck"), [&] {
         const QString problem = criteriaProblem(criteria(), m_site.dates);

@@ -6,7 +6,7 @@
 #include "platform/base/Twips.h"
 #include "ui/dialogs/QtDialogs.h"
 #include "ScriptedDialogs.h"
-#include "ui/dialogs/frmSure.h"
+#include "ui/dialogs/MessageDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ namespace {
 // Shows the dialog modally and, from inside the running modal loop, does what `press` says
 // (a button click, a close). Whatever happens, the loop ends: the dialog is hidden if the
 // action did not hide it, and the test fails.
-frmSure::ModalStep pressing(std::function<void(frmSure&)> press, bool* shownModally = nullptr) {
-    return [press = std::move(press), shownModally](frmSure& dlg) {
+MessageDialog::ModalStep pressing(std::function<void(MessageDialog&)> press, bool* shownModally = nullptr) {
+    return [press = std::move(press), shownModally](MessageDialog& dlg) {
         QTimer::singleShot(0, &dlg, [&dlg, press, shownModally] {
             if (shownModally) *shownModally = dlg.isVisible() && dlg.isModal();
             press(dlg);
@@ -42,18 +42,18 @@ frmSure::ModalStep pressing(std::function<void(frmSure&)> press, bool* shownModa
     };
 }
 
-void clickOK(frmSure& dlg) { QTest::mouseClick(dlg.cmdOK, Qt::LeftButton); }
-void clickCancel(frmSure& dlg) { QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton); }
-void closeBox(frmSure& dlg) { dlg.close(); }
+void clickOK(MessageDialog& dlg) { QTest::mouseClick(dlg.cmdOK, Qt::LeftButton); }
+void clickCancel(MessageDialog& dlg) { QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton); }
+void closeBox(MessageDialog& dlg) { dlg.close(); }
 
-class FrmSureTest : public ::testing::Test {
+class MessageDialogTest : public ::testing::Test {
 protected:
     vrm::test::TempInstall install;
     ScopedScriptedDialogs script;
 };
 
 // A real SQLite table of stores to pick record sets from.
-class FrmSureRecords : public FrmSureTest {
+class MessageDialogRecords : public MessageDialogTest {
 protected:
     vrm::test::TestDatabase db{Engine::SQLite};
     std::unique_ptr<AdoConnection> connection;
@@ -75,8 +75,8 @@ protected:
 
 // ---- the window --------------------------------------------------------------------------
 
-TEST_F(FrmSureTest, HasItsControlsInTheirPlaces) {
-    frmSure dlg;
+TEST_F(MessageDialogTest, HasItsControlsInTheirPlaces) {
+    MessageDialog dlg;
     expectControlPlaces(dlg, {
         {"vsElastic2", twipsRect(0, 0, 6195, 4605)}, {"ela1", twipsRect(90, 90, 6015, 4425)},
         {"elaMsg", twipsRect(60, 135, 5850, 4080)},  {"elaList", twipsRect(90, 2940, 6015, 1590)},
@@ -97,8 +97,8 @@ TEST_F(FrmSureTest, HasItsControlsInTheirPlaces) {
     EXPECT_EQ(dlg.cmdCancel->text(), QStringLiteral("取消"));
 }
 
-TEST_F(FrmSureTest, LoadEmptiesTheMessageAndTheList) {
-    frmSure dlg;
+TEST_F(MessageDialogTest, LoadEmptiesTheMessageAndTheList) {
+    MessageDialog dlg;
     EXPECT_EQ(dlg.elaMsg->text(), QString());
     EXPECT_EQ(dlg.fgList->Rows(), 0);
     EXPECT_EQ(dlg.fgList->Cols(), 0);
@@ -116,7 +116,7 @@ struct ButtonCase {
     int cancelLeft;
 };
 
-class SureButtons : public FrmSureTest, public ::testing::WithParamInterface<ButtonCase> {};
+class SureButtons : public MessageDialogTest, public ::testing::WithParamInterface<ButtonCase> {};
 
 TEST_P(SureButtons, AreCentredAloneOrSpacedWithThreeEqualGaps) {
     const ButtonCase& c = GetParam();
@@ -127,7 +127,7 @@ TEST_P(SureButtons, AreCentredAloneOrSpacedWithThreeEqualGaps) {
         EXPECT_EQ(places.cancelLeft, c.cancelLeft);
     }
 
-    frmSure dlg;
+    MessageDialog dlg;
     ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("訊息"), QStringLiteral("標題"), c.pvReturn, nullptr,
                                QStringLiteral("是"), QStringLiteral("否"), false));
     EXPECT_EQ(dlg.cmdOK->x(), twipsToPixels(c.okLeft));
@@ -155,10 +155,10 @@ struct MessageCase {
     bool frameShown;
 };
 
-class SureMessageFrame : public FrmSureTest, public ::testing::WithParamInterface<MessageCase> {};
+class SureMessageFrame : public MessageDialogTest, public ::testing::WithParamInterface<MessageCase> {};
 
 TEST_P(SureMessageFrame, IsHiddenForABlankMessage) {
-    frmSure dlg;
+    MessageDialog dlg;
     ASSERT_TRUE(dlg.PrepareMsg(GetParam().msg, {}, QStringLiteral("N")));
     EXPECT_EQ(dlg.elaMsg->text(), GetParam().msg);
     EXPECT_EQ(dlg.ela1->isHidden(), !GetParam().frameShown);
@@ -179,11 +179,11 @@ struct HeightCase {
     int height;
 };
 
-class SureHeight : public FrmSureRecords, public ::testing::WithParamInterface<HeightCase> {};
+class SureHeight : public MessageDialogRecords, public ::testing::WithParamInterface<HeightCase> {};
 
 TEST_P(SureHeight, IsShortOnlyWhenAskedAndWithoutAList) {
     const HeightCase& c = GetParam();
-    frmSure dlg;
+    MessageDialog dlg;
     RecordSet rs = select(QString());
     ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("訊息"), {}, QStringLiteral("N"), c.withList ? &rs : nullptr,
                                QStringLiteral("確定"), QStringLiteral("取消"), c.shortSize));
@@ -200,8 +200,8 @@ INSTANTIATE_TEST_SUITE_P(FrmSure, SureHeight,
                                            HeightCase{"TallWithList", false, true, 5910}),
                          [](const ::testing::TestParamInfo<HeightCase>& info) { return info.param.name; });
 
-TEST_F(FrmSureTest, IsCentredOnTheScreenAboveTheTaskBar) {
-    frmSure dlg;
+TEST_F(MessageDialogTest, IsCentredOnTheScreenAboveTheTaskBar) {
+    MessageDialog dlg;
     ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("訊息"), {}, QStringLiteral("N")));
     const QRect screen = dlg.screen()->geometry();
     const int left = (pixelsToTwips(screen.width()) - 6195) / 2;
@@ -211,8 +211,8 @@ TEST_F(FrmSureTest, IsCentredOnTheScreenAboveTheTaskBar) {
 
 // ---- the list ----------------------------------------------------------------------------
 
-TEST_F(FrmSureRecords, OneRecordGivesOneColumnBesideTheFieldNames) {
-    frmSure dlg;
+TEST_F(MessageDialogRecords, OneRecordGivesOneColumnBesideTheFieldNames) {
+    MessageDialog dlg;
     RecordSet rs = select(QStringLiteral("where StoreID = 'A01'"));
     dlg.PickRST(rs);
     EXPECT_TRUE(rs.isEOF());
@@ -232,8 +232,8 @@ TEST_F(FrmSureRecords, OneRecordGivesOneColumnBesideTheFieldNames) {
     EXPECT_FALSE(dlg.elaList->isHidden());
 }
 
-TEST_F(FrmSureRecords, EveryRecordGetsAColumnFittedToItsText) {
-    frmSure dlg;
+TEST_F(MessageDialogRecords, EveryRecordGetsAColumnFittedToItsText) {
+    MessageDialog dlg;
     RecordSet rs = select(QString());
     ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("請確認"), {}, QString(), &rs));
     Grid& g = *dlg.fgList;
@@ -245,8 +245,8 @@ TEST_F(FrmSureRecords, EveryRecordGetsAColumnFittedToItsText) {
     EXPECT_FALSE(dlg.elaList->isHidden());
 }
 
-TEST_F(FrmSureRecords, AnEmptyRecordSetShowsNoList) {
-    frmSure dlg;
+TEST_F(MessageDialogRecords, AnEmptyRecordSetShowsNoList) {
+    MessageDialog dlg;
     RecordSet filled = select(QString());
     dlg.PickRST(filled);
     RecordSet empty = select(QStringLiteral("where 1 = 0"));
@@ -262,14 +262,14 @@ TEST_F(FrmSureRecords, AnEmptyRecordSetShowsNoList) {
 
 struct AnswerCase {
     std::string name;
-    void (*press)(frmSure&);
+    void (*press)(MessageDialog&);
     bool answer;
 };
 
-class SureAnswer : public FrmSureTest, public ::testing::WithParamInterface<AnswerCase> {};
+class SureAnswer : public MessageDialogTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(SureAnswer, TellsWhichWayTheDialogWasClosed) {
-    frmSure dlg;
+    MessageDialog dlg;
     bool shownModally = false;
     dlg.setModalStep(pressing(GetParam().press, &shownModally));
     const bool answer = dlg.SHOWMSG(QStringLiteral("要繼續嗎?"), QStringLiteral("訊息視窗"), QStringLiteral("Y"));
@@ -284,24 +284,24 @@ INSTANTIATE_TEST_SUITE_P(FrmSure, SureAnswer,
                                            AnswerCase{"CloseBox", closeBox, false}),
                          [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
 
-TEST_F(FrmSureTest, OneWindowServesEveryShowing) {
-    frmSure& dlg = sureDialog();
-    EXPECT_EQ(&dlg, &sureDialog());
-    const frmSure::ModalStep previous = dlg.setModalStep(pressing(clickOK));
+TEST_F(MessageDialogTest, OneWindowServesEveryShowing) {
+    MessageDialog& dlg = messageDialog();
+    EXPECT_EQ(&dlg, &messageDialog());
+    const MessageDialog::ModalStep previous = dlg.setModalStep(pressing(clickOK));
     EXPECT_TRUE(dlg.SHOWMSG(QStringLiteral("一"), {}, QStringLiteral("N")));
     EXPECT_TRUE(dlg.Answer());  // kept while the window is hidden
     dlg.setModalStep(pressing(clickCancel));
     EXPECT_FALSE(dlg.SHOWMSG(QStringLiteral("二"), {}, QStringLiteral("Y")));
-    EXPECT_EQ(&dlg, &sureDialog());
+    EXPECT_EQ(&dlg, &messageDialog());
     dlg.setModalStep(previous);
 }
 
 // The seam shows the program's own dialog.
-TEST_F(FrmSureTest, TheDialogSeamShowsItThroughSureDialog) {
+TEST_F(MessageDialogTest, TheDialogSeamShowsItThroughSureDialog) {
     ScopedQtDialogs qt;
-    frmSure& dlg = sureDialog();
+    MessageDialog& dlg = messageDialog();
     bool shownModally = false;
-    const frmSure::ModalStep previous = dlg.setModalStep(pressing(clickOK, &shownModally));
+    const MessageDialog::ModalStep previous = dlg.setModalStep(pressing(clickOK, &shownModally));
     SureMessage message;
     message.msg = QStringLiteral("無法連線到資料庫");
     message.pvReturn = QStringLiteral("N");

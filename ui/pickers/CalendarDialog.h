@@ -26,11 +26,11 @@ class Grid;
 // "113年 5月", otherwise the Gregorian year, "2024年 5月".
 QString calendarTitle(const QDate& date, const QString& calendarCode);
 
-class frmFgDate : public QDialog {
+class CalendarDialog : public QDialog {
     Q_OBJECT
 public:
     // Shows the title and the picked day in the site's date format.
-    explicit frmFgDate(const DateFormat& dates = {}, QWidget* parent = nullptr);
+    explicit CalendarDialog(const DateFormat& dates = {}, QWidget* parent = nullptr);
 
     // The date format from now on; the month shown is drawn again in it.
     void setDates(const DateFormat& dates);
@@ -59,7 +59,7 @@ public:
 
     // How the window is shown and waited for; exec() unless replaced. Tests put in a step
     // that clicks from the running modal loop. Answers the step replaced.
-    using ModalStep = vrm::ModalStep<frmFgDate>::Step;
+    using ModalStep = vrm::ModalStep<CalendarDialog>::Step;
     ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }
 
     QToolButton* imgPrev = nullptr;
@@ -87,10 +87,10 @@ private:
     QString m_month;
     int m_markedRow = -1;
     int m_markedCol = -1;
-    vrm::ModalStep<frmFgDate> m_modalStep;
+    vrm::ModalStep<CalendarDialog> m_modalStep;
 };
 
 // The one calendar: created at its first use, afterwards only hidden and shown again.
-frmFgDate& calendarDialog();
+CalendarDialog& calendarDialog();
 
 }  // namespace vrm

@@ -27,11 +27,11 @@ inline constexpr int kPrintBarHeight = 600;
 // printing buttons on them, and the export buttons when the sheet's export is offered. The
 // export buttons read the sheet's lines, cut into cells as they are read; nothing of the sheet
 // is copied into the window.
-class frmPrint : public QDialog {
+class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit frmPrint(QWidget* parent = nullptr);
-    ~frmPrint() override;
+    explicit PreviewWindow(QWidget* parent = nullptr);
+    ~PreviewWindow() override;
 
     // The site the reports are written for: the page header's customer and logo, the program
     // folder and name the exports use.
@@ -60,7 +60,7 @@ public:
     bool writingLeft() const { return m_writing && !isVisible(); }
     void abandonWriting();
     bool isWriting() const { return m_writing; }
-    using ModalStep = vrm::ModalStep<frmPrint>::Step;
+    using ModalStep = vrm::ModalStep<PreviewWindow>::Step;
     ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }
 
     // A click on the free area of the button bar: switches between the percentage view and
@@ -145,7 +145,7 @@ private:
     // Made before the widgets; the page view, which paints its document, is deleted first.
     ReportSheet m_sheet;
     std::unique_ptr<QPrinter> m_printer;
-    vrm::ModalStep<frmPrint> m_modalStep;
+    vrm::ModalStep<PreviewWindow> m_modalStep;
     // What is being typed: a page number (digits alone), or a store ID (begun with a letter, or
     // after Ctrl+F); and the store last looked for in vain.
     enum class Typing { Nothing, Page, Store };
@@ -170,6 +170,6 @@ private:
 };
 
 // The one preview window: created at its first use, afterwards only hidden and shown again.
-frmPrint& printWindow();
+PreviewWindow& previewWindow();
 
 }  // namespace vrm

@@ -1,4 +1,4 @@
-#include "ui/pickers/fmStoreDisp.h"
+#include "ui/pickers/StoreSelectionWindow.h"
 
 #include "db/Dialect.h"
 #include "db/StoreQueries.h"
@@ -33,7 +33,7 @@ W* named(W* widget, const QString& name) {
 
 }  // namespace
 
-fmStoreDisp::fmStoreDisp(QWidget* parent)
+StoreSelectionWindow::StoreSelectionWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("fmStoreDisp"));
@@ -84,7 +84,7 @@ fmStoreDisp::fmStoreDisp(QWidget* parent)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }
 
-void fmStoreDisp::Form_Load() {
+void StoreSelectionWindow::Form_Load() {
     Guard(QStringLiteral("fmMenuDisp_Form_Load"), [&] {
         m_loaded = true;
         fgList->setCols(2);
@@ -98,7 +98,7 @@ void fmStoreDisp::Form_Load() {
     });
 }
 
-bool fmStoreDisp::SelectStoreToGrid(Grid& pGrid) {
+bool StoreSelectionWindow::SelectStoreToGrid(Grid& pGrid) {
     bool result = false;
     Guard(QStringLiteral("SelectStoreToGrid"), [&] {
         result = SelectStore();
@@ -114,7 +114,7 @@ bool fmStoreDisp::SelectStoreToGrid(Grid& pGrid) {
     return result;
 }
 
-bool fmStoreDisp::SelectStore() {
+bool StoreSelectionWindow::SelectStore() {
     bool result = false;
     Guard(QStringLiteral("SelectStore"), [&] {
         if (!m_loaded) Form_Load();
@@ -130,7 +130,7 @@ bool fmStoreDisp::SelectStore() {
     return result;
 }
 
-void fmStoreDisp::StoreDisp() {
+void StoreSelectionWindow::StoreDisp() {
     Guard(QStringLiteral("StoreDisp"), [&] {
         cutList();
         std::optional<StoreRightGroup> group;
@@ -149,7 +149,7 @@ void fmStoreDisp::StoreDisp() {
     });
 }
 
-void fmStoreDisp::fgList_Click() {
+void StoreSelectionWindow::fgList_Click() {
     Guard(QStringLiteral("fmMenuDisp_fgList_Click"), [&] {
         const int r = fgList->Row();
         if (r < 1) return;
@@ -164,7 +164,7 @@ void fmStoreDisp::fgList_Click() {
     });
 }
 
-void fmStoreDisp::chkSelectStoreAll_Click() {
+void StoreSelectionWindow::chkSelectStoreAll_Click() {
     Guard(QStringLiteral("fmStoreDisp_chkSelectStoreAll_Click"), [&] {
         const bool ticked = chkSelectStoreAll->isChecked();
         m_changed = QStringLiteral("Y");
@@ -174,7 +174,7 @@ void fmStoreDisp::chkSelectStoreAll_Click() {
     });
 }
 
-void fmStoreDisp::cmdOK_Click() {
+void StoreSelectionWindow::cmdOK_Click() {
     Guard(QStringLiteral("fmStoreDisp_cmdOK_Click"), [&] {
         const int r = fgList->Row();
         if (r >= 1) {
@@ -188,21 +188,21 @@ void fmStoreDisp::cmdOK_Click() {
     });
 }
 
-void fmStoreDisp::cmdCancel_Click() {
+void StoreSelectionWindow::cmdCancel_Click() {
     m_leftWithCancel = true;
     hide();
 }
 
-void fmStoreDisp::reject() {
+void StoreSelectionWindow::reject() {
     m_leftWithCancel = true;
     QDialog::reject();
 }
 
-bool fmStoreDisp::IsChosen(int row) const { return fgList->IsSelected(row); }
+bool StoreSelectionWindow::IsChosen(int row) const { return fgList->IsSelected(row); }
 
-bool fmStoreDisp::isZoneRow(int row) const { return storeRowKind(fgList->RowData(row)) == StoreRowKind::Zone; }
+bool StoreSelectionWindow::isZoneRow(int row) const { return storeRowKind(fgList->RowData(row)) == StoreRowKind::Zone; }
 
-void fmStoreDisp::setChosen(int row, bool chosen) {
+void StoreSelectionWindow::setChosen(int row, bool chosen) {
     fgList->setRowBackColor(row, chosen ? chosenColor() : fgList->BackColor());
     if (m_chosen.size() < static_cast<size_t>(fgList->Rows())) m_chosen.resize(static_cast<size_t>(fgList->Rows()), false);
     m_chosen[static_cast<size_t>(row)] = chosen;
@@ -211,7 +211,7 @@ void fmStoreDisp::setChosen(int row, bool chosen) {
 }
 
 // Puts the flags back as the window set them after a gesture of the grid changed them.
-void fmStoreDisp::restoreChosen() {
+void StoreSelectionWindow::restoreChosen() {
     m_chosen.resize(static_cast<size_t>(fgList->Rows()), false);
     const QScopedValueRollback<bool> syncing(m_syncing, true);
     for (int row = fgList->FixedRows(); row < fgList->Rows(); ++row)
@@ -219,16 +219,16 @@ void fmStoreDisp::restoreChosen() {
             fgList->setSelected(row, m_chosen[static_cast<size_t>(row)]);
 }
 
-void fmStoreDisp::cutList() {
+void StoreSelectionWindow::cutList() {
     m_chosen.assign(1, false);
     const QScopedValueRollback<bool> syncing(m_syncing, true);
     fgList->setRows(1);
 }
 
-fmStoreDisp& storeDispWindow() {
+StoreSelectionWindow& storeSelectionWindow() {
     // Lives to the end of the program; hidden, never closed for good.
-    static QPointer<fmStoreDisp> window;
-    if (!window) window = new fmStoreDisp;
+    static QPointer<StoreSelectionWindow> window;
+    if (!window) window = new StoreSelectionWindow;
     return *window;
 }
 

@@ -1,6 +1,6 @@
 // The main window's load and set-up.
 
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 
 #include "platform/sql/AdoConnection.h"
 #include "core/AppInfo.h"
@@ -42,7 +42,7 @@ std::pair<QDate, QDate> monthOf(const QDate& day) {
     return {first, first.addMonths(1).addDays(-1)};
 }
 
-void fmVRM604::Form_Load() {
+void CriteriaWindow::Form_Load() {
     if (m_loaded) return;
     m_loaded = true;
     Guard(QStringLiteral("Form_Load"), [&] {
@@ -63,7 +63,7 @@ void fmVRM604::Form_Load() {
     });
 }
 
-void fmVRM604::InitForm() {
+void CriteriaWindow::InitForm() {
     Guard(QStringLiteral("InitForm"), [&] {
         orderTableLacks = UpdateDB(m_site, m_session);
 

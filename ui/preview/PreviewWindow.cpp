@@ -1,4 +1,4 @@
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
 
 #include "platform/base/Twips.h"
 #include "sheet/CsvExport.h"
@@ -94,7 +94,7 @@ bool resumable(const QString& label, Step&& step) {
 
 }  // namespace
 
-frmPrint::frmPrint(QWidget* parent)
+PreviewWindow::PreviewWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmPrint"));
@@ -138,47 +138,47 @@ frmPrint::frmPrint(QWidget* parent)
     elaMin = new QFrame(this);
     elaMin->setObjectName(QStringLiteral("elaMin"));
     vspView = new PreviewView(m_sheet.vsp, elaMin);
-    connect(vspView, &PreviewView::refreshed, this, &frmPrint::showWhereAmI);
-    connect(vspView, &PreviewView::pageTurnWanted, this, &frmPrint::turnByWheel);
-    connect(vspView, &PreviewView::zoomWanted, this, &frmPrint::zoomBy);
+    connect(vspView, &PreviewView::refreshed, this, &PreviewWindow::showWhereAmI);
+    connect(vspView, &PreviewView::pageTurnWanted, this, &PreviewWindow::turnByWheel);
+    connect(vspView, &PreviewView::zoomWanted, this, &PreviewWindow::zoomBy);
     for (QWidget* control : findChildren<QWidget*>())
         if (control->focusPolicy() != Qt::NoFocus) control->installEventFilter(this);
 
-    connect(cmdFirst, &QPushButton::clicked, this, &frmPrint::cmdFirst_Click);
-    connect(cmdPrevious, &QPushButton::clicked, this, &frmPrint::cmdPrevious_Click);
-    connect(cmdNext, &QPushButton::clicked, this, &frmPrint::cmdNext_Click);
-    connect(cmdLast, &QPushButton::clicked, this, &frmPrint::cmdLast_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &frmPrint::cmdExit_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmPrint::cmdPrint_Click);
-    connect(cmdPrintPage, &QPushButton::clicked, this, &frmPrint::cmdPrintPage_Click);
-    connect(cmdSetupPrinter, &QPushButton::clicked, this, &frmPrint::cmdSetupPrinter_Click);
-    connect(cmdSaveDoc, &QPushButton::clicked, this, &frmPrint::cmdSaveDoc_Click);
-    connect(cmdSaveXLS, &QPushButton::clicked, this, &frmPrint::cmdSaveXLS_Click);
+    connect(cmdFirst, &QPushButton::clicked, this, &PreviewWindow::cmdFirst_Click);
+    connect(cmdPrevious, &QPushButton::clicked, this, &PreviewWindow::cmdPrevious_Click);
+    connect(cmdNext, &QPushButton::clicked, this, &PreviewWindow::cmdNext_Click);
+    connect(cmdLast, &QPushButton::clicked, this, &PreviewWindow::cmdLast_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &PreviewWindow::cmdExit_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &PreviewWindow::cmdPrint_Click);
+    connect(cmdPrintPage, &QPushButton::clicked, this, &PreviewWindow::cmdPrintPage_Click);
+    connect(cmdSetupPrinter, &QPushButton::clicked, this, &PreviewWindow::cmdSetupPrinter_Click);
+    connect(cmdSaveDoc, &QPushButton::clicked, this, &PreviewWindow::cmdSaveDoc_Click);
+    connect(cmdSaveXLS, &QPushButton::clicked, this, &PreviewWindow::cmdSaveXLS_Click);
 
     resize(twipsToPixels(10335), twipsToPixels(7500));
     layoutBands();
     Form_Load();
 }
 
-frmPrint::~frmPrint() {
+PreviewWindow::~PreviewWindow() {
     // The view paints the sheet's document: it goes before the sheet does.
     delete vspView;
     vspView = nullptr;
 }
 
-QPrinter& frmPrint::printer() {
+QPrinter& PreviewWindow::printer() {
     if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *m_printer;
 }
 
-void frmPrint::Form_Load() {
+void PreviewWindow::Form_Load() {
     Guard(QStringLiteral("frmPrint_Form_Load"), [&] {
         setWindowTitle(QStringLiteral("報表預覽畫面"));
         vspView->refresh();
     });
 }
 
-void frmPrint::showSheet() {
+void PreviewWindow::showSheet() {
     forgetTyped();
     m_savedNote.clear();
     cmdSaveDoc->setVisible(m_sheet.exportOffered());
@@ -186,7 +186,7 @@ void frmPrint::showSheet() {
     vspView->refresh();
 }
 
-void frmPrint::placeOverScreen() {
+void PreviewWindow::placeOverScreen() {
     // A window manager maximises the window; where none does (a bare X server) it still opens
     // over the screen's available area, on the screen of the window that runs the report,
     // rather than at its design size.
@@ -195,7 +195,7 @@ void frmPrint::placeOverScreen() {
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void frmPrint::showPreview() {
+void PreviewWindow::showPreview() {
     if (!m_writing) {
         placeOverScreen();
         showSheet();
@@ -210,13 +210,13 @@ void frmPrint::showPreview() {
     hide();
 }
 
-void frmPrint::endWriting() {
+void PreviewWindow::endWriting() {
     m_writing = false;
     m_askToLeave = {};
     for (const auto& [button, enabled] : std::exchange(m_waitingButtons, {})) button->setEnabled(enabled);
 }
 
-void frmPrint::showWhileWriting(std::function<bool()> askToLeave) {
+void PreviewWindow::showWhileWriting(std::function<bool()> askToLeave) {
     placeOverScreen();
     m_writing = true;
     m_askToLeave = std::move(askToLeave);
@@ -237,12 +237,12 @@ void frmPrint::showWhileWriting(std::function<bool()> askToLeave) {
     });
 }
 
-void frmPrint::wroteMore() {
+void PreviewWindow::wroteMore() {
     if (readablePages() == m_pagesOnBar) return;
     showWhereAmI();
 }
 
-bool frmPrint::followWriting(std::function<bool()> askToLeave) {
+bool PreviewWindow::followWriting(std::function<bool()> askToLeave) {
     if (m_writing) {
         if (writingLeft()) return true;
         wroteMore();
@@ -252,18 +252,18 @@ bool frmPrint::followWriting(std::function<bool()> askToLeave) {
     return false;
 }
 
-void frmPrint::abandonWriting() {
+void PreviewWindow::abandonWriting() {
     if (!m_writing) return;
     endWriting();
     hide();
 }
 
-int frmPrint::readablePages() const {
+int PreviewWindow::readablePages() const {
     const int pages = m_sheet.vsp.DocPageCount();
     return m_writing ? std::max(0, pages - 1) : pages;
 }
 
-void frmPrint::vsFrame_Click() {
+void PreviewWindow::vsFrame_Click() {
     SkipOnFailure([&] {
         // The bar's switch is between the fitted view and 80 %, whatever zoom the keys left.
         if (m_sheet.vsp.DocZoomMode() != 0) m_sheet.vsp.setDocZoom(kPreviewPercent);
@@ -272,14 +272,14 @@ void frmPrint::vsFrame_Click() {
     });
 }
 
-void frmPrint::showPage(int page) {
+void PreviewWindow::showPage(int page) {
     const int pages = readablePages();
     if (pages < 1) return;
     m_sheet.vsp.setDocPreviewPage(std::clamp(page, 1, pages));
     vspView->refresh();
 }
 
-void frmPrint::turnByWheel(int direction) {
+void PreviewWindow::turnByWheel(int direction) {
     const int before = m_sheet.vsp.DocPreviewPage();
     if (direction > 0) {
         cmdNext_Click();
@@ -290,7 +290,7 @@ void frmPrint::turnByWheel(int direction) {
     }
 }
 
-void frmPrint::zoomBy(int steps, QPoint at) {
+void PreviewWindow::zoomBy(int steps, QPoint at) {
     // Like the bar's zoom switch, a zoom that fails changes nothing and says nothing.
     SkipOnFailure([&] {
         const double now = vspView->percent();
@@ -302,20 +302,20 @@ void frmPrint::zoomBy(int steps, QPoint at) {
     });
 }
 
-void frmPrint::zoomToFit() {
+void PreviewWindow::zoomToFit() {
     SkipOnFailure([&] {
         m_sheet.vsp.setDocZoomMode(3);
         vspView->refresh();
     });
 }
 
-void frmPrint::forgetTyped() {
+void PreviewWindow::forgetTyped() {
     m_typing = Typing::Nothing;
     m_typed.clear();
     m_storeNotFound.clear();
 }
 
-void frmPrint::goToTyped() {
+void PreviewWindow::goToTyped() {
     const Typing typing = m_typing;
     const QString typed = m_typed;
     forgetTyped();
@@ -331,7 +331,7 @@ void frmPrint::goToTyped() {
     Guard(QStringLiteral("frmPrint_GoToStore"), [&] { showPage(*page); });
 }
 
-bool frmPrint::previewKey(const QKeyEvent& event) {
+bool PreviewWindow::previewKey(const QKeyEvent& event) {
     const PreviewKey key = previewKeyOf(event.key(), event.modifiers());
     switch (key) {
     case PreviewKey::None:
@@ -400,7 +400,7 @@ bool frmPrint::previewKey(const QKeyEvent& event) {
     return true;
 }
 
-void frmPrint::showWhereAmI() {
+void PreviewWindow::showWhereAmI() {
     const int pages = readablePages();
     m_pagesOnBar = pages;
     const int page = pages < 1 ? 0 : std::clamp(m_sheet.vsp.DocPreviewPage(), 1, pages);
@@ -417,27 +417,27 @@ void frmPrint::showWhereAmI() {
     vsFrame->setStatusText(text);
 }
 
-void frmPrint::cmdFirst_Click() {
+void PreviewWindow::cmdFirst_Click() {
     resumable(QStringLiteral("cmdFirst_Click"), [&] { showPage(1); });
 }
 
-void frmPrint::cmdPrevious_Click() {
+void PreviewWindow::cmdPrevious_Click() {
     resumable(QStringLiteral("cmdPrevious_Click"), [&] {
         if (m_sheet.vsp.DocPreviewPage() != 1) showPage(m_sheet.vsp.DocPreviewPage() - 1);
     });
 }
 
-void frmPrint::cmdNext_Click() {
+void PreviewWindow::cmdNext_Click() {
     resumable(QStringLiteral("cmdNext_Click"), [&] {
         if (m_sheet.vsp.DocPreviewPage() < readablePages()) showPage(m_sheet.vsp.DocPreviewPage() + 1);
     });
 }
 
-void frmPrint::cmdLast_Click() {
+void PreviewWindow::cmdLast_Click() {
     resumable(QStringLiteral("cmdLast_Click"), [&] { showPage(readablePages()); });
 }
 
-void frmPrint::cmdPrint_Click() {
+void PreviewWindow::cmdPrint_Click() {
     const QString label = QStringLiteral("cmdPrint_Click");
     // A failed step answered No ends the handler with the button and pointer as they are.
     if (!resumable(label, [&] { cmdPrint->setEnabled(false); })) return;
@@ -447,14 +447,14 @@ void frmPrint::cmdPrint_Click() {
     resumable(label, [&] { unsetCursor(); });
 }
 
-void frmPrint::cmdPrintPage_Click() {
+void PreviewWindow::cmdPrintPage_Click() {
     Guard(QStringLiteral("cmdPrintPage_Click"), [&] {
         const int page = m_sheet.vsp.DocPreviewPage();
         DocPrint(m_sheet.vsp, printer(), page, page);
     });
 }
 
-void frmPrint::cmdSetupPrinter_Click() {
+void PreviewWindow::cmdSetupPrinter_Click() {
     Guard(QStringLiteral("cmdSetupPrinter_Click"), [&] {
         if (m_sheet.vsp.DocPageCount() == 0) return;
         const std::optional<PrinterChoice> chosen = dialogs().choosePrinter(printerChoiceOf(printer()));
@@ -468,16 +468,16 @@ void frmPrint::cmdSetupPrinter_Click() {
     });
 }
 
-QString frmPrint::proposedFileName() const {
+QString PreviewWindow::proposedFileName() const {
     return m_sheet.fvHeader.isEmpty() ? m_site.programName + QStringLiteral("報表輸出") : m_sheet.fvHeader;
 }
 
-void frmPrint::setSite(const Site& site) {
+void PreviewWindow::setSite(const Site& site) {
     m_site = site;
     m_sheet.setSite(site);
 }
 
-void frmPrint::cmdSaveDoc_Click() {
+void PreviewWindow::cmdSaveDoc_Click() {
     Guard(QStringLiteral("frmPrint_cmdSaveDoc_Click"), [&] {
         const std::optional<QString> chosen =
             dialogs().saveFileName(proposedFileName(), QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|"), saveDialogFolder(m_site.programName));
@@ -487,7 +487,7 @@ void frmPrint::cmdSaveDoc_Click() {
     });
 }
 
-void frmPrint::cmdSaveXLS_Click() {
+void PreviewWindow::cmdSaveXLS_Click() {
     Guard(QStringLiteral("frmPrint_cmdSaveXLS_Click"), [&] {
         // An export wider than a sheet is told before a name is asked for, as no workbook could
         // hold it; the button stays enabled so that a click always says why.
@@ -502,38 +502,38 @@ void frmPrint::cmdSaveXLS_Click() {
     });
 }
 
-void frmPrint::saved(const QString& path) {
+void PreviewWindow::saved(const QString& path) {
     rememberSaveFolder(m_site.programName, path);
     m_savedNote = QStringLiteral("已存檔: ") + QDir::toNativeSeparators(path);
     showWhereAmI();
 }
 
-bool frmPrint::Save2XLS(const ReportSheet& source, const QString& psFileName) {
+bool PreviewWindow::Save2XLS(const ReportSheet& source, const QString& psFileName) {
     return vrm::Save2XLS(source, psFileName);
 }
 
-bool frmPrint::Save2SampleXLS(const ReportSheet& source, const QString& psFileName) {
+bool PreviewWindow::Save2SampleXLS(const ReportSheet& source, const QString& psFileName) {
     return vrm::Save2SampleXLS(source, psFileName);
 }
 
-bool frmPrint::mayLeave() { return !m_writing || !m_askToLeave || m_askToLeave(); }
+bool PreviewWindow::mayLeave() { return !m_writing || !m_askToLeave || m_askToLeave(); }
 
-void frmPrint::cmdExit_Click() {
+void PreviewWindow::cmdExit_Click() {
     if (mayLeave()) hide();
 }
 
-void frmPrint::reject() {
+void PreviewWindow::reject() {
     if (!mayLeave()) return;
     hide();
     QDialog::reject();
 }
 
-void frmPrint::keyPressEvent(QKeyEvent* event) {
+void PreviewWindow::keyPressEvent(QKeyEvent* event) {
     if (previewKey(*event)) return;
     QDialog::keyPressEvent(event);
 }
 
-bool frmPrint::eventFilter(QObject* watched, QEvent* event) {
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && previewKey(*static_cast<QKeyEvent*>(event))) return true;
     if (watched == vsFrame && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -545,7 +545,7 @@ bool frmPrint::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void frmPrint::layoutBands() {
+void PreviewWindow::layoutBands() {
     const int w = width();
     const int bar = twipsToPixels(kPrintBarHeight);
     vsFrame->setGeometry(0, 0, w, bar);
@@ -553,15 +553,15 @@ void frmPrint::layoutBands() {
     vspView->setGeometry(elaMin->rect());
 }
 
-void frmPrint::resizeEvent(QResizeEvent* event) {
+void PreviewWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     layoutBands();
 }
 
-frmPrint& printWindow() {
+PreviewWindow& previewWindow() {
     // Lives to the end of the program; hidden, never closed for good.
-    static QPointer<frmPrint> window;
-    if (!window) window = new frmPrint;
+    static QPointer<PreviewWindow> window;
+    if (!window) window = new PreviewWindow;
     return *window;
 }
 

@@ -21,10 +21,10 @@ namespace vrm {
 
 class Grid;
 
-class fmStoreDisp : public QDialog {
+class StoreSelectionWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit fmStoreDisp(QWidget* parent = nullptr);
+    explicit StoreSelectionWindow(QWidget* parent = nullptr);
 
     // The session whose stores the window lists, for its group and application system; told
     // before each use.
@@ -62,7 +62,7 @@ public:
 
     // How the filled window is shown and waited for; exec() unless replaced. Tests put in a
     // step that works the window from the running modal loop. Answers the step replaced.
-    using ModalStep = vrm::ModalStep<fmStoreDisp>::Step;
+    using ModalStep = vrm::ModalStep<StoreSelectionWindow>::Step;
     ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }
 
     // The colour of a chosen row.
@@ -100,10 +100,10 @@ private:
     // the selected flags, which here only the window's rules may change.
     std::vector<bool> m_chosen;
     bool m_syncing = false;
-    vrm::ModalStep<fmStoreDisp> m_modalStep;
+    vrm::ModalStep<StoreSelectionWindow> m_modalStep;
 };
 
 // The one store selection window: created at its first use, afterwards only hidden and shown.
-fmStoreDisp& storeDispWindow();
+StoreSelectionWindow& storeSelectionWindow();
 
 }  // namespace vrm

@@ -2,12 +2,12 @@
 // The report itself is produced by reports/; the window supplies the criteria, the status
 // line, the pointer and the preview.
 
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 
 #include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
 #include "reports/ReportRun.h"
 #include "core/Failure.h"
 #include "ui/criteria/DateBox.h"
@@ -42,7 +42,7 @@ void hourglass(bool on) {
 
 }  // namespace
 
-void fmVRM604::connectReports() {
+void CriteriaWindow::connectReports() {
     connect(cmdPrint1, &QPushButton::clicked, this, [this] { runReport(Report::A); });
     connect(cmdPrint2, &QPushButton::clicked, this, [this] { runReport(Report::B); });
     connect(cmdPrintRptC, &QPushButton::clicked, this, [this] { runReport(Report::C); });
@@ -50,7 +50,7 @@ void fmVRM604::connectReports() {
     connect(cmdPrint5, &QPushButton::clicked, this, [this] { runReport(Report::E); });
 }
 
-ReportCriteria fmVRM604::criteria() const {
+ReportCriteria CriteriaWindow::criteria() const {
     ReportCriteria c;
     c.dateBText = txtDateB->text();
     c.dateEText = txtDateE->text();
@@ -67,7 +67,7 @@ ReportCriteria fmVRM604::criteria() const {
     return c;
 }
 
-void fmVRM604::runReport(Report report) {
+void CriteriaWindow::runReport(Report report) {
     const ReportNames& names = reportNames(report);
     ReportOutcome outcome = ReportOutcome::Stopped;
     // A disabled window forgets its focus: the control that started the run gets it back.
@@ -100,7 +100,7 @@ void fmVRM604::runReport(Report report) {
         };
         // The report is written to the preview's sheet, which the preview shows as soon as its
         // first page is laid out: the user reads while the rest is written.
-        frmPrint& preview = printWindow();
+        PreviewWindow& preview = previewWindow();
         preview.setSite(m_site);
         events.stopRequested = [this, &preview] { return runStopRequested() || followPreview(preview); };
         events.notice = [](const QString& message) {
@@ -123,7 +123,7 @@ void fmVRM604::runReport(Report report) {
     });
     // The end step, whatever happened: the form back with its focus and the normal pointer.
     m_run.active = false;
-    SkipOnFailure([&] { printWindow().abandonWriting(); });
+    SkipOnFailure([&] { previewWindow().abandonWriting(); });
     SkipOnFailure([&] { setEnabled(true); });
     SkipOnFailure([&] {
         if (focused && focused->isEnabled() && focused->isVisible()) focused->setFocus(Qt::OtherFocusReason);
@@ -137,7 +137,7 @@ void fmVRM604::runReport(Report report) {
     if (std::exchange(m_run.closeWanted, false)) close();
 }
 
-bool fmVRM604::askToStopRun() {
+bool CriteriaWindow::askToStopRun() {
     if (m_run.stopWanted) return true;
     if (m_run.asking) return false;
     m_run.asking = true;
@@ -151,12 +151,12 @@ bool fmVRM604::askToStopRun() {
     return m_run.stopWanted;
 }
 
-bool fmVRM604::runStopRequested() {
+bool CriteriaWindow::runStopRequested() {
     if (!m_run.sinceEvents.isValid() || m_run.sinceEvents.hasExpired(kEventsEveryMs)) letEventsRun();
     return m_run.stopWanted;
 }
 
-bool fmVRM604::followPreview(frmPrint& preview) {
+bool CriteriaWindow::followPreview(PreviewWindow& preview) {
     const bool shown = preview.isWriting();
     // A run the user has asked to stop shows nothing more.
     if (!shown && m_run.stopWanted) return false;
@@ -166,14 +166,14 @@ bool fmVRM604::followPreview(frmPrint& preview) {
     return left;
 }
 
-void fmVRM604::letEventsRun() {
+void CriteriaWindow::letEventsRun() {
     // The window is disabled while it runs: a click on its controls starts or changes nothing,
     // only Esc and a close of the window are answered (event, closeEvent).
     QCoreApplication::processEvents();
     m_run.sinceEvents.start();
 }
 
-bool fmVRM604::event(QEvent* event) {
+bool CriteriaWindow::event(QEvent* event) {
     // During a run the controls are disabled and the keys come to the window itself.
     if (m_run.active && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         askToStopRun();

@@ -28,10 +28,10 @@ struct SureButtonPlaces {
 // "N" in any case: OK alone, centred; otherwise OK and Cancel with three equal gaps.
 SureButtonPlaces sureButtonPlaces(const QString& pvReturn, int barWidth, int okWidth, int cancelWidth);
 
-class frmSure : public QDialog {
+class MessageDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSure(QWidget* parent = nullptr);
+    explicit MessageDialog(QWidget* parent = nullptr);
 
     // Shows the message modally and waits; true when it was closed with cmdOK. A failure is
     // logged, the window is not shown and the answer is false.
@@ -59,7 +59,7 @@ public:
 
     // How the prepared window is shown and waited for; exec() unless replaced. Tests put in
     // a step that presses a button from the running modal loop. Answers the step replaced.
-    using ModalStep = vrm::ModalStep<frmSure>::Step;
+    using ModalStep = vrm::ModalStep<MessageDialog>::Step;
     ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }
 
     QFrame* vsElastic2 = nullptr;
@@ -86,10 +86,10 @@ private:
 
     bool m_answer = false;
     int m_heightTwips = 0;
-    vrm::ModalStep<frmSure> m_modalStep;
+    vrm::ModalStep<MessageDialog> m_modalStep;
 };
 
 // The one message dialog: created at its first use, afterwards only hidden and shown again.
-frmSure& sureDialog();
+MessageDialog& messageDialog();
 
 }  // namespace vrm

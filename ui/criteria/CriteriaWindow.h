@@ -21,16 +21,16 @@ class QTabWidget;
 namespace vrm {
 
 class DateBox;
-class frmPrint;
+class PreviewWindow;
 class Grid;
 class StatusPanel;
 
-class fmVRM604 : public QWidget {
+class CriteriaWindow : public QWidget {
     Q_OBJECT
 public:
     // The window of the site's reports (its date format, amount picture and program name),
     // reading the session's database for its user.
-    fmVRM604(const Site& site, const Session& session, QWidget* parent = nullptr);
+    CriteriaWindow(const Site& site, const Session& session, QWidget* parent = nullptr);
 
     // The load step: fills the header and status bands, shows and draws the window, then
     // sets the form up (InitForm). Runs once; later calls do nothing.
@@ -127,7 +127,7 @@ private:
     bool runStopRequested();
     // Shows the preview once the report's first page is laid out, then its page count as it
     // grows; answers whether the user left it before the report was written.
-    bool followPreview(frmPrint& preview);
+    bool followPreview(PreviewWindow& preview);
     void letEventsRun();
 
     const Site m_site;
