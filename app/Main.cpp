@@ -32,7 +32,7 @@ std::unique_ptr<CriteriaWindow> StartUpSequence(const QString& programFolder, co
     Guard(QStringLiteral("sub_Main"), [&] {
         auto shown = std::make_unique<CriteriaWindow>(outcome.site, outcome.session);
         hideRefusedButtons(shown.get(), outcome.rights);
-        shown->Form_Load();
+        shown->load();
         PlaceFormBottomRight(shown.get());
         shown->show();
         form = std::move(shown);

@@ -447,7 +447,7 @@ int runCommand(const Site& site, const Session& session, const ReportCommand& co
     std::vector<OutputFile> files;
     if (!command.pdf.isEmpty())
         files.push_back({QStringLiteral("vrm604-report_pdf"), command.pdf, [&] {
-                             writePdf(sheet.vsp, command.pdf, 1, 0, storeOutline(sheet));
+                             writePdf(sheet.document, command.pdf, 1, 0, storeOutline(sheet));
                              return true;
                          }});
     if (!command.csv.isEmpty())
@@ -459,7 +459,7 @@ int runCommand(const Site& site, const Session& session, const ReportCommand& co
         files.push_back({QStringLiteral("frmPrint_cmdSaveXLS_Click"), command.xls, [&] { return exportXls(sheet, command.xls, site.programFolder); }});
     if (!writeOutputs(files, command.print)) return ExitCode::Failed;
     // Printing, which may wait on a print server, runs with stops let through.
-    if (command.print && !Guard(QStringLiteral("cmdPrint_Click"), [&] { print(sheet.vsp, command.printer); }))
+    if (command.print && !Guard(QStringLiteral("cmdPrint_Click"), [&] { print(sheet.document, command.printer); }))
         return ExitCode::Failed;
     return ExitCode::Written;
 }

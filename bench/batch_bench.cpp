@@ -242,7 +242,7 @@ int firstPageChild(const QStringList& args) {
     watch.painted = [&] {
         if (firstPainted < 0) firstPainted = clock.nsecsElapsed() / 1e9;
     };
-    window.vspView->widget()->installEventFilter(&watch);
+    window.pageView->widget()->installEventFilter(&watch);
     QElapsedTimer sinceEvents;
     ReportEvents events;
     events.stopRequested = [&] {

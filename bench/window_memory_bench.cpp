@@ -84,7 +84,7 @@ void showAndLeave(PreviewWindow& window) {
         QCoreApplication::processEvents();
         w.repaint();
         QCoreApplication::processEvents();
-        w.cmdExit_Click();
+        w.leave();
     });
     window.showPreview();
 }
@@ -118,7 +118,7 @@ int runChild(const QString& way, const QString& dbPath) {
     if (window) showAndLeave(*window);
     const long shownPeakKb = vmHwmKb();
     std::printf("CHILD\t%ld\t%ld\t%lld\t%d\t%d\t%s\n", reportPeakKb, shownPeakKb,
-                static_cast<long long>(criteria.stores.size()), sheet->vsp.DocPageCount(), sheet->exportRowCount(),
+                static_cast<long long>(criteria.stores.size()), sheet->document.DocPageCount(), sheet->exportRowCount(),
                 digestOf(*sheet).constData());
     std::fflush(stdout);
     return 0;

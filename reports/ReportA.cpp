@@ -45,7 +45,7 @@ ReportOutcome writeReportA(ReportWriter& w) {
     for (int i = 0; i < stores.size(); ++i) {
         const QString& store = stores.at(i).id;
         if (i > 0) {
-            w.sheet.vsp.DocNewPage();
+            w.sheet.document.DocNewPage();
             w.blankExportLine();
         }
         w.beginStoreSection(store);

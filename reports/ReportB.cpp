@@ -45,7 +45,7 @@ ReportOutcome writeReportB(ReportWriter& w) {
     for (int i = 0; i < stores.size(); ++i) {
         const QString& store = stores.at(i).id;
         if (i > 0) {
-            w.sheet.vsp.DocNewPage();
+            w.sheet.document.DocNewPage();
             w.blankExportLine();
         }
         w.beginStoreSection(store);
@@ -72,8 +72,8 @@ ReportOutcome writeReportB(ReportWriter& w) {
             total += row.amount;
         }
         w.skip(150);
-        w.sheet.vsp.setDocAlign(6);
-        w.sheet.vsp.setDocFontSize(12);
+        w.sheet.document.setDocAlign(6);
+        w.sheet.document.setDocFontSize(12);
         w.paragraph(QStringLiteral("總金額：") + w.amountText(total));
     }
     w.endDocument();

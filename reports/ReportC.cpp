@@ -47,11 +47,11 @@ ReportOutcome writeReportC(ReportWriter& w) {
         const QString& store = stores.at(i).id;
         if (i > 0) {
             // The next store goes to the right column, or to the left column of a new page.
-            if (w.sheet.vsp.DocColumn() == 1) {
-                w.sheet.vsp.setDocColumn(2);
+            if (w.sheet.document.DocColumn() == 1) {
+                w.sheet.document.setDocColumn(2);
             } else {
-                w.sheet.vsp.DocNewPage();
-                w.sheet.vsp.setDocColumn(1);
+                w.sheet.document.DocNewPage();
+                w.sheet.document.setDocColumn(1);
             }
             w.blankExportLine();
         }

@@ -22,17 +22,17 @@ void MainWindowSite::execute(std::initializer_list<const char*> statements) cons
 
 void MainWindowSite::openMainWindow() {
     form = std::make_unique<CriteriaWindow>(settings, session);
-    form->Form_Load();
+    form->load();
     QApplication::setActiveWindow(form.get());
 }
 
 void MainWindowSite::chooseAllStores() {
-    for (int row = 1; row < form->fgStore->Rows(); ++row) form->fgStore->setSelected(row, true);
+    for (int row = 1; row < form->storeGrid->Rows(); ++row) form->storeGrid->setSelected(row, true);
 }
 
 QList<bool> MainWindowSite::storesChosen() const {
     QList<bool> chosen;
-    for (int row = 1; row < form->fgStore->Rows(); ++row) chosen << form->fgStore->IsSelected(row);
+    for (int row = 1; row < form->storeGrid->Rows(); ++row) chosen << form->storeGrid->IsSelected(row);
     return chosen;
 }
 

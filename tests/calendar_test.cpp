@@ -58,16 +58,16 @@ QPoint cellOfDay(const Grid& grid, int day) {
 }
 
 void clickCell(CalendarDialog& dlg, int row, int col) {
-    QTest::mouseClick(dlg.fgCal->viewport(), Qt::LeftButton, {}, dlg.fgCal->cellRect(row, col).center());
+    QTest::mouseClick(dlg.dayGrid->viewport(), Qt::LeftButton, {}, dlg.dayGrid->cellRect(row, col).center());
 }
 
 void clickDay(CalendarDialog& dlg, int day) {
-    const QPoint cell = cellOfDay(*dlg.fgCal, day);
+    const QPoint cell = cellOfDay(*dlg.dayGrid, day);
     ASSERT_GE(cell.y(), 1) << "no cell holds day " << day;
     clickCell(dlg, cell.y(), cell.x());
 }
 
-QString currentCellText(const CalendarDialog& dlg) { return dlg.fgCal->TextMatrix(dlg.fgCal->Row(), dlg.fgCal->Col()); }
+QString currentCellText(const CalendarDialog& dlg) { return dlg.dayGrid->TextMatrix(dlg.dayGrid->Row(), dlg.dayGrid->Col()); }
 
 class Calendar : public ::testing::Test {
 protected:
@@ -107,7 +107,7 @@ TEST_F(Calendar, HasItsControlsInTheirPlaces) {
 
 TEST_F(Calendar, OpensOnTodayWithTheWeekdaysSundayFirst) {
     CalendarDialog dlg{format};
-    const Grid& g = *dlg.fgCal;
+    const Grid& g = *dlg.dayGrid;
     ASSERT_EQ(g.Rows(), 7);
     ASSERT_EQ(g.Cols(), 7);
     const QStringList header{QStringLiteral("週日"), QStringLiteral("週一"), QStringLiteral("週二"),
@@ -142,7 +142,7 @@ TEST_P(MonthGrid, PlacesTheDaysAndSizesTheWeekRows) {
     const MonthCase& c = GetParam();
     CalendarDialog dlg{format};
     dlg.DoCalendar(c.date);
-    const Grid& g = *dlg.fgCal;
+    const Grid& g = *dlg.dayGrid;
 
     EXPECT_EQ(g.TextMatrix(c.firstDay.y(), c.firstDay.x()), QStringLiteral(" 1"));
     const QString last = QLatin1Char(' ') + QString::number(c.date.daysInMonth());
@@ -183,7 +183,7 @@ TEST_F(Calendar, ADrawnMonthLeavesNothingOfTheMonthBefore) {
     dlg.DoCalendar(QDate(2025, 3, 31));  // six weeks
     dlg.DoCalendar(QDate(2026, 2, 1));   // four weeks
     for (int row = 5; row <= 6; ++row)
-        for (int col = 0; col < 7; ++col) EXPECT_EQ(dlg.fgCal->TextMatrix(row, col), QString());
+        for (int col = 0; col < 7; ++col) EXPECT_EQ(dlg.dayGrid->TextMatrix(row, col), QString());
     EXPECT_EQ(currentCellText(dlg), QStringLiteral(" 1"));
 }
 
@@ -325,7 +325,7 @@ TEST_P(LeftWithoutAPick, AnswersFalseAndKeepsTheLastPick) {
 INSTANTIATE_TEST_SUITE_P(
     Calendar, LeftWithoutAPick,
     ::testing::Values(
-        NoPickCase{"Escape", [](CalendarDialog& d) { QTest::keyClick(d.fgCal, Qt::Key_Escape); }, false},
+        NoPickCase{"Escape", [](CalendarDialog& d) { QTest::keyClick(d.dayGrid, Qt::Key_Escape); }, false},
         NoPickCase{"ExitButton", [](CalendarDialog& d) { QTest::mouseClick(d.cmdExit, Qt::LeftButton); }, false},
         NoPickCase{"CloseBox", [](CalendarDialog& d) { d.close(); }, false},
         // The weekday header, and the cells before the 1st (a Friday) and after the 31st (a
@@ -335,14 +335,14 @@ INSTANTIATE_TEST_SUITE_P(
         NoPickCase{"EmptyCellAfterTheLast", [](CalendarDialog& d) { clickCell(d, 6, 3); }, true},
         NoPickCase{"EnterOnTheHeaderRow",
                    [](CalendarDialog& d) {
-                       d.fgCal->setRow(0);
-                       QTest::keyClick(d.fgCal, Qt::Key_Return);
+                       d.dayGrid->setRow(0);
+                       QTest::keyClick(d.dayGrid, Qt::Key_Return);
                    },
                    true},
         NoPickCase{"EnterOnAnEmptyCell",
                    [](CalendarDialog& d) {
-                       d.fgCal->setRow(6);
-                       QTest::keyClick(d.fgCal, Qt::Key_Return);
+                       d.dayGrid->setRow(6);
+                       QTest::keyClick(d.dayGrid, Qt::Key_Return);
                    },
                    true}),
     [](const ::testing::TestParamInfo<NoPickCase>& info) { return info.param.name; });
@@ -361,7 +361,7 @@ TEST_P(EnterPicks, TheCurrentDay) {
     ModalRun run;
     dlg.setModalStep(during(
         [&](CalendarDialog& d) {
-            for (Qt::Key key : GetParam().keys) QTest::keyClick(d.fgCal, key);
+            for (Qt::Key key : GetParam().keys) QTest::keyClick(d.dayGrid, key);
         },
         &run));
     EXPECT_TRUE(dlg.PickDate(QStringLiteral("2024/03/15")));
@@ -468,7 +468,7 @@ TEST_F(Calendar, TheSeamPicksWithTheOneCalendar) {
     EXPECT_EQ(dialogs().pickDate(format), std::optional<QString>(QStringLiteral("2024/08/09")));
     EXPECT_TRUE(run.shownModally);
 
-    dlg.setModalStep(during([](CalendarDialog& d) { QTest::keyClick(d.fgCal, Qt::Key_Escape); }, &run));
+    dlg.setModalStep(during([](CalendarDialog& d) { QTest::keyClick(d.dayGrid, Qt::Key_Escape); }, &run));
     EXPECT_EQ(dialogs().pickDate(format), std::nullopt);
     EXPECT_EQ(dlg.MonthShown(), QStringLiteral("2024/08"));  // the window stays as it was
     EXPECT_EQ(&dlg, &calendarDialog());

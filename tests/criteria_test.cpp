@@ -70,7 +70,7 @@ protected:
     }
     void load() {
         form = std::make_unique<CriteriaWindow>(settings, session);
-        form->Form_Load();
+        form->load();
         QApplication::setActiveWindow(form.get());
     }
     QString setting(const char* key) const {
@@ -85,8 +85,8 @@ TEST_F(Criteria, LoadPutsTheCurrentMonthTodayAndTheStoresInPlace) {
     EXPECT_EQ(form->txtDateB->text(), QStringLiteral("2024/02/01"));
     EXPECT_EQ(form->txtDateE->text(), QStringLiteral("2024/02/29"));
     EXPECT_EQ(form->lblHead[2]->text(), QStringLiteral("2024/02/10"));
-    EXPECT_EQ(form->fgStore->Rows(), 5);  // header, two zones, two stores
-    EXPECT_EQ(form->fvShiftMatRpt, QStringLiteral("N"));
+    EXPECT_EQ(form->storeGrid->Rows(), 5);  // header, two zones, two stores
+    EXPECT_EQ(form->shiftMatRpt, QStringLiteral("N"));
     EXPECT_FALSE(form->chkPriceP2->isChecked());
     EXPECT_FALSE(form->txtDateB->isReadOnly());
     EXPECT_EQ(form->txtDateB->palette().color(QPalette::Base), QColor(255, 255, 192));
@@ -104,7 +104,7 @@ class ShiftMatRpt : public Criteria, public ::testing::WithParamInterface<ShiftC
 TEST_P(ShiftMatRpt, IsTheSiteOptionUpperCasedOrN) {
     if (GetParam().insert) exec(QString::fromUtf8(GetParam().insert));
     load();
-    EXPECT_EQ(form->fvShiftMatRpt, QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(form->shiftMatRpt, QString::fromUtf8(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,29 +177,29 @@ TEST_F(Criteria, AnEmptyDateMayBeLeftButStopsTheReport) {
     form->txtDateE->clear();
     QTest::keyClick(form->txtDateE, Qt::Key_Up);
     EXPECT_TRUE(form->txtDateB->hasFocus());
-    EXPECT_FALSE(form->DataCheck());
+    EXPECT_FALSE(form->checkCriteria());
     EXPECT_EQ(status(), QStringLiteral("請輸入查詢日期區間"));
 }
 
 TEST_F(Criteria, TheCheckStopsOnEachProblemInOrder) {
     load();  // no stores yet
     form->txtDateB->setText(QStringLiteral("2024/03/01"));
-    EXPECT_FALSE(form->DataCheck());
+    EXPECT_FALSE(form->checkCriteria());
     EXPECT_EQ(status(), QStringLiteral("日期設定錯誤"));
 
     form->txtDateB->setText(QStringLiteral("2024/02/29"));
     form->txtDateE->setText(QStringLiteral("2024/02/29"));
-    EXPECT_FALSE(form->DataCheck());
+    EXPECT_FALSE(form->checkCriteria());
     EXPECT_EQ(status(), QStringLiteral("沒有建立分店資料"));
 }
 
 TEST_F(Criteria, AStoreOrAZoneRowMustBeChosen) {
     addStores();
     load();
-    EXPECT_FALSE(form->DataCheck());
+    EXPECT_FALSE(form->checkCriteria());
     EXPECT_EQ(status(), QStringLiteral("請選擇要列印的分店"));
-    form->fgStore->setSelected(1, true);  // the zone row Z1 alone
-    EXPECT_TRUE(form->DataCheck());
+    form->storeGrid->setSelected(1, true);  // the zone row Z1 alone
+    EXPECT_TRUE(form->checkCriteria());
 }
 
 TEST_F(Criteria, TheMaterialTypeComesFromTheListPicker) {
@@ -208,7 +208,7 @@ TEST_F(Criteria, TheMaterialTypeComesFromTheListPicker) {
     exec(QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M3', '酵母', 1, '麵粉類')"));
     load();
     script->pick(QStringLiteral("油品")).pick(std::nullopt);
-    form->cmdSelectMatType_Click();
+    form->pickMaterialType();
     ASSERT_EQ(script->itemLists.size(), 1);
     EXPECT_EQ(script->itemLists[0], (QStringList{QStringLiteral("油品"), QStringLiteral("麵粉類")}));
     EXPECT_EQ(form->txtMatType->text(), QStringLiteral("油品"));
@@ -219,7 +219,7 @@ TEST_F(Criteria, TheMaterialTypeComesFromTheListPicker) {
 TEST_F(Criteria, WithoutMaterialsTheTypedTypeStays) {
     load();
     form->txtMatType->setText(QStringLiteral("自訂"));
-    form->cmdSelectMatType_Click();
+    form->pickMaterialType();
     EXPECT_EQ(status(), QStringLiteral("未設定物料主檔"));
     EXPECT_EQ(form->txtMatType->text(), QStringLiteral("自訂"));
     EXPECT_TRUE(script->itemLists.isEmpty());

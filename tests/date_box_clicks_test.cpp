@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedClick{"MaterialTypeBox", [](CriteriaWindow& f) -> QWidget* { return f.txtMatType; }},
                       RefusedClick{"OtherDateBox", [](CriteriaWindow& f) -> QWidget* { return f.txtDateE; }},
                       RefusedClick{"Option", [](CriteriaWindow& f) -> QWidget* { return f.chkPriceP2; }},
-                      RefusedClick{"StoreGrid", [](CriteriaWindow& f) -> QWidget* { return f.fgStore; }}));
+                      RefusedClick{"StoreGrid", [](CriteriaWindow& f) -> QWidget* { return f.storeGrid; }}));
 
 TEST_F(DateBoxClicks, ADoubleClickOnTheMaterialTypeOverABadDateOpensNoPicker) {
     open();
@@ -153,7 +153,7 @@ TEST_F(RealMouse, AClickOnAReportButtonOverABadDateStartsNothing) {
     EXPECT_EQ(previews, 0);
     EXPECT_TRUE(script->boxes.isEmpty()) << script->boxes.first().text.toStdString();
 
-    clickAt(form->fgStore, QPoint(form->fgStore->width() / 2, 30));
+    clickAt(form->storeGrid, QPoint(form->storeGrid->width() / 2, 30));
     EXPECT_TRUE(form->txtDateB->hasFocus());
 
     screenshot(shotFolder + QStringLiteral("/real_mouse_bad_date.png"));

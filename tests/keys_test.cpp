@@ -216,13 +216,13 @@ INSTANTIATE_TEST_SUITE_P(
         DialogButtonCase{"ListPickerLeave",
                          [](CriteriaWindow& f) {
                              f.txtMatType->setText(QStringLiteral("A"));
-                             f.cmdSelectMatType_Click();
+                             f.pickMaterialType();
                              return f.txtMatType->text();
                          },
                          "cmdCancel", Qt::Key_Return, QString()},
         DialogButtonCase{"CalendarLeave",
                          [](CriteriaWindow& f) {
-                             f.txtDate_DblClick(f.txtDateB, QStringLiteral("fmVRM604_txtDateB_DblClick"));
+                             f.pickDateInto(f.txtDateB, QStringLiteral("fmVRM604_txtDateB_DblClick"));
                              return f.txtDateB->text();
                          },
                          "cmdExit", Qt::Key_Enter, QStringLiteral("2026/01/01")},
@@ -231,11 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
                              // The store grid changes only with a confirmed choice.
                              const auto rows = [&f] {
                                  QStringList ids;
-                                 for (int row = 1; row < f.fgStore->Rows(); ++row) ids << f.fgStore->TextMatrix(row, 0);
+                                 for (int row = 1; row < f.storeGrid->Rows(); ++row) ids << f.storeGrid->TextMatrix(row, 0);
                                  return ids;
                              };
                              const QStringList before = rows();
-                             f.cmdSelectStore_Click();
+                             f.pickStores();
                              return rows() == before ? QStringLiteral("cancelled") : QStringLiteral("chosen");
                          },
                          "cmdCancel", Qt::Key_Return, QStringLiteral("cancelled")},
@@ -263,13 +263,13 @@ TEST_F(Keys, EnterInThePreviewPressesTheFocusedButtonUnlessAPageNumberWasTyped) 
     previewWindow().setModalStep([&seen](PreviewWindow& w) {
         w.show();
         activate(&w);
-        seen.pages = w.sheet().vsp.DocPageCount();
+        seen.pages = w.sheet().document.DocPageCount();
         w.cmdNext->setFocus(Qt::TabFocusReason);
         key(&w, Qt::Key_Return);
-        seen.pageAfterEnter = w.sheet().vsp.DocPreviewPage();
+        seen.pageAfterEnter = w.sheet().document.DocPreviewPage();
         key(&w, Qt::Key_1);
         key(&w, Qt::Key_Return);
-        seen.pageAfterTypedEnter = w.sheet().vsp.DocPreviewPage();
+        seen.pageAfterTypedEnter = w.sheet().document.DocPreviewPage();
         w.hide();
     });
     form->runReport(Report::A);
@@ -316,7 +316,7 @@ struct ChooseAllCase {
 class ChooseEveryStore : public Keys, public ::testing::WithParamInterface<ChooseAllCase> {};
 
 TEST_P(ChooseEveryStore, ChoosesEveryRowOfTheStoreList) {
-    Grid* grid = form->fgStore;
+    Grid* grid = form->storeGrid;
     ASSERT_EQ(grid->Rows(), 1 + 5);  // two zones with their stores
     grid->setCollapsed(4, true);     // the second zone's store is out of sight
     grid->setSelected(2, true);
@@ -327,7 +327,7 @@ TEST_P(ChooseEveryStore, ChoosesEveryRowOfTheStoreList) {
     // A report then covers every store.
     form->runReport(Report::A);
     EXPECT_EQ(previews, 1);
-    EXPECT_EQ(previewWindow().sheet().vsp.DocPageCount(), 3);
+    EXPECT_EQ(previewWindow().sheet().document.DocPageCount(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -335,14 +335,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ChooseAllCase{"CtrlA", [](CriteriaWindow& f) { key(&f, Qt::Key_A, Qt::ControlModifier); }},
                       ChooseAllCase{"ClickOnTheHeader",
                                     [](CriteriaWindow& f) {
-                                        const QRect header = f.fgStore->cellRect(0, 0);
-                                        QTest::mouseClick(f.fgStore->viewport(), Qt::LeftButton, {}, header.center());
+                                        const QRect header = f.storeGrid->cellRect(0, 0);
+                                        QTest::mouseClick(f.storeGrid->viewport(), Qt::LeftButton, {}, header.center());
                                     }}),
     [](const ::testing::TestParamInfo<ChooseAllCase>& info) { return info.param.name; });
 
 // A click on a store still chooses that store alone, and A alone types nothing into the list.
 TEST_F(Keys, AClickOnAStoreOrAPlainAChoosesNoMore) {
-    Grid* grid = form->fgStore;
+    Grid* grid = form->storeGrid;
     focus(grid);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(2, 0).center());
     key(form.get(), Qt::Key_A);
@@ -398,7 +398,7 @@ TEST_F(RealKeys, KeysOpenAndCloseTheDialogsAndComeBackToTheMainWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->fgStore->setSelected(2, true);
+    form->storeGrid->setSelected(2, true);
     focus(form->txtDateE);
     press("Tab");
     ASSERT_TRUE(form->cmdSelectMatType->hasFocus());
@@ -411,7 +411,7 @@ TEST_F(RealKeys, KeysOpenAndCloseTheDialogsAndComeBackToTheMainWindow) {
             press("Down");
             press("Return");
             if (auto* picker = qobject_cast<ListPickerDialog*>(QApplication::activeModalWidget()))
-                clickAt(picker->fgCode->viewport(), picker->fgCode->cellRect(0, 0).center());
+                clickAt(picker->itemGrid->viewport(), picker->itemGrid->cellRect(0, 0).center());
         },
         &picked);
     press("Return");

@@ -43,7 +43,7 @@ ListPickerDialog::ModalStep during(std::function<void(ListPickerDialog&)> act, M
         ++run->showings;
         QTimer::singleShot(0, &dlg, [&dlg, act, run] {
             run->shownModally = dlg.isVisible() && dlg.isModal();
-            for (int row = 0; row < dlg.fgCode->Rows(); ++row) run->listed << dlg.fgCode->TextMatrix(row, 0);
+            for (int row = 0; row < dlg.itemGrid->Rows(); ++row) run->listed << dlg.itemGrid->TextMatrix(row, 0);
             act(dlg);
             run->openAfterAction = dlg.isVisible();
             if (dlg.isVisible()) QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton);
@@ -53,7 +53,7 @@ ListPickerDialog::ModalStep during(std::function<void(ListPickerDialog&)> act, M
 }
 
 void clickRow(ListPickerDialog& dlg, int row) {
-    QTest::mouseClick(dlg.fgCode->viewport(), Qt::LeftButton, {}, dlg.fgCode->cellRect(row, 0).center());
+    QTest::mouseClick(dlg.itemGrid->viewport(), Qt::LeftButton, {}, dlg.itemGrid->cellRect(row, 0).center());
 }
 
 class ListPicker : public ::testing::Test {
@@ -83,7 +83,7 @@ protected:
 
 TEST_F(ListPicker, HasItsControlsInTheirPlaces) {
     ListPickerDialog dlg;
-    EXPECT_EQ(dlg.fgCode->geometry(), twipsRect(30, 0, 4110, 6435));
+    EXPECT_EQ(dlg.itemGrid->geometry(), twipsRect(30, 0, 4110, 6435));
     EXPECT_EQ(dlg.cmdCancel->geometry(), twipsRect(3090, 6450, 1020, 720));
     EXPECT_EQ(dlg.size(), QSize(276, 479));  // 4140 × 7185 twips
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("選取項目輔助視窗"));
@@ -94,8 +94,8 @@ TEST_F(ListPicker, HasItsControlsInTheirPlaces) {
     EXPECT_EQ(dlg.cmdCancel->text(), QStringLiteral("離開"));
     EXPECT_EQ(dlg.cmdCancel->font().family(), QStringLiteral("細明體"));
     EXPECT_EQ(dlg.cmdCancel->font().pointSize(), 12);
-    EXPECT_EQ(dlg.fgCode->FixedRows(), 0);
-    EXPECT_EQ(dlg.fgCode->Rows(), 0);
+    EXPECT_EQ(dlg.itemGrid->FixedRows(), 0);
+    EXPECT_EQ(dlg.itemGrid->Rows(), 0);
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
@@ -147,17 +147,17 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{"ClickNull", [](ListPickerDialog& d) { clickRow(d, 1); }, true, QString(), false},
         PickCase{"ArrowsThenClick",
                  [](ListPickerDialog& d) {
-                     QTest::keyClick(d.fgCode, Qt::Key_Down);
-                     QTest::keyClick(d.fgCode, Qt::Key_Down);
+                     QTest::keyClick(d.itemGrid, Qt::Key_Down);
+                     QTest::keyClick(d.itemGrid, Qt::Key_Down);
                      clickRow(d, 0);
                  },
                  true, QStringLiteral("麵粉類"), false},
-        PickCase{"Escape", [](ListPickerDialog& d) { QTest::keyClick(d.fgCode, Qt::Key_Escape); }, false,
+        PickCase{"Escape", [](ListPickerDialog& d) { QTest::keyClick(d.itemGrid, Qt::Key_Escape); }, false,
                  QStringLiteral("before"), false},
         PickCase{"EscapeAfterAMove",
                  [](ListPickerDialog& d) {
-                     QTest::keyClick(d.fgCode, Qt::Key_Down);
-                     QTest::keyClick(d.fgCode, Qt::Key_Escape);
+                     QTest::keyClick(d.itemGrid, Qt::Key_Down);
+                     QTest::keyClick(d.itemGrid, Qt::Key_Escape);
                  },
                  false, QStringLiteral("before"), false},
         PickCase{"CancelButton", [](ListPickerDialog& d) { QTest::mouseClick(d.cmdCancel, Qt::LeftButton); }, false,
@@ -165,23 +165,23 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{"CloseBox", [](ListPickerDialog& d) { d.close(); }, false, QStringLiteral("before"), false},
         PickCase{"ClickBelowTheLastItem",
                  [](ListPickerDialog& d) {
-                     const QRect last = d.fgCode->cellRect(2, 0);
-                     QTest::mouseClick(d.fgCode->viewport(), Qt::LeftButton, {},
+                     const QRect last = d.itemGrid->cellRect(2, 0);
+                     QTest::mouseClick(d.itemGrid->viewport(), Qt::LeftButton, {},
                                        QPoint(last.center().x(), last.bottom() + 40));
                  },
                  false, QStringLiteral("before"), true},
         PickCase{"ClickBelowTheLastItemAfterAMove",
                  [](ListPickerDialog& d) {
-                     QTest::keyClick(d.fgCode, Qt::Key_Down);
-                     const QRect last = d.fgCode->cellRect(2, 0);
-                     QTest::mouseClick(d.fgCode->viewport(), Qt::LeftButton, {},
+                     QTest::keyClick(d.itemGrid, Qt::Key_Down);
+                     const QRect last = d.itemGrid->cellRect(2, 0);
+                     QTest::mouseClick(d.itemGrid->viewport(), Qt::LeftButton, {},
                                        QPoint(last.center().x(), last.bottom() + 40));
                  },
                  false, QStringLiteral("before"), true},
         PickCase{"EnterDoesNothing",
                  [](ListPickerDialog& d) {
-                     QTest::keyClick(d.fgCode, Qt::Key_Down);
-                     QTest::keyClick(d.fgCode, Qt::Key_Return);
+                     QTest::keyClick(d.itemGrid, Qt::Key_Down);
+                     QTest::keyClick(d.itemGrid, Qt::Key_Return);
                  },
                  false, QStringLiteral("before"), true}),
     [](const ::testing::TestParamInfo<PickCase>& info) { return info.param.name; });
@@ -196,7 +196,7 @@ TEST_F(ListPicker, WithoutARecordNoWindowAppears) {
     EXPECT_EQ(item, QStringLiteral("before"));
     EXPECT_EQ(run.showings, 0);
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(dlg.fgCode->Rows(), 0);
+    EXPECT_EQ(dlg.itemGrid->Rows(), 0);
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
@@ -219,10 +219,10 @@ TEST_F(ListPicker, EachShowingRefillsTheList) {
     RecordSet all = types();
     QString item;
     ASSERT_TRUE(dlg.PickItem(all, item));
-    EXPECT_EQ(dlg.fgCode->Rows(), 3);
+    EXPECT_EQ(dlg.itemGrid->Rows(), 3);
 
     ModalRun second;
-    dlg.setModalStep(during([](ListPickerDialog& d) { QTest::keyClick(d.fgCode, Qt::Key_Escape); }, &second));
+    dlg.setModalStep(during([](ListPickerDialog& d) { QTest::keyClick(d.itemGrid, Qt::Key_Escape); }, &second));
     RecordSet one = types(QStringLiteral("where ListNo = 3"));
     EXPECT_FALSE(dlg.PickItem(one, item));
     EXPECT_EQ(second.listed, QStringList{QStringLiteral("油品")});
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         SeamCase{"TextWithATab", {QStringLiteral("A\tB")}, [](ListPickerDialog& d) { clickRow(d, 0); }, QStringLiteral("A\tB"), 1},
         SeamCase{"Escape",
                  {QStringLiteral("油品")},
-                 [](ListPickerDialog& d) { QTest::keyClick(d.fgCode, Qt::Key_Escape); },
+                 [](ListPickerDialog& d) { QTest::keyClick(d.itemGrid, Qt::Key_Escape); },
                  std::nullopt,
                  1},
         SeamCase{"NoTexts", {}, [](ListPickerDialog& d) { clickRow(d, 0); }, std::nullopt, 0}),

@@ -51,7 +51,7 @@ TEST_F(MainWindow, HasTheDesignSizeTitleAndBands) {
 
 TEST_F(MainWindow, LoadShowsTheUserTheVersionAndTheWindow) {
     CriteriaWindow form(settings, session);
-    form.Form_Load();
+    form.load();
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.lblStatus->text(), QStringLiteral("U001"));
     EXPECT_EQ(form.lblMode->text(), QString());
@@ -62,14 +62,14 @@ TEST_F(MainWindow, LoadShowsTheUserTheVersionAndTheWindow) {
 
 TEST_F(MainWindow, AClickOnTheStatusLineEmptiesIt) {
     CriteriaWindow form(settings, session);
-    form.Form_Load();
+    form.load();
     QTest::mouseClick(form.elaMsg, Qt::LeftButton);
     EXPECT_EQ(form.elaMsg->Caption(), QString());
 }
 
 TEST_F(MainWindow, NoToTheExitQuestionKeepsTheWindowOpenWhetherAskedByButtonOrCloseBox) {
     CriteriaWindow form(settings, session);
-    form.Form_Load();
+    form.load();
     script->answer(vbNo).answer(vbNo);
     QTest::mouseClick(form.cmdExit, Qt::LeftButton);
     form.close();
@@ -83,15 +83,15 @@ TEST_F(MainWindow, NoToTheExitQuestionKeepsTheWindowOpenWhetherAskedByButtonOrCl
 
 TEST_F(MainWindow, YesToTheExitQuestionEndsTheProgram) {
     CriteriaWindow form(settings, session);
-    form.Form_Load();
+    form.load();
     script->answer(vbYes);
     ScopedEndProgramCatcher catcher;
-    EXPECT_THROW(form.cmdExit_Click(), ProgramEnded);
+    EXPECT_THROW(form.leave(), ProgramEnded);
 }
 
 TEST_F(MainWindow, IsPlacedAtTheBottomRightOfTheScreen) {
     CriteriaWindow form(settings, session);
-    form.Form_Load();
+    form.load();
     PlaceFormBottomRight(&form);
     const QRect screen = form.screen()->geometry();
     EXPECT_EQ(form.frameGeometry().right(), screen.right());

@@ -86,7 +86,7 @@ TEST_F(MessageDialogTest, HasItsControlsInTheirPlaces) {
     EXPECT_EQ(dlg.size(), QSize(413, 360));  // 6195 × 5400 twips inside the frame
     EXPECT_EQ(dlg.ela1->parentWidget(), dlg.vsElastic2);
     EXPECT_EQ(dlg.elaMsg->parentWidget(), dlg.ela1);
-    EXPECT_EQ(dlg.fgList->parentWidget(), dlg.elaList);
+    EXPECT_EQ(dlg.storeGrid->parentWidget(), dlg.elaList);
     EXPECT_EQ(dlg.cmdOK->parentWidget(), dlg.elaSure);
     for (const QPushButton* b : {dlg.cmdOK, dlg.cmdCancel}) {
         EXPECT_EQ(b->font().family(), QStringLiteral("新細明體"));
@@ -100,8 +100,8 @@ TEST_F(MessageDialogTest, HasItsControlsInTheirPlaces) {
 TEST_F(MessageDialogTest, LoadEmptiesTheMessageAndTheList) {
     MessageDialog dlg;
     EXPECT_EQ(dlg.elaMsg->text(), QString());
-    EXPECT_EQ(dlg.fgList->Rows(), 0);
-    EXPECT_EQ(dlg.fgList->Cols(), 0);
+    EXPECT_EQ(dlg.storeGrid->Rows(), 0);
+    EXPECT_EQ(dlg.storeGrid->Cols(), 0);
     EXPECT_TRUE(dlg.elaList->isHidden());
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -216,7 +216,7 @@ TEST_F(MessageDialogRecords, OneRecordGivesOneColumnBesideTheFieldNames) {
     RecordSet rs = select(QStringLiteral("where StoreID = 'A01'"));
     dlg.PickRST(rs);
     EXPECT_TRUE(rs.isEOF());
-    Grid& g = *dlg.fgList;
+    Grid& g = *dlg.storeGrid;
     ASSERT_EQ(g.Rows(), 3);
     ASSERT_EQ(g.Cols(), 2);
     EXPECT_EQ(g.FixedCols(), 1);
@@ -236,7 +236,7 @@ TEST_F(MessageDialogRecords, EveryRecordGetsAColumnFittedToItsText) {
     MessageDialog dlg;
     RecordSet rs = select(QString());
     ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("請確認"), {}, QString(), &rs));
-    Grid& g = *dlg.fgList;
+    Grid& g = *dlg.storeGrid;
     ASSERT_EQ(g.Cols(), 3);
     EXPECT_EQ(g.TextMatrix(0, 2), QStringLiteral("B02"));
     EXPECT_EQ(g.TextMatrix(2, 2), QStringLiteral("總店 main store"));
@@ -252,8 +252,8 @@ TEST_F(MessageDialogRecords, AnEmptyRecordSetShowsNoList) {
     RecordSet empty = select(QStringLiteral("where 1 = 0"));
     ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("請確認"), {}, QStringLiteral("N"), &empty, QStringLiteral("確定"),
                                QStringLiteral("取消"), true));
-    EXPECT_EQ(dlg.fgList->Rows(), 0);
-    EXPECT_EQ(dlg.fgList->Cols(), 1);
+    EXPECT_EQ(dlg.storeGrid->Rows(), 0);
+    EXPECT_EQ(dlg.storeGrid->Cols(), 1);
     EXPECT_TRUE(dlg.elaList->isHidden());
     EXPECT_EQ(dlg.HeightTwips(), 4200);
 }

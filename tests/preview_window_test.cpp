@@ -93,18 +93,18 @@ protected:
     // Builds a report of `pages` pages on the window's sheet the way the reports do, and ends it.
     void buildReport(int pages) {
         sheet.ResetPage(35);
-        sheet.fvHeader = QStringLiteral("門市物料使用量報表");
-        sheet.fvProgID = QStringLiteral("VRM604(A)");
-        sheet.vsp.setDocOrientation(0);
-        sheet.vsp.DocBegin();
-        sheet.vsp.setDocFontBold(false);
-        sheet.vsp.setDocTableSep(QStringLiteral("|;"));
+        sheet.pageTitle = QStringLiteral("門市物料使用量報表");
+        sheet.footerProgramTag = QStringLiteral("VRM604(A)");
+        sheet.document.setDocOrientation(0);
+        sheet.document.DocBegin();
+        sheet.document.setDocFontBold(false);
+        sheet.document.setDocTableSep(QStringLiteral("|;"));
         for (int p = 1; p <= pages; ++p) {
-            if (p > 1) sheet.vsp.DocNewPage();
-            sheet.vsp.DocParagraph(QStringLiteral("第%1頁內容").arg(p));
-            sheet.AddFGLine(QStringLiteral("第%1頁內容").arg(p));
+            if (p > 1) sheet.document.DocNewPage();
+            sheet.document.DocParagraph(QStringLiteral("第%1頁內容").arg(p));
+            sheet.addExportLine(QStringLiteral("第%1頁內容").arg(p));
         }
-        sheet.vsp.DocEnd();
+        sheet.document.DocEnd();
     }
 
     // Shows the window's sheet as a report run does, and leaves the preview at once.
@@ -116,19 +116,19 @@ protected:
     // The free texts of a page equal to `text`.
     QList<PlacedText> textsOf(int page, const QString& text) const {
         QList<PlacedText> found;
-        for (const PlacedText& t : sheet.vsp.pageTexts(page))
+        for (const PlacedText& t : sheet.document.pageTexts(page))
             if (t.text == text) found.append(t);
         return found;
     }
     QList<PlacedText> textsStartingWith(int page, const QString& start) const {
         QList<PlacedText> found;
-        for (const PlacedText& t : sheet.vsp.pageTexts(page))
+        for (const PlacedText& t : sheet.document.pageTexts(page))
             if (t.text.startsWith(start)) found.append(t);
         return found;
     }
 };
 
-// --- AddFGLine ------------------------------------------------------------------------------
+// --- addExportLine ------------------------------------------------------------------------------
 
 struct FgLineCase {
     std::string name;
@@ -147,16 +147,16 @@ QStringList firstThirtyFive() {
     return pieces;
 }
 
-class PreviewWindowAddFGLine : public PreviewWindowTest, public ::testing::WithParamInterface<FgLineCase> {};
+class PreviewWindowExportLine : public PreviewWindowTest, public ::testing::WithParamInterface<FgLineCase> {};
 
-TEST_P(PreviewWindowAddFGLine, AppendsOneRowCutAtTheColumnSeparator) {
+TEST_P(PreviewWindowExportLine, AppendsOneRowCutAtTheColumnSeparator) {
     const FgLineCase& c = GetParam();
     sheet.ResetPage(35);
-    sheet.vsp.setDocTableSep(QStringLiteral("|;"));
-    sheet.AddFGLine(c.line);
+    sheet.document.setDocTableSep(QStringLiteral("|;"));
+    sheet.addExportLine(c.line);
 
-    EXPECT_EQ(sheet.fgColSep(), u'|');
-    EXPECT_EQ(sheet.fgRowSep(), u';');
+    EXPECT_EQ(sheet.exportColumnSeparator(), u'|');
+    EXPECT_EQ(sheet.exportRowSeparator(), u';');
     ASSERT_EQ(sheet.exportRowCount(), 1);
     ASSERT_EQ(sheet.exportColumns(), 35);
     const QStringList row = sheet.exportRow(0);
@@ -169,7 +169,7 @@ TEST_P(PreviewWindowAddFGLine, AppendsOneRowCutAtTheColumnSeparator) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FrmPrint, PreviewWindowAddFGLine,
+    FrmPrint, PreviewWindowExportLine,
     ::testing::Values(FgLineCase{"EmptyLineGivesAnEmptyRow", QString(), {}},
                       FgLineCase{"PiecesBeyondTheColumnsAreDropped", forty(), firstThirtyFive()},
                       FgLineCase{"OneTrailingRowSeparatorIsDropped", QStringLiteral("a|b;"),
@@ -183,10 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PreviewWindowTest, AddFGLineAppendsRowsInOrder) {
     sheet.ResetPage(10);
-    sheet.vsp.setDocTableSep(QStringLiteral("|;"));
-    sheet.AddFGLine(QStringLiteral("標題"));
-    sheet.AddFGLine(QString());
-    sheet.AddFGLine(QStringLiteral("x|y;"));
+    sheet.document.setDocTableSep(QStringLiteral("|;"));
+    sheet.addExportLine(QStringLiteral("標題"));
+    sheet.addExportLine(QString());
+    sheet.addExportLine(QStringLiteral("x|y;"));
     ASSERT_EQ(sheet.exportRowCount(), 3);
     EXPECT_EQ(sheet.exportRow(0).value(0), QStringLiteral("標題"));
     EXPECT_EQ(sheet.exportRow(1).value(0), QString());
@@ -197,8 +197,8 @@ TEST_F(PreviewWindowTest, AddFGLineAppendsRowsInOrder) {
 
 TEST_F(PreviewWindowTest, ResetPageWithoutColumnsGivesAHundredColumnsAndHidesTheExportButtons) {
     sheet.ResetPage(35);
-    sheet.vsp.setDocTableSep(QStringLiteral("|;"));
-    sheet.AddFGLine(QStringLiteral("a|b"));
+    sheet.document.setDocTableSep(QStringLiteral("|;"));
+    sheet.addExportLine(QStringLiteral("a|b"));
     preview();
     ASSERT_FALSE(window->cmdSaveDoc->isHidden());
     sheet.ResetPage();
@@ -223,29 +223,29 @@ TEST_F(PreviewWindowTest, ResetPageWithColumnsShowsTheExportButtons) {
 }
 
 TEST_F(PreviewWindowTest, ResetPageSetsTheDocumentDefaults) {
-    PrintDocument& vsp = sheet.vsp;
-    vsp.setDocPreviewPage(4);
-    vsp.setDocTableSep(QStringLiteral("|;"));
-    vsp.setDocMarginTop(300);
-    vsp.setDocFontName(QStringLiteral("Tahoma"));
-    vsp.setDocFontBold(true);
-    vsp.setDocZoomMode(0);
-    vsp.setDocAlign(2);
+    PrintDocument& document = sheet.document;
+    document.setDocPreviewPage(4);
+    document.setDocTableSep(QStringLiteral("|;"));
+    document.setDocMarginTop(300);
+    document.setDocFontName(QStringLiteral("Tahoma"));
+    document.setDocFontBold(true);
+    document.setDocZoomMode(0);
+    document.setDocAlign(2);
     sheet.ResetPage(10);
 
-    EXPECT_EQ(vsp.DocPreviewPage(), 1);
-    EXPECT_EQ(vsp.DocTableSep(), QStringLiteral("#;"));
-    EXPECT_EQ(sheet.fgColSep(), u'#');
-    EXPECT_EQ(sheet.fgRowSep(), u';');
-    EXPECT_EQ(vsp.DocTableBorder(), 7);
-    EXPECT_EQ(vsp.DocMarginTop(), 1200);
-    EXPECT_EQ(vsp.DocMarginBottom(), 1000);
-    EXPECT_EQ(vsp.DocFontName(), QStringLiteral("標楷體"));
-    EXPECT_EQ(vsp.DocFontSize(), 10);
-    EXPECT_FALSE(vsp.DocFontBold());
-    EXPECT_EQ(vsp.DocZoom(), 80);
-    EXPECT_EQ(vsp.DocZoomMode(), 3);
-    EXPECT_EQ(vsp.DocAlign(), 6);
+    EXPECT_EQ(document.DocPreviewPage(), 1);
+    EXPECT_EQ(document.DocTableSep(), QStringLiteral("#;"));
+    EXPECT_EQ(sheet.exportColumnSeparator(), u'#');
+    EXPECT_EQ(sheet.exportRowSeparator(), u';');
+    EXPECT_EQ(document.DocTableBorder(), 7);
+    EXPECT_EQ(document.DocMarginTop(), 1200);
+    EXPECT_EQ(document.DocMarginBottom(), 1000);
+    EXPECT_EQ(document.DocFontName(), QStringLiteral("標楷體"));
+    EXPECT_EQ(document.DocFontSize(), 10);
+    EXPECT_FALSE(document.DocFontBold());
+    EXPECT_EQ(document.DocZoom(), 80);
+    EXPECT_EQ(document.DocZoomMode(), 3);
+    EXPECT_EQ(document.DocAlign(), 6);
     const ReportSheet::ControlExtras& extras = sheet.controlExtras();
     EXPECT_FALSE(extras.switchOne);
     EXPECT_TRUE(extras.switchTwo);
@@ -261,7 +261,7 @@ TEST_F(PreviewWindowTest, EveryPageOfTwelveGetsItsHeaderAndFooter) {
     const QDateTime printed(QDate(2026, 12, 13), QTime(14, 5, 9));
     ScopedClock clock(printed);
     buildReport(12);
-    ASSERT_EQ(sheet.vsp.DocPageCount(), 12);
+    ASSERT_EQ(sheet.document.DocPageCount(), 12);
     for (int i = 1; i <= 12; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(textsOf(i, QStringLiteral("頁次:%1/12").arg(i)).size(), 1);
@@ -269,7 +269,7 @@ TEST_F(PreviewWindowTest, EveryPageOfTwelveGetsItsHeaderAndFooter) {
         EXPECT_EQ(textsOf(i, site.customerName).size(), 2);  // top centre and footer centre
         EXPECT_EQ(textsOf(i, QStringLiteral("門市物料使用量報表")).size(), 1);
         EXPECT_EQ(textsOf(i, ReportSheet::printTimeText(printed)).size(), 1);
-        EXPECT_EQ(sheet.vsp.pagePictures(i).size(), 1);
+        EXPECT_EQ(sheet.document.pagePictures(i).size(), 1);
     }
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -306,16 +306,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PreviewWindowTest, AnEmptyDocumentIsNotStamped) {
     sheet.ResetPage();
-    sheet.vsp.DocBegin();
-    sheet.vsp.DocEnd();
-    EXPECT_EQ(sheet.vsp.DocPageCount(), 0);
+    sheet.document.DocBegin();
+    sheet.document.DocEnd();
+    EXPECT_EQ(sheet.document.DocPageCount(), 0);
     EXPECT_TRUE(script->boxes.isEmpty());
     EXPECT_TRUE(vrm::test::readAll(install.errFile()).isEmpty());
 }
 
 TEST_F(PreviewWindowTest, HeaderAndFooterSitWhereTheMarginsSay) {
     buildReport(2);
-    const PrintDocument& vsp = sheet.vsp;
+    const PrintDocument& document = sheet.document;
     for (int i = 1; i <= 2; ++i) {
         SCOPED_TRACE(i);
         const QList<PlacedText> time = textsStartingWith(i, QStringLiteral("列印時間: "));
@@ -325,13 +325,13 @@ TEST_F(PreviewWindowTest, HeaderAndFooterSitWhereTheMarginsSay) {
         EXPECT_TRUE(time[0].bold);
         EXPECT_EQ(time[0].points, 8);
 
-        const int footerY = vsp.DocPageHeight() - 1000 + 150;
+        const int footerY = document.DocPageHeight() - 1000 + 150;
         const QList<PlacedText> prog = textsOf(i, QStringLiteral("程式編號:VRM604(A)"));
         const QList<PlacedText> page = textsOf(i, QStringLiteral("頁次:%1/2").arg(i));
         ASSERT_EQ(prog.size(), 1);
         ASSERT_EQ(page.size(), 1);
         EXPECT_EQ(prog[0].box.top(), footerY);
-        EXPECT_EQ(prog[0].box.left(), vsp.DocMarginLeft());
+        EXPECT_EQ(prog[0].box.left(), document.DocMarginLeft());
         EXPECT_EQ(prog[0].align, 0);
         EXPECT_EQ(page[0].box.top(), footerY);
         EXPECT_EQ(page[0].align, 2);
@@ -342,7 +342,7 @@ TEST_F(PreviewWindowTest, HeaderAndFooterSitWhereTheMarginsSay) {
         EXPECT_EQ(title[0].points, 15);
         EXPECT_EQ(title[0].align, 1);
 
-        const QList<QRect> pictures = vsp.pagePictures(i);
+        const QList<QRect> pictures = document.pagePictures(i);
         ASSERT_EQ(pictures.size(), 1);
         EXPECT_EQ(pictures[0].topLeft(), QPoint(800, 500));
         const QSize logo = sheet.logoSizeTwips();
@@ -365,12 +365,12 @@ TEST_F(PreviewWindowTest, TheLogoFileReplacesTheBuiltInPicture) {
     withLogo.logoFile = path;
     PreviewWindow w;
     w.setSite(withLogo);
-    EXPECT_EQ(w.sheet().imgLogo.size(), QSize(64, 40));
+    EXPECT_EQ(w.sheet().logo.size(), QSize(64, 40));
     EXPECT_EQ(w.sheet().logoSizeTwips(), QSize(960, 600));
 }
 
 TEST_F(PreviewWindowTest, AMissingOrUnreadableLogoKeepsTheBuiltInPicture) {
-    EXPECT_EQ(sheet.imgLogo.size(), QSize(32, 32));
+    EXPECT_EQ(sheet.logo.size(), QSize(32, 32));
     const QString bad = install.root() + QStringLiteral("/logo.bmp");
     vrm::test::writeFile(bad, "not a picture");
     for (const QString& path : QStringList{QString(install.root() + QStringLiteral("/none.png")), bad}) {
@@ -378,7 +378,7 @@ TEST_F(PreviewWindowTest, AMissingOrUnreadableLogoKeepsTheBuiltInPicture) {
         withLogo.logoFile = path;
         PreviewWindow w;
         w.setSite(withLogo);
-        EXPECT_EQ(w.sheet().imgLogo.size(), QSize(32, 32));
+        EXPECT_EQ(w.sheet().logo.size(), QSize(32, 32));
     }
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -400,7 +400,7 @@ TEST_F(PreviewWindowTest, ALogoThatIsAFifoIsNotReadAndKeepsTheBuiltInPicture) {
     PreviewWindow w;
     w.setSite(withLogo);
     fifo.finish();
-    EXPECT_EQ(w.sheet().imgLogo.size(), QSize(32, 32));
+    EXPECT_EQ(w.sheet().logo.size(), QSize(32, 32));
 }
 
 // --- Window -----------------------------------------------------------------------------------
@@ -451,14 +451,14 @@ TEST_F(PreviewWindowTest, ClickingTheFreeBarTwiceReturnsToTheFittedView) {
     PreviewWindow& w = *window;
     w.sheet().ResetPage(35);
     w.show();
-    ASSERT_EQ(w.sheet().vsp.DocZoomMode(), 3);
+    ASSERT_EQ(w.sheet().document.DocZoomMode(), 3);
     const QPoint free(twipsToPixels(1900), 2);
     ASSERT_EQ(w.vsFrame->childAt(free), nullptr);
     QTest::mouseClick(w.vsFrame, Qt::LeftButton, {}, free);
-    EXPECT_EQ(w.sheet().vsp.DocZoomMode(), 0);
-    EXPECT_DOUBLE_EQ(w.vspView->scale(), 0.8 / kTwipsPerPixel);
+    EXPECT_EQ(w.sheet().document.DocZoomMode(), 0);
+    EXPECT_DOUBLE_EQ(w.pageView->scale(), 0.8 / kTwipsPerPixel);
     QTest::mouseClick(w.vsFrame, Qt::LeftButton, {}, free);
-    EXPECT_EQ(w.sheet().vsp.DocZoomMode(), 3);
+    EXPECT_EQ(w.sheet().document.DocZoomMode(), 3);
     w.hide();
 }
 
@@ -466,26 +466,26 @@ TEST_F(PreviewWindowTest, ClickingAButtonDoesNotToggleTheZoom) {
     sheet.ResetPage(35);
     window->show();
     QTest::mouseClick(window->cmdFirst, Qt::LeftButton);
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+    EXPECT_EQ(sheet.document.DocZoomMode(), 3);
     window->hide();
 }
 
 TEST_F(PreviewWindowTest, PageButtonsMoveThroughTheDocument) {
     buildReport(12);
     PreviewWindow& w = *window;
-    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 1);
+    EXPECT_EQ(w.sheet().document.DocPreviewPage(), 1);
     QTest::mouseClick(w.cmdLast, Qt::LeftButton);
-    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 12);
+    EXPECT_EQ(w.sheet().document.DocPreviewPage(), 12);
     QTest::mouseClick(w.cmdNext, Qt::LeftButton);
-    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 12);
+    EXPECT_EQ(w.sheet().document.DocPreviewPage(), 12);
     QTest::mouseClick(w.cmdPrevious, Qt::LeftButton);
-    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 11);
+    EXPECT_EQ(w.sheet().document.DocPreviewPage(), 11);
     QTest::mouseClick(w.cmdFirst, Qt::LeftButton);
-    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 1);
+    EXPECT_EQ(w.sheet().document.DocPreviewPage(), 1);
     QTest::mouseClick(w.cmdPrevious, Qt::LeftButton);
-    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 1);
+    EXPECT_EQ(w.sheet().document.DocPreviewPage(), 1);
     QTest::mouseClick(w.cmdNext, Qt::LeftButton);
-    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 2);
+    EXPECT_EQ(w.sheet().document.DocPreviewPage(), 2);
 }
 
 // --- Page buttons and printing --------------------------------------------------------------
@@ -495,7 +495,7 @@ TEST_F(PreviewWindowTest, OnAOnePageDocumentEveryPageButtonLeavesPageOne) {
     PreviewWindow& w = *window;
     for (QPushButton* b : {w.cmdFirst, w.cmdPrevious, w.cmdNext, w.cmdLast}) {
         QTest::mouseClick(b, Qt::LeftButton);
-        EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 1) << b->objectName().toStdString();
+        EXPECT_EQ(w.sheet().document.DocPreviewPage(), 1) << b->objectName().toStdString();
     }
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -516,7 +516,7 @@ TEST_F(PreviewWindowPrinting, PrintPageOnPageThreeOfTwelvePrintsExactlyThatPage)
     printTo(pdf);
     QTest::mouseClick(window->cmdNext, Qt::LeftButton);
     QTest::mouseClick(window->cmdNext, Qt::LeftButton);
-    ASSERT_EQ(sheet.vsp.DocPreviewPage(), 3);
+    ASSERT_EQ(sheet.document.DocPreviewPage(), 3);
     QTest::mouseClick(window->cmdPrintPage, Qt::LeftButton);
     ASSERT_EQ(test::pdfPages(pdf), 1);
     const QString text = test::pdfPageText(pdf, 1);
@@ -524,7 +524,7 @@ TEST_F(PreviewWindowPrinting, PrintPageOnPageThreeOfTwelvePrintsExactlyThatPage)
     EXPECT_TRUE(text.contains(QStringLiteral("第3頁內容"))) << text.toStdString();
     EXPECT_TRUE(script->printerChoices.isEmpty());
     EXPECT_TRUE(script->boxes.isEmpty());
-    EXPECT_EQ(sheet.vsp.DocPreviewPage(), 3);
+    EXPECT_EQ(sheet.document.DocPreviewPage(), 3);
 }
 
 TEST_F(PreviewWindowPrinting, PrintSendsEveryPageAndEnablesTheButtonAgain) {
@@ -546,8 +546,8 @@ TEST_F(PreviewWindowPrinting, PrintSendsEveryPageAndEnablesTheButtonAgain) {
 
 TEST_F(PreviewWindowPrinting, SetupPrinterOnAnEmptyDocumentAsksNothingAndPrintsNothing) {
     sheet.ResetPage();
-    sheet.vsp.DocBegin();
-    sheet.vsp.DocEnd();
+    sheet.document.DocBegin();
+    sheet.document.DocEnd();
     printTo(pdf);
     script->printer(window->printer().printerName());
     QTest::mouseClick(window->cmdSetupPrinter, Qt::LeftButton);
@@ -620,7 +620,7 @@ TEST_F(PreviewWindowPrinting, AFailedPrintPageIsReportedUnderItsLabel) {
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("cmdPrintPage_Click")))
         << script->boxes.at(0).text.toStdString();
-    EXPECT_EQ(sheet.vsp.DocPreviewPage(), 1);
+    EXPECT_EQ(sheet.document.DocPreviewPage(), 1);
 }
 
 // --- Print failures in the user's words ----------------------------------------------------
@@ -830,7 +830,7 @@ TEST_F(PreviewWindowExport, SaveDocProposesTheTitleAndWritesTheChosenFile) {
 TEST_F(PreviewWindowExport, CancellingTheDialogWritesNothing) {
     buildReport(1);
     preview();
-    sheet.fvHeader.clear();
+    sheet.pageTitle.clear();
     script->saveAs(std::nullopt).saveAs(std::nullopt);
     QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
     QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
@@ -891,10 +891,10 @@ TEST_F(PreviewWindowExport, TheSaveDialogsStartInTheFolderLastSavedTo) {
     PreviewWindow next;
     next.setSite(site);
     next.sheet().ResetPage(35);
-    next.sheet().vsp.DocBegin();
-    next.sheet().vsp.DocParagraph(QStringLiteral("內容"));
-    next.sheet().AddFGLine(QStringLiteral("內容"));
-    next.sheet().vsp.DocEnd();
+    next.sheet().document.DocBegin();
+    next.sheet().document.DocParagraph(QStringLiteral("內容"));
+    next.sheet().addExportLine(QStringLiteral("內容"));
+    next.sheet().document.DocEnd();
     next.setModalStep([](PreviewWindow&) {});
     next.showPreview();
     script->saveAs(std::nullopt);
@@ -945,7 +945,7 @@ TEST_P(PreviewWindowSavedNote, TellsWhereTheFileWent) {
     EXPECT_FALSE(window->vsFrame->statusText().contains(QStringLiteral("已存檔"))) << window->vsFrame->statusText().toStdString();
     QTest::mouseClick(window.get()->*GetParam().button, Qt::LeftButton);
     ASSERT_TRUE(QFile::exists(path));
-    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 1 / 2 頁  %1%  已存檔: %2").arg(qRound(window->vspView->percent())).arg(path));
+    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 1 / 2 頁  %1%  已存檔: %2").arg(qRound(window->pageView->percent())).arg(path));
     // It stays while the user moves about the pages.
     QTest::mouseClick(window->cmdNext, Qt::LeftButton);
     EXPECT_TRUE(window->vsFrame->statusText().endsWith(QStringLiteral("已存檔: ") + path)) << window->vsFrame->statusText().toStdString();
@@ -1047,14 +1047,14 @@ protected:
     // A day report over `days` days on the window's sheet, shown in the preview.
     void previewDayReport(int days) {
         sheet.ResetPage(dayExportColumns(days));
-        sheet.fvHeader = QStringLiteral("總部應收帳款月報(A)");
-        sheet.vsp.DocBegin();
-        sheet.vsp.setDocTableSep(QStringLiteral("|;"));
+        sheet.pageTitle = QStringLiteral("總部應收帳款月報(A)");
+        sheet.document.DocBegin();
+        sheet.document.setDocTableSep(QStringLiteral("|;"));
         for (const QString& line : test::dayReportLines(days)) {
-            sheet.vsp.DocParagraph(line);
-            sheet.AddFGLine(line);
+            sheet.document.DocParagraph(line);
+            sheet.addExportLine(line);
         }
-        sheet.vsp.DocEnd();
+        sheet.document.DocEnd();
         preview();
     }
 };
@@ -1167,7 +1167,7 @@ protected:
     // Turns of the wheel as the window system hands them to the window, over the point `at`
     // of the page view (negative: towards the user, down the page; 120 is one notch).
     void wheel(int angle, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        const QPoint inWindow = window->vspView->viewport()->mapTo(window.get(), at);
+        const QPoint inWindow = window->pageView->viewport()->mapTo(window.get(), at);
         QWheelEvent e(inWindow, window->mapToGlobal(inWindow), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);
         // As from the window system: passed on from the control under the pointer to the
@@ -1175,15 +1175,15 @@ protected:
         QSpontaneKeyEvent::setSpontaneous(&e);
         qApp->notify(window->windowHandle(), &e);  // sendEvent would make it the program's own
     }
-    QPoint viewCentre() const { return window->vspView->viewport()->rect().center(); }
-    int page() const { return sheet.vsp.DocPreviewPage(); }
-    QScrollBar* vbar() const { return window->vspView->verticalScrollBar(); }
+    QPoint viewCentre() const { return window->pageView->viewport()->rect().center(); }
+    int page() const { return sheet.document.DocPreviewPage(); }
+    QScrollBar* vbar() const { return window->pageView->verticalScrollBar(); }
     // The page on screen, in twips of the page, under a point of the view.
     QPointF pagePointAt(QPoint at) const {
-        const QWidget* paper = window->vspView->widget();
-        return QPointF(paper->mapFrom(window->vspView->viewport(), at)) / window->vspView->scale();
+        const QWidget* paper = window->pageView->widget();
+        return QPointF(paper->mapFrom(window->pageView->viewport(), at)) / window->pageView->scale();
     }
-    int fittedPercent() const { return qRound(window->vspView->scale() * kTwipsPerPixel * 100); }
+    int fittedPercent() const { return qRound(window->pageView->scale() * kTwipsPerPixel * 100); }
 };
 
 // Keys typed while the preview has the focus, from a given page of twelve, wherever the focus
@@ -1203,19 +1203,19 @@ TEST_P(PreviewWindowPageKeys, ShowThePageTheButtonsWould) {
     const PageKeysCase& c = GetParam();
     open(12);
     const std::vector<std::pair<const char*, QWidget*>> holders{
-        {"as opened", nullptr}, {"cmdPrevious", window->cmdPrevious}, {"page view", window->vspView}};
+        {"as opened", nullptr}, {"cmdPrevious", window->cmdPrevious}, {"page view", window->pageView}};
     for (const auto& [holder, widget] : holders) {
         SCOPED_TRACE(holder);
         if (widget) widget->setFocus(Qt::OtherFocusReason);
-        sheet.vsp.setDocPreviewPage(c.from);
+        sheet.document.setDocPreviewPage(c.from);
         for (Qt::Key k : c.keys) key(k);
         EXPECT_EQ(page(), c.expected);
         if (widget) {
             EXPECT_TRUE(widget->hasFocus());
         }
         // Nothing else changes: the zoom, the document, the export; no message.
-        EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
-        EXPECT_EQ(sheet.vsp.DocPageCount(), 12);
+        EXPECT_EQ(sheet.document.DocZoomMode(), 3);
+        EXPECT_EQ(sheet.document.DocPageCount(), 12);
         EXPECT_EQ(sheet.exportRowCount(), 12);
         EXPECT_TRUE(window->isVisible());
         key(Qt::Key_Backspace);  // nothing typed is left over for the next holder
@@ -1263,23 +1263,23 @@ class PreviewWindowStoreKeys : public PreviewWindowOpen, public ::testing::WithP
 TEST_P(PreviewWindowStoreKeys, GoToTheStoresFirstPage) {
     const StoreKeysCase& c = GetParam();
     sheet.ResetPage(35);
-    sheet.vsp.DocBegin();
+    sheet.document.DocBegin();
     const QStringList stores{QStringLiteral("S001"), QStringLiteral("S002"), QStringLiteral("S003"), QStringLiteral("12"),
                              QStringLiteral("12A")};
     for (const QString& store : stores) {
-        if (store != stores.first()) sheet.vsp.DocNewPage();
+        if (store != stores.first()) sheet.document.DocNewPage();
         sheet.beginSection(QStringLiteral("分店：") + store, store);
         for (int p = 0; p < 3; ++p) {
-            if (p > 0) sheet.vsp.DocNewPage();
-            sheet.vsp.DocParagraph(store);
+            if (p > 0) sheet.document.DocNewPage();
+            sheet.document.DocParagraph(store);
         }
     }
-    sheet.vsp.DocEnd();
+    sheet.document.DocEnd();
     window->setModalStep([](PreviewWindow& w) { w.show(); });
     window->showPreview();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QApplication::setActiveWindow(window.get());
-    sheet.vsp.setDocPreviewPage(5);
+    sheet.document.setDocPreviewPage(5);
     for (const auto& [k, modifiers] : c.keys) key(k, modifiers);
     EXPECT_EQ(page(), c.expected);
     EXPECT_TRUE(window->vsFrame->statusText().endsWith(c.bar)) << window->vsFrame->statusText().toStdString();
@@ -1290,25 +1290,25 @@ TEST_P(PreviewWindowStoreKeys, GoToTheStoresFirstPage) {
 // set still names the store whose section runs on it, and the page count is not known yet.
 TEST_F(PreviewWindowOpen, APageLaidOutWhileTheReportIsWrittenNamesTheSectionRunningOnIt) {
     sheet.ResetPage(35);
-    sheet.vsp.DocBegin();
+    sheet.document.DocBegin();
     sheet.beginSection(QStringLiteral("分店：S001"), QStringLiteral("S001"));
-    sheet.vsp.DocParagraph(QStringLiteral("S001"));
+    sheet.document.DocParagraph(QStringLiteral("S001"));
     sheet.stampWhileWriting();
     for (int p = 0; p < 3; ++p) {
-        sheet.vsp.DocNewPage();
-        sheet.vsp.DocParagraph(QStringLiteral("S001"));
+        sheet.document.DocNewPage();
+        sheet.document.DocParagraph(QStringLiteral("S001"));
     }
-    sheet.vsp.DocNewPage();
+    sheet.document.DocNewPage();
     sheet.beginSection(QStringLiteral("分店：S002"), QStringLiteral("S002"));
-    sheet.vsp.DocParagraph(QStringLiteral("S002"));
-    sheet.vsp.DocNewPage();
-    sheet.vsp.DocParagraph(QStringLiteral("S002"));
-    ASSERT_EQ(sheet.vsp.DocPageCount(), 6);
+    sheet.document.DocParagraph(QStringLiteral("S002"));
+    sheet.document.DocNewPage();
+    sheet.document.DocParagraph(QStringLiteral("S002"));
+    ASSERT_EQ(sheet.document.DocPageCount(), 6);
     EXPECT_EQ(textsOf(1, QStringLiteral("分店：S001")).size(), 1);
     EXPECT_EQ(textsOf(4, QStringLiteral("分店：S001")).size(), 1);
     EXPECT_EQ(textsOf(5, QStringLiteral("分店：S002")).size(), 1);
     EXPECT_EQ(textsStartingWith(4, QStringLiteral("頁次:4/…")).size(), 1);
-    sheet.vsp.DocEnd();
+    sheet.document.DocEnd();
     EXPECT_EQ(textsStartingWith(4, QStringLiteral("頁次:4/6")).size(), 1);
 }
 
@@ -1350,13 +1350,13 @@ TEST_P(PreviewWindowZoomKeys, ZoomTheView) {
     const ZoomKeyCase& c = GetParam();
     open(3);
     key(Qt::Key_End);
-    sheet.vsp.setDocZoomMode(0);
-    sheet.vsp.setDocZoom(c.from);
+    sheet.document.setDocZoomMode(0);
+    sheet.document.setDocZoom(c.from);
     key(c.key, c.modifiers);
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), c.expectedMode);
+    EXPECT_EQ(sheet.document.DocZoomMode(), c.expectedMode);
     if (c.expectedMode == 0) {
-        EXPECT_DOUBLE_EQ(sheet.vsp.DocZoom(), c.expectedZoom);
-        EXPECT_DOUBLE_EQ(window->vspView->scale(), c.expectedZoom / 100.0 / kTwipsPerPixel);
+        EXPECT_DOUBLE_EQ(sheet.document.DocZoom(), c.expectedZoom);
+        EXPECT_DOUBLE_EQ(window->pageView->scale(), c.expectedZoom / 100.0 / kTwipsPerPixel);
     }
     EXPECT_EQ(page(), 3);
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -1380,18 +1380,18 @@ TEST_F(PreviewWindowOpen, ZoomKeysFromTheFittedViewStepAroundItsPercent) {
     open(3);
     const int fitted = fittedPercent();
     key(Qt::Key_Plus, Qt::ControlModifier);
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 0);
-    const double in = sheet.vsp.DocZoom();
+    EXPECT_EQ(sheet.document.DocZoomMode(), 0);
+    const double in = sheet.document.DocZoom();
     EXPECT_GT(in, fitted);
     key(Qt::Key_0, Qt::ControlModifier);
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+    EXPECT_EQ(sheet.document.DocZoomMode(), 3);
     key(Qt::Key_Minus, Qt::ControlModifier);
-    EXPECT_LT(sheet.vsp.DocZoom(), fitted);
+    EXPECT_LT(sheet.document.DocZoom(), fitted);
     key(Qt::Key_Plus, Qt::ControlModifier);
-    EXPECT_EQ(sheet.vsp.DocZoom(), in);  // the step below the fitted view, and the one above it
+    EXPECT_EQ(sheet.document.DocZoom(), in);  // the step below the fitted view, and the one above it
     // A click on the bar still switches the percentage view and the fitted view.
     QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, QPoint(twipsToPixels(1900), 2));
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+    EXPECT_EQ(sheet.document.DocZoomMode(), 3);
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
@@ -1400,15 +1400,15 @@ TEST_F(PreviewWindowOpen, TheFreeBarSwitchesToEightyPercentWhateverTheKeysLeft) 
     open(3);
     key(Qt::Key_Plus, Qt::ControlModifier);
     key(Qt::Key_Plus, Qt::ControlModifier);
-    ASSERT_EQ(sheet.vsp.DocZoomMode(), 0);
-    ASSERT_NE(sheet.vsp.DocZoom(), 80);
+    ASSERT_EQ(sheet.document.DocZoomMode(), 0);
+    ASSERT_NE(sheet.document.DocZoom(), 80);
     const QPoint free(twipsToPixels(1900), 2);
     QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, free);
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+    EXPECT_EQ(sheet.document.DocZoomMode(), 3);
     QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, free);
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 0);
-    EXPECT_DOUBLE_EQ(sheet.vsp.DocZoom(), 80);
-    EXPECT_DOUBLE_EQ(window->vspView->scale(), 0.8 / kTwipsPerPixel);
+    EXPECT_EQ(sheet.document.DocZoomMode(), 0);
+    EXPECT_DOUBLE_EQ(sheet.document.DocZoom(), 80);
+    EXPECT_DOUBLE_EQ(window->pageView->scale(), 0.8 / kTwipsPerPixel);
 }
 
 // The wheel over a page that the view shows whole turns the page, as 下一頁 and 上一頁 do, one
@@ -1426,10 +1426,10 @@ class PreviewWindowWheelFitted : public PreviewWindowOpen, public ::testing::Wit
 TEST_P(PreviewWindowWheelFitted, TurnsThePage) {
     const WheelCase& c = GetParam();
     open(12);
-    sheet.vsp.setDocPreviewPage(c.from);
+    sheet.document.setDocPreviewPage(c.from);
     for (int angle : c.angles) wheel(angle, viewCentre());
     EXPECT_EQ(page(), c.expected);
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+    EXPECT_EQ(sheet.document.DocZoomMode(), 3);
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
@@ -1447,8 +1447,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PreviewWindowOpen, TheWheelScrollsAZoomedPageAndTurnsAtItsEnds) {
     open(3);
-    sheet.vsp.setDocZoomMode(0);
-    sheet.vsp.setDocZoom(200);
+    sheet.document.setDocZoomMode(0);
+    sheet.document.setDocZoom(200);
     key(Qt::Key_Home);
     ASSERT_GT(vbar()->maximum(), 0);
     ASSERT_EQ(vbar()->value(), 0);
@@ -1470,7 +1470,7 @@ TEST_F(PreviewWindowOpen, TheWheelScrollsAZoomedPageAndTurnsAtItsEnds) {
     wheel(120, viewCentre());
     EXPECT_EQ(page(), 1);
     EXPECT_LT(vbar()->value(), vbar()->maximum());
-    EXPECT_EQ(sheet.vsp.DocZoom(), 200);
+    EXPECT_EQ(sheet.document.DocZoom(), 200);
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
@@ -1482,22 +1482,22 @@ TEST_F(PreviewWindowOpen, CtrlWheelZoomsAroundThePointer) {
     const QPoint at(viewCentre().x(), viewCentre().y() / 2);
     const double line = pagePointAt(at).y();
     wheel(120, at, Qt::ControlModifier);
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 0);
-    EXPECT_GT(sheet.vsp.DocZoom(), fitted);
-    EXPECT_NEAR(pagePointAt(at).y(), line, 2 / window->vspView->scale());
+    EXPECT_EQ(sheet.document.DocZoomMode(), 0);
+    EXPECT_GT(sheet.document.DocZoom(), fitted);
+    EXPECT_NEAR(pagePointAt(at).y(), line, 2 / window->pageView->scale());
 
     // On a page larger than the view both ways, the point under the pointer stays, in and out.
-    for (int notch = 0; notch < 8 && sheet.vsp.DocZoom() < 200; ++notch) wheel(120, at, Qt::ControlModifier);
-    ASSERT_GE(sheet.vsp.DocZoom(), 200);
-    const QPoint off(window->vspView->viewport()->width() * 3 / 4, window->vspView->viewport()->height() / 3);
+    for (int notch = 0; notch < 8 && sheet.document.DocZoom() < 200; ++notch) wheel(120, at, Qt::ControlModifier);
+    ASSERT_GE(sheet.document.DocZoom(), 200);
+    const QPoint off(window->pageView->viewport()->width() * 3 / 4, window->pageView->viewport()->height() / 3);
     const QPointF point = pagePointAt(off);
     for (int angle : {120, -120}) {
         SCOPED_TRACE(angle);
-        const double zoom = sheet.vsp.DocZoom();
+        const double zoom = sheet.document.DocZoom();
         wheel(angle, off, Qt::ControlModifier);
-        EXPECT_EQ(sheet.vsp.DocZoom() > zoom, angle > 0);
-        EXPECT_NEAR(pagePointAt(off).x(), point.x(), 2 / window->vspView->scale());
-        EXPECT_NEAR(pagePointAt(off).y(), point.y(), 2 / window->vspView->scale());
+        EXPECT_EQ(sheet.document.DocZoom() > zoom, angle > 0);
+        EXPECT_NEAR(pagePointAt(off).x(), point.x(), 2 / window->pageView->scale());
+        EXPECT_NEAR(pagePointAt(off).y(), point.y(), 2 / window->pageView->scale());
     }
     EXPECT_EQ(page(), 1);
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -1521,12 +1521,12 @@ TEST_F(PreviewWindowOpen, TheBarTellsThePageOnScreenAndTheZoom) {
     const QRect place = window->vsFrame->statusRect();
     EXPECT_GT(place.left(), window->cmdExit->geometry().right());
     QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, place.center());
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 0);
+    EXPECT_EQ(sheet.document.DocZoomMode(), 0);
     EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 4 / 12 頁  80%"));
     key(Qt::Key_Plus, Qt::ControlModifier);
     EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 4 / 12 頁  100%"));
     QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, place.center());
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+    EXPECT_EQ(sheet.document.DocZoomMode(), 3);
     EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 4 / 12 頁  ") + fitted);
 
     // Painted on the bar, whole, in its free area and nowhere else.
@@ -1544,8 +1544,8 @@ TEST_F(PreviewWindowOpen, TheBarTellsThePageOnScreenAndTheZoom) {
 
 TEST_F(PreviewWindowOpen, TheBarOfAnEmptyDocumentTellsNoPage) {
     sheet.ResetPage(35);
-    sheet.vsp.DocBegin();
-    sheet.vsp.DocEnd();
+    sheet.document.DocBegin();
+    sheet.document.DocEnd();
     window->setModalStep([](PreviewWindow& w) { w.show(); });
     window->showPreview();
     EXPECT_TRUE(window->vsFrame->statusText().startsWith(QStringLiteral("第 0 / 0 頁  ")))
@@ -1579,27 +1579,27 @@ protected:
         EXPECT_EQ(text(w.geometry()), text(w.screen()->availableGeometry()));
 
         key("Next");
-        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 2);
+        EXPECT_EQ(sheet.document.DocPreviewPage(), 2);
         key("End");
-        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 12);
+        EXPECT_EQ(sheet.document.DocPreviewPage(), 12);
         key("Left");
-        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 11);
+        EXPECT_EQ(sheet.document.DocPreviewPage(), 11);
         test::xdo({QStringLiteral("type"), QStringLiteral("7")});
         key("Return");
-        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 7);
-        test::pointAt(w.vspView->viewport());
+        EXPECT_EQ(sheet.document.DocPreviewPage(), 7);
+        test::pointAt(w.pageView->viewport());
         test::xdo({QStringLiteral("click"), QStringLiteral("5")});  // the wheel, one notch down
-        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 8);
+        EXPECT_EQ(sheet.document.DocPreviewPage(), 8);
         EXPECT_TRUE(bar().startsWith(QStringLiteral("第 8 / 12 頁  "))) << bar().toStdString();
         test::screenshot(shotFolder + QStringLiteral("/real_preview_fitted.png"));
 
         key("ctrl+plus");
-        EXPECT_EQ(sheet.vsp.DocZoomMode(), 0);
+        EXPECT_EQ(sheet.document.DocZoomMode(), 0);
         test::xdo({QStringLiteral("type"), QStringLiteral("12")});
-        EXPECT_TRUE(bar().startsWith(QStringLiteral("第 8 / 12 頁  %1%").arg(sheet.vsp.DocZoom()))) << bar().toStdString();
+        EXPECT_TRUE(bar().startsWith(QStringLiteral("第 8 / 12 頁  %1%").arg(sheet.document.DocZoom()))) << bar().toStdString();
         test::screenshot(shotFolder + QStringLiteral("/real_preview_zoomed.png"));
         key("ctrl+0");
-        EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+        EXPECT_EQ(sheet.document.DocZoomMode(), 3);
 
         key("Escape");
         EXPECT_FALSE(w.isVisible());
@@ -1617,10 +1617,10 @@ TEST_F(RealPreview, AMessageFromThePreviewComesOverItAndAClickClosesIt) {
     sure.hide();
 
     sheet.ResetPage(dayExportColumns(253));
-    sheet.vsp.DocBegin();
-    sheet.vsp.DocParagraph(QStringLiteral("物料名"));
-    sheet.AddFGLine(QStringLiteral("物料名"));
-    sheet.vsp.DocEnd();
+    sheet.document.DocBegin();
+    sheet.document.DocParagraph(QStringLiteral("物料名"));
+    sheet.addExportLine(QStringLiteral("物料名"));
+    sheet.document.DocEnd();
     bool closedByTheClick = false;
     window->setModalStep([&](PreviewWindow& w) {
         QTimer::singleShot(0, &w, [&] {

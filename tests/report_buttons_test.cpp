@@ -68,19 +68,19 @@ protected:
             s.hourglass = QApplication::overrideCursor() != nullptr;
             s.status = form->elaMsg->Caption();
             for (const QStringList& cells : w.sheet().exportLines()) s.lines << cells.join(u'|');
-            s.pages = w.sheet().vsp.DocPageCount();
+            s.pages = w.sheet().document.DocPageCount();
             seen = s;
         });
     }
 
     // Chooses the store grid's rows whose first column is one of `ids`.
     void choose(const QStringList& ids) {
-        for (int row = 1; row < form->fgStore->Rows(); ++row)
-            form->fgStore->setSelected(row, ids.contains(form->fgStore->TextMatrix(row, 0)));
+        for (int row = 1; row < form->storeGrid->Rows(); ++row)
+            form->storeGrid->setSelected(row, ids.contains(form->storeGrid->TextMatrix(row, 0)));
     }
     int rowOf(const QString& id) const {
-        for (int row = 1; row < form->fgStore->Rows(); ++row)
-            if (form->fgStore->TextMatrix(row, 0) == id) return row;
+        for (int row = 1; row < form->storeGrid->Rows(); ++row)
+            if (form->storeGrid->TextMatrix(row, 0) == id) return row;
         return -1;
     }
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -110,13 +110,13 @@ TEST(ReportButtonsOnAnOrderTableNotUpgraded, RefuseTheReportsThatNeedTheMissingC
     ScopedReadOnlyFolder locked(site.mainDatabase());  // the database file, immutable for root too
     if (!locked.failure().isEmpty()) GTEST_SKIP() << locked.failure().toStdString();
     CriteriaWindow form(settings, openSession(cs));
-    form.Form_Load();
+    form.load();
     ASSERT_EQ(script->boxes.size(), 2);
     EXPECT_TRUE(script->boxes[1].text.contains(QStringLiteral("無法在 MatOrder 新增欄位 MatPrice: attempt to write a readonly database")))
         << script->boxes[1].text.toStdString();
     form.txtDateB->setText(QStringLiteral("2026/01/01"));
     form.txtDateE->setText(QStringLiteral("2026/01/03"));
-    for (int row = 1; row < form.fgStore->Rows(); ++row) form.fgStore->setSelected(row, true);
+    for (int row = 1; row < form.storeGrid->Rows(); ++row) form.storeGrid->setSelected(row, true);
 
     QTest::mouseClick(form.cmdPrint1, Qt::LeftButton);
 
@@ -135,7 +135,7 @@ TEST_F(ReportButtons, ReportAShowsItsPreviewWithTheFormDisabledAndClearsTheStatu
     EXPECT_EQ(seen->lines, (QStringList{QStringLiteral("分店：S01"), QStringLiteral("統計期間：2026/01/01  -至- 2026/01/03"),
                                         QStringLiteral("物料名|單價|1|2|3|總數|合計"), QStringLiteral("麵粉|35|10||4|14|490"),
                                         QStringLiteral("砂糖|13||||0|0"), QStringLiteral("總金額：490")}));
-    EXPECT_EQ(previewWindow().sheet().fvProgID, QStringLiteral("VRM604(A)"));
+    EXPECT_EQ(previewWindow().sheet().footerProgramTag, QStringLiteral("VRM604(A)"));
     EXPECT_EQ(status(), QString());
     expectFormBack();
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -161,7 +161,7 @@ TEST_F(ReportButtons, TheOptionsOfTheFormReachTheReport) {
 TEST_F(ReportButtons, AZoneRowIsNoStoreOfAnyReport) {
     const int zone = rowOf(QStringLiteral("Z1"));
     ASSERT_GT(zone, 0);
-    ASSERT_EQ(form->fgStore->RowData(zone), storeRowData(StoreRowKind::Zone));
+    ASSERT_EQ(form->storeGrid->RowData(zone), storeRowData(StoreRowKind::Zone));
     choose({QStringLiteral("Z1"), QStringLiteral("S01")});
     click(form->cmdPrintRptC);
     ASSERT_TRUE(seen);

@@ -117,17 +117,17 @@ protected:
     QByteArray windowCsv(QPushButton* CriteriaWindow::*button, const QStringList& stores, int* pages) {
         const Session session = openSession(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
         CriteriaWindow form(settings, session);
-        form.Form_Load();
+        form.load();
         QApplication::setActiveWindow(&form);
         form.txtDateB->setText(QStringLiteral("2026/01/01"));
         form.txtDateE->setText(QStringLiteral("2026/01/03"));
-        for (int row = 1; row < form.fgStore->Rows(); ++row)
-            form.fgStore->setSelected(row, stores.contains(form.fgStore->TextMatrix(row, 0)));
+        for (int row = 1; row < form.storeGrid->Rows(); ++row)
+            form.storeGrid->setSelected(row, stores.contains(form.storeGrid->TextMatrix(row, 0)));
         const QString path = out.filePath(QStringLiteral("window.csv"));
         QFile::remove(path);
         script->saveAs(path);
         const PreviewWindow::ModalStep previous = previewWindow().setModalStep([&](PreviewWindow& w) {
-            *pages = w.sheet().vsp.DocPageCount();
+            *pages = w.sheet().document.DocPageCount();
             QTest::mouseClick(w.cmdSaveDoc, Qt::LeftButton);
         });
         QTest::mouseClick(form.*button, Qt::LeftButton);

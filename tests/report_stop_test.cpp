@@ -220,10 +220,10 @@ TEST_F(ReportStop, ThePreviewShowsThePagesWrittenSoFarWhileTheRestIsWritten) {
     std::optional<Seen> whileWritten, whenWritten;
     PreviewWindow& preview = previewWindow();
     const auto look = [this, &preview] {
-        return Seen{preview.vsFrame->statusText(), preview.sheet().vsp.DocPageCount(),
+        return Seen{preview.vsFrame->statusText(), preview.sheet().document.DocPageCount(),
                     preview.cmdPrint->isEnabled() || preview.cmdPrintPage->isEnabled() || preview.cmdSetupPrinter->isEnabled(),
-                    preview.cmdSaveDoc->isEnabled() || preview.cmdSaveXLS->isEnabled(), footerOf(preview.sheet().vsp),
-                    hasPrintTime(preview.sheet().vsp)};
+                    preview.cmdSaveDoc->isEnabled() || preview.cmdSaveXLS->isEnabled(), footerOf(preview.sheet().document),
+                    hasPrintTime(preview.sheet().document)};
     };
     auto* watch = new QTimer(&timers);
     watch->setInterval(0);
@@ -254,8 +254,8 @@ TEST_F(ReportStop, ThePreviewShowsThePagesWrittenSoFarWhileTheRestIsWritten) {
     EXPECT_TRUE(whenWritten->printing);
     EXPECT_TRUE(whenWritten->saving);
     EXPECT_EQ(whenWritten->pages, kStores);
-    EXPECT_LT(preview.sheet().vsp.DocPreviewPage(), kStores);
-    EXPECT_TRUE(whenWritten->bar.startsWith(QStringLiteral("第 %1 / 6 頁  ").arg(preview.sheet().vsp.DocPreviewPage())))
+    EXPECT_LT(preview.sheet().document.DocPreviewPage(), kStores);
+    EXPECT_TRUE(whenWritten->bar.startsWith(QStringLiteral("第 %1 / 6 頁  ").arg(preview.sheet().document.DocPreviewPage())))
         << whenWritten->bar.toStdString();
     EXPECT_FALSE(preview.isVisible());
     EXPECT_TRUE(script->boxes.isEmpty());

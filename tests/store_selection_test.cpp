@@ -81,43 +81,43 @@ QString kindWord(const QVariant& data) {
 // The rows of the list as "zone|store|kind".
 QStringList listRows(const StoreSelectionWindow& w) {
     QStringList rows;
-    for (int r = 0; r < w.fgList->Rows(); ++r)
-        rows << w.fgList->TextMatrix(r, 0) + u'|' + w.fgList->TextMatrix(r, 1) + u'|' + kindWord(w.fgList->RowData(r));
+    for (int r = 0; r < w.storeGrid->Rows(); ++r)
+        rows << w.storeGrid->TextMatrix(r, 0) + u'|' + w.storeGrid->TextMatrix(r, 1) + u'|' + kindWord(w.storeGrid->RowData(r));
     return rows;
 }
 
 // The row of a store (column 1), or of a zone node (column 0); -1 when it is not listed.
 int storeRow(const StoreSelectionWindow& w, const QString& storeID) {
-    for (int r = 1; r < w.fgList->Rows(); ++r)
-        if (!w.fgList->IsSubtotal(r) && w.fgList->TextMatrix(r, 1) == storeID) return r;
+    for (int r = 1; r < w.storeGrid->Rows(); ++r)
+        if (!w.storeGrid->IsSubtotal(r) && w.storeGrid->TextMatrix(r, 1) == storeID) return r;
     return -1;
 }
 
 int zoneRow(const StoreSelectionWindow& w, const QString& zone) {
-    for (int r = 1; r < w.fgList->Rows(); ++r)
-        if (w.fgList->IsSubtotal(r) && w.fgList->TextMatrix(r, 0) == zone) return r;
+    for (int r = 1; r < w.storeGrid->Rows(); ++r)
+        if (w.storeGrid->IsSubtotal(r) && w.storeGrid->TextMatrix(r, 0) == zone) return r;
     return -1;
 }
 
 QStringList chosenStores(const StoreSelectionWindow& w) {
     QStringList out;
-    for (int r = 1; r < w.fgList->Rows(); ++r)
-        if (w.IsChosen(r)) out << w.fgList->TextMatrix(r, 1);
+    for (int r = 1; r < w.storeGrid->Rows(); ++r)
+        if (w.IsChosen(r)) out << w.storeGrid->TextMatrix(r, 1);
     return out;
 }
 
 // Whether every cell of the row has the colour.
 bool rowPainted(const StoreSelectionWindow& w, int row, const QColor& colour) {
-    for (int c = 0; c < w.fgList->Cols(); ++c)
-        if (w.fgList->CellBackColor(row, c) != colour) return false;
+    for (int c = 0; c < w.storeGrid->Cols(); ++c)
+        if (w.storeGrid->CellBackColor(row, c) != colour) return false;
     return true;
 }
 
 void clickRow(StoreSelectionWindow& w, int row, Qt::KeyboardModifiers mods = {}) {
     ASSERT_GE(row, 1);
-    const QRect cell = w.fgList->cellRect(row, 1);
+    const QRect cell = w.storeGrid->cellRect(row, 1);
     ASSERT_FALSE(cell.isEmpty()) << "row " << row << " is not in view";
-    QTest::mouseClick(w.fgList->viewport(), Qt::LeftButton, mods, cell.center());
+    QTest::mouseClick(w.storeGrid->viewport(), Qt::LeftButton, mods, cell.center());
 }
 
 void clickStore(StoreSelectionWindow& w, const char* storeID) { clickRow(w, storeRow(w, QString::fromUtf8(storeID))); }
@@ -149,16 +149,16 @@ TEST(StoreSelectionWindow, HasItsControlsInTheirPlaces) {
         {"cmdOK", twipsRect(2520, 30, 960, 465)},  {"cmdCancel", twipsRect(3495, 30, 960, 465)},
     });
     EXPECT_EQ(w.size(), QSize(twipsToPixels(4560), twipsToPixels(6825 - 510)));
-    EXPECT_EQ(w.fgList->parentWidget(), w.elaList);
+    EXPECT_EQ(w.storeGrid->parentWidget(), w.elaList);
     EXPECT_EQ(w.cmdOK->parentWidget(), w.elaBar);
     EXPECT_EQ(w.font().family(), QStringLiteral("細明體"));
     EXPECT_DOUBLE_EQ(w.font().pointSizeF(), 11.25);
     EXPECT_EQ(w.chkSelectStoreAll->text(), QStringLiteral("選擇所有的分店"));
     EXPECT_EQ(w.cmdOK->text(), QStringLiteral("確定"));
     EXPECT_EQ(w.cmdCancel->text(), QStringLiteral("&X取消"));
-    EXPECT_EQ(w.fgList->Cols(), 2);
-    EXPECT_EQ(w.fgList->Rows(), 1);
-    EXPECT_EQ(w.fgList->FixedRows(), 1);
+    EXPECT_EQ(w.storeGrid->Cols(), 2);
+    EXPECT_EQ(w.storeGrid->Rows(), 1);
+    EXPECT_EQ(w.storeGrid->FixedRows(), 1);
     EXPECT_TRUE(w.isModal());
     EXPECT_FALSE(w.IsLoaded());
 }
@@ -239,10 +239,10 @@ TEST_P(StoreSelection, ListsEachZoneAsANodeFollowedByItsStoresInListOrder) {
             *window,
             [&](StoreSelectionWindow& w) {
                 rows = listRows(w);
-                EXPECT_TRUE(w.fgList->IsSubtotal(1));
-                EXPECT_FALSE(w.fgList->IsSubtotal(2));
-                EXPECT_TRUE(w.fgList->OutlineBar());
-                EXPECT_FALSE(w.fgList->Highlight());
+                EXPECT_TRUE(w.storeGrid->IsSubtotal(1));
+                EXPECT_FALSE(w.storeGrid->IsSubtotal(2));
+                EXPECT_TRUE(w.storeGrid->OutlineBar());
+                EXPECT_FALSE(w.storeGrid->Highlight());
                 EXPECT_EQ(w.Tag, QStringLiteral("SelectStore"));
                 clickCancel(w);
             },
@@ -277,7 +277,7 @@ TEST_P(StoreSelection, ClickingAStoreRowChoosesAndPaintsItAndClickingAgainClears
 
         clickRow(w, s01);
         EXPECT_FALSE(w.IsChosen(s01));
-        EXPECT_TRUE(rowPainted(w, s01, w.fgList->BackColor()));
+        EXPECT_TRUE(rowPainted(w, s01, w.storeGrid->BackColor()));
         EXPECT_EQ(chosenStores(w), QStringList{QStringLiteral("S09")});
         EXPECT_EQ(w.Changed(), QStringLiteral("Y"));
         clickCancel(w);
@@ -288,10 +288,10 @@ TEST_P(StoreSelection, ClickingAStoreRowChoosesAndPaintsItAndClickingAgainClears
 TEST_P(StoreSelection, TheGridsOwnGesturesDoNotChooseRows) {
     select([](StoreSelectionWindow& w) {
         clickStore(w, "S05");
-        QTest::keyClick(w.fgList, Qt::Key_Down);
-        QTest::keyClick(w.fgList, Qt::Key_Space);
-        QTest::keyClick(w.fgList, Qt::Key_Down, Qt::ShiftModifier);
-        EXPECT_EQ(w.fgList->Row(), storeRow(w, QStringLiteral("S01")) + 1);
+        QTest::keyClick(w.storeGrid, Qt::Key_Down);
+        QTest::keyClick(w.storeGrid, Qt::Key_Space);
+        QTest::keyClick(w.storeGrid, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(w.storeGrid->Row(), storeRow(w, QStringLiteral("S01")) + 1);
         EXPECT_EQ(chosenStores(w), QStringList{QStringLiteral("S05")});
         // A click with Ctrl is a click of the list all the same: it toggles the row once.
         clickStore(w, "S02");
@@ -299,8 +299,8 @@ TEST_P(StoreSelection, TheGridsOwnGesturesDoNotChooseRows) {
         clickRow(w, storeRow(w, QStringLiteral("S02")), Qt::ControlModifier);
         EXPECT_EQ(chosenStores(w), (QStringList{QStringLiteral("S05"), QStringLiteral("S09")}));
         // The header and the space below the last row are no rows.
-        QTest::mouseClick(w.fgList->viewport(), Qt::LeftButton, {}, w.fgList->cellRect(0, 1).center());
-        QTest::mouseClick(w.fgList->viewport(), Qt::LeftButton, {}, QPoint(10, w.fgList->viewport()->height() - 3));
+        QTest::mouseClick(w.storeGrid->viewport(), Qt::LeftButton, {}, w.storeGrid->cellRect(0, 1).center());
+        QTest::mouseClick(w.storeGrid->viewport(), Qt::LeftButton, {}, QPoint(10, w.storeGrid->viewport()->height() - 3));
         EXPECT_EQ(chosenStores(w), (QStringList{QStringLiteral("S05"), QStringLiteral("S09")}));
         clickCancel(w);
     });
@@ -311,15 +311,15 @@ TEST_P(StoreSelection, ClickingAZoneRowTwiceCollapsesAndExpandsItWithoutChoosing
         const int zone = zoneRow(w, QStringLiteral("O'Z"));
         const int s05 = storeRow(w, QStringLiteral("S05"));
         const int s01 = storeRow(w, QStringLiteral("S01"));
-        EXPECT_FALSE(w.fgList->IsCollapsed(zone));  // zones start expanded
+        EXPECT_FALSE(w.storeGrid->IsCollapsed(zone));  // zones start expanded
         clickRow(w, zone);
-        EXPECT_TRUE(w.fgList->IsCollapsed(zone));
-        EXPECT_FALSE(w.fgList->RowIsShown(s05));
-        EXPECT_FALSE(w.fgList->RowIsShown(s01));
-        EXPECT_TRUE(w.fgList->RowIsShown(storeRow(w, QStringLiteral("S02"))));
+        EXPECT_TRUE(w.storeGrid->IsCollapsed(zone));
+        EXPECT_FALSE(w.storeGrid->RowIsShown(s05));
+        EXPECT_FALSE(w.storeGrid->RowIsShown(s01));
+        EXPECT_TRUE(w.storeGrid->RowIsShown(storeRow(w, QStringLiteral("S02"))));
         clickRow(w, zone);
-        EXPECT_FALSE(w.fgList->IsCollapsed(zone));
-        EXPECT_TRUE(w.fgList->RowIsShown(s05));
+        EXPECT_FALSE(w.storeGrid->IsCollapsed(zone));
+        EXPECT_TRUE(w.storeGrid->RowIsShown(s05));
         EXPECT_TRUE(chosenStores(w).isEmpty());
         EXPECT_FALSE(w.IsChosen(zone));
         EXPECT_EQ(w.Changed(), QString());
@@ -334,12 +334,12 @@ TEST_P(StoreSelection, AllTickedAndConfirmedWithNoCurrentRowWritesEveryStoreAndN
     Grid caller;
     fillCallerGrid(caller);
     EXPECT_TRUE(selectToGrid(caller, [](StoreSelectionWindow& w) {
-        EXPECT_EQ(w.fgList->Row(), -1);
+        EXPECT_EQ(w.storeGrid->Row(), -1);
         clickAll(w);
         EXPECT_EQ(chosenStores(w),
                   (QStringList{QStringLiteral("S05"), QStringLiteral("S01"), QStringLiteral("S02"), QStringLiteral("S09")}));
-        for (int r = 1; r < w.fgList->Rows(); ++r) {
-            const bool zone = w.fgList->IsSubtotal(r);
+        for (int r = 1; r < w.storeGrid->Rows(); ++r) {
+            const bool zone = w.storeGrid->IsSubtotal(r);
             EXPECT_EQ(w.IsChosen(r), !zone) << r;
             if (!zone) {
                 EXPECT_TRUE(rowPainted(w, r, QColor(128, 255, 255))) << r;
@@ -362,9 +362,9 @@ TEST_P(StoreSelection, ClearingAllClearsEveryStoreAndConfirmingWithNoCurrentRowD
         EXPECT_FALSE(w.chkSelectStoreAll->isChecked());
         EXPECT_EQ(w.Changed(), QStringLiteral("N"));
         EXPECT_TRUE(chosenStores(w).isEmpty());
-        for (int r = 1; r < w.fgList->Rows(); ++r) {
-            if (!w.fgList->IsSubtotal(r)) {
-                EXPECT_TRUE(rowPainted(w, r, w.fgList->BackColor())) << r;
+        for (int r = 1; r < w.storeGrid->Rows(); ++r) {
+            if (!w.storeGrid->IsSubtotal(r)) {
+                EXPECT_TRUE(rowPainted(w, r, w.storeGrid->BackColor())) << r;
             }
         }
         clickOK(w);
@@ -416,7 +416,7 @@ TEST_P(StoreSelection, TheNextOpeningStartsAfreshButAllKeepsItsTick) {
         EXPECT_TRUE(w.chkSelectStoreAll->isChecked());
         EXPECT_TRUE(chosenStores(w).isEmpty());
         EXPECT_EQ(w.Changed(), QString());
-        EXPECT_EQ(w.fgList->Rows(), 7);
+        EXPECT_EQ(w.storeGrid->Rows(), 7);
         clickOK(w);
     }));
     EXPECT_EQ(column0(caller),
@@ -429,7 +429,7 @@ TEST_P(StoreSelection, AFailingListIsReportedUnderItsLabelAndTheWindowStillOpens
     bool opened = false;
     EXPECT_FALSE(select([&](StoreSelectionWindow& w) {
         opened = true;
-        EXPECT_EQ(w.fgList->Rows(), 1);
+        EXPECT_EQ(w.storeGrid->Rows(), 1);
         clickCancel(w);
     }));
     EXPECT_TRUE(opened);
@@ -560,7 +560,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreRights, ::testing::Combine(::testing::Value
 struct ButtonCase {
     const char* name;
     Work work;
-    QStringList rowsAfter;  // fgStore's column 0 below the header
+    QStringList rowsAfter;  // storeGrid's column 0 below the header
     friend void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -594,12 +594,12 @@ protected:
 TEST_P(SelectStoreButton, PutsTheConfirmedChoiceIntoTheStoreGridWhileItsFrameStaysHidden) {
     const ButtonCase& c = std::get<1>(GetParam());
     CriteriaWindow form(settings, session);
-    form.Form_Load();
-    ASSERT_EQ(form.fgStore->Rows(), 7);
+    form.load();
+    ASSERT_EQ(form.storeGrid->Rows(), 7);
     const ScopedModalStep step(storeSelectionWindow(), c.work);
     form.cmdSelectStore->click();
-    EXPECT_EQ(column0(*form.fgStore), c.rowsAfter);
-    EXPECT_EQ(form.fgStore->SelectedRows(), 0);
+    EXPECT_EQ(column0(*form.storeGrid), c.rowsAfter);
+    EXPECT_EQ(form.storeGrid->SelectedRows(), 0);
     EXPECT_TRUE(form.Frame4->isHidden());
     EXPECT_TRUE(storeSelectionWindow().isHidden());
     EXPECT_TRUE(script->boxes.isEmpty());

@@ -1,5 +1,5 @@
 #pragma once
-// The print document `vsp`: the page builder behind the preview window. The reports drive it
+// The print document: the page builder behind the preview window. The reports drive it
 // with the Doc* operations and settings; layout flows text and tables into pages of positioned
 // primitives (platform/document/DocumentModel.h) measured without any device; paintPage draws a finished
 // page on any QPainter: the preview, a printer, a PDF file or an image.

@@ -139,8 +139,8 @@ void CriteriaWindow::buildCriteriaPage() {
     chkQueryReturnQty = check(QStringLiteral("只統計退貨數量"), 390, 4680, 3495, 525);
     cmdPrint5 = button(QStringLiteral("總倉進貨統計表(E)"), 390, 5430, 2040, 795, kPaleGreen);
 
-    fgStore = placed(new Grid(page), 7530, 120, 3945, 6210);
-    fgStore->setObjectName(QStringLiteral("fgStore"));
+    storeGrid = placed(new Grid(page), 7530, 120, 3945, 6210);
+    storeGrid->setObjectName(QStringLiteral("fgStore"));
 
     // The frame for choosing stores in a window of their own stays hidden for the whole run.
     Frame4 = placed(new QGroupBox(QStringLiteral("指定分店"), page), 3030, 5400, 4005, 6165);
@@ -150,7 +150,7 @@ void CriteriaWindow::buildCriteriaPage() {
 
     // Tab order as the page is laid out.
     QWidget* order[] = {txtDateB, txtDateE, cmdSelectMatType, txtMatType, cmdPrintRptC, cmdPrint4, cmdPrint1,
-                        chkPriceP2, cmdPrint2, chkNoPrintQty0, chkQueryReturnQty, cmdPrint5, fgStore};
+                        chkPriceP2, cmdPrint2, chkNoPrintQty0, chkQueryReturnQty, cmdPrint5, storeGrid};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -173,10 +173,10 @@ void CriteriaWindow::buildStatusBand() {
     setBackground(cmdExit, kGrey);
     // Leaving never validates the field being left, so the user can exit over a bad date.
     cmdExit->setFocusPolicy(Qt::NoFocus);
-    connect(cmdExit, &QPushButton::clicked, this, &CriteriaWindow::cmdExit_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &CriteriaWindow::leave);
 }
 
-void CriteriaWindow::cmdExit_Click() {
+void CriteriaWindow::leave() {
     SkipOnFailure([&] { elaMsg->setCaption(QString()); });
     int answer = vbNo;
     SkipOnFailure([&] { answer = MsgBox(QStringLiteral("確定要離開嗎?"), MsgButtons::YesNo, MsgIcon::Information); });
@@ -192,7 +192,7 @@ void CriteriaWindow::closeEvent(QCloseEvent* event) {
     }
     // Every close request goes through the exit question; on No the window stays open.
     SkipOnFailure([&] { elaMsg->setCaption(QString()); });
-    cmdExit_Click();
+    leave();
     event->ignore();
 }
 

@@ -33,17 +33,17 @@ public:
     CriteriaWindow(const Site& site, const Session& session, QWidget* parent = nullptr);
 
     // The load step: fills the header and status bands, shows and draws the window, then
-    // sets the form up (InitForm). Runs once; later calls do nothing.
-    void Form_Load();
+    // sets the form up (setUpForm). Runs once; later calls do nothing.
+    void load();
     // Upgrades the order table, reads the site option, restores the options, fills the store
     // grid and puts the current month in place.
-    void InitForm();
+    void setUpForm();
 
     // Asks "確定要離開嗎?"; Yes ends the program.
-    void cmdExit_Click();
+    void leave();
 
     // The criteria check every report runs first; false after a status-line message.
-    bool DataCheck();
+    bool checkCriteria();
     // The criteria as the controls and the store grid hold them now.
     ReportCriteria criteria() const;
     // A report button: the run from the status message "列印中...." and the criteria check to
@@ -56,16 +56,16 @@ public:
 
     // Date boxes: true when the box may be left (its text is empty or a valid date, which is
     // written back with separators).
-    bool txtDate_Validate(DateBox* box, const QString& label);
-    void txtDate_DblClick(DateBox* box, const QString& label);
+    bool acceptDateBox(DateBox* box, const QString& label);
+    void pickDateInto(DateBox* box, const QString& label);
     // The material type list.
-    void cmdSelectMatType_Click(const QString& label = QStringLiteral("fmVRM604_cmdSelectMatType_Click"));
+    void pickMaterialType(const QString& label = QStringLiteral("fmVRM604_cmdSelectMatType_Click"));
     // The button of the hidden frame Frame4: the store selection window, whose chosen stores
-    // replace the rows of fgStore.
-    void cmdSelectStore_Click();
+    // replace the rows of storeGrid.
+    void pickStores();
 
     // The site's order-number filter: "Y" or "N".
-    QString fvShiftMatRpt = QStringLiteral("N");
+    QString shiftMatRpt = QStringLiteral("N");
     // The columns the order table lacks after its upgrade, which refuse the reports that need them.
     QStringList orderTableLacks;
 
@@ -89,7 +89,7 @@ public:
     QCheckBox* chkNoPrintQty0 = nullptr;
     QCheckBox* chkQueryReturnQty = nullptr;
     QPushButton* cmdPrint5 = nullptr;
-    Grid* fgStore = nullptr;
+    Grid* storeGrid = nullptr;
     QGroupBox* Frame4 = nullptr;
     QPushButton* cmdSelectStore = nullptr;
     Grid* fgTemp = nullptr;

@@ -25,33 +25,33 @@
 
 namespace vrm {
 void CriteriaWindow::connectCriteria() {
-    txtDateB->Validate = [this] { return txtDate_Validate(txtDateB, QStringLiteral("fmVRM604_txtDateB_Validate")); };
-    txtDateE->Validate = [this] { return txtDate_Validate(txtDateE, QStringLiteral("fmVRM604_txtDateE_Validate")); };
+    txtDateB->Validate = [this] { return acceptDateBox(txtDateB, QStringLiteral("fmVRM604_txtDateB_Validate")); };
+    txtDateE->Validate = [this] { return acceptDateBox(txtDateE, QStringLiteral("fmVRM604_txtDateE_Validate")); };
     connect(txtDateB, &DateBox::doubleClicked, this,
-            [this] { txtDate_DblClick(txtDateB, QStringLiteral("fmVRM604_txtDateB_DblClick")); });
+            [this] { pickDateInto(txtDateB, QStringLiteral("fmVRM604_txtDateB_DblClick")); });
     connect(txtDateE, &DateBox::doubleClicked, this,
-            [this] { txtDate_DblClick(txtDateE, QStringLiteral("fmVRM604_txtDateE_DblClick")); });
-    connect(cmdSelectMatType, &QPushButton::clicked, this, [this] { cmdSelectMatType_Click(); });
-    connect(cmdSelectStore, &QPushButton::clicked, this, [this] { cmdSelectStore_Click(); });
+            [this] { pickDateInto(txtDateE, QStringLiteral("fmVRM604_txtDateE_DblClick")); });
+    connect(cmdSelectMatType, &QPushButton::clicked, this, [this] { pickMaterialType(); });
+    connect(cmdSelectStore, &QPushButton::clicked, this, [this] { pickStores(); });
     txtMatType->installEventFilter(this);
     connect(chkNoPrintQty0, &QCheckBox::toggled, this, [this](bool on) { storeOption(m_site.programName, QStringLiteral("chkNoPrintQty0"), on); });
     connect(chkPriceP2, &QCheckBox::toggled, this, [this](bool on) { storeOption(m_site.programName, QStringLiteral("chkPriceP2"), on); });
     // Every store at once: Ctrl+A in the store list, or a click on its header.
-    new QShortcut(QKeySequence::SelectAll, fgStore, [this] { SelectEveryStore(*fgStore); }, Qt::WidgetShortcut);
-    connect(fgStore, &Grid::clicked, this, [this] {
-        if (fgStore->MouseRow() >= 0 && fgStore->MouseRow() < fgStore->FixedRows()) SelectEveryStore(*fgStore);
+    new QShortcut(QKeySequence::SelectAll, storeGrid, [this] { SelectEveryStore(*storeGrid); }, Qt::WidgetShortcut);
+    connect(storeGrid, &Grid::clicked, this, [this] {
+        if (storeGrid->MouseRow() >= 0 && storeGrid->MouseRow() < storeGrid->FixedRows()) SelectEveryStore(*storeGrid);
     });
 }
 
 bool CriteriaWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtMatType && event->type() == QEvent::MouseButtonDblClick) {
-        cmdSelectMatType_Click(QStringLiteral("fmVRM604_txtMatType_DblClick"));
+        pickMaterialType(QStringLiteral("fmVRM604_txtMatType_DblClick"));
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-bool CriteriaWindow::txtDate_Validate(DateBox* box, const QString& label) {
+bool CriteriaWindow::acceptDateBox(DateBox* box, const QString& label) {
     bool accepted = false;
     Guard(label, [&] {
         const QString typed = box->text().trimmed();
@@ -71,13 +71,13 @@ bool CriteriaWindow::txtDate_Validate(DateBox* box, const QString& label) {
     return accepted;
 }
 
-void CriteriaWindow::txtDate_DblClick(DateBox* box, const QString& label) {
+void CriteriaWindow::pickDateInto(DateBox* box, const QString& label) {
     Guard(label, [&] {
         if (const std::optional<QString> picked = dialogs().pickDate(m_site.dates)) box->setText(*picked);
     });
 }
 
-void CriteriaWindow::cmdSelectMatType_Click(const QString& label) {
+void CriteriaWindow::pickMaterialType(const QString& label) {
     Guard(label, [&] {
         const QStringList types = materialTypes(m_session.database());
         if (types.isEmpty()) {
@@ -89,16 +89,16 @@ void CriteriaWindow::cmdSelectMatType_Click(const QString& label) {
     });
 }
 
-void CriteriaWindow::cmdSelectStore_Click() {
+void CriteriaWindow::pickStores() {
     Guard(QStringLiteral("fmVRM604_cmdSelectStore_Click"), [&] {
         StoreSelectionWindow& window = storeSelectionWindow();
         window.setSession(m_session);
-        window.SelectStoreToGrid(*fgStore);
+        window.SelectStoreToGrid(*storeGrid);
     });
 }
 
 
-bool CriteriaWindow::DataCheck() {
+bool CriteriaWindow::checkCriteria() {
     bool result = false;
     Guard(QStringLiteral("DataCheck"), [&] {
         const QString problem = criteriaProblem(criteria(), m_site.dates);

@@ -42,7 +42,7 @@ std::pair<QDate, QDate> monthOf(const QDate& day) {
     return {first, first.addMonths(1).addDays(-1)};
 }
 
-void CriteriaWindow::Form_Load() {
+void CriteriaWindow::load() {
     if (m_loaded) return;
     m_loaded = true;
     Guard(QStringLiteral("Form_Load"), [&] {
@@ -59,15 +59,15 @@ void CriteriaWindow::Form_Load() {
         // Drawn before the slow steps of the set-up start.
         show();
         QApplication::processEvents();
-        InitForm();
+        setUpForm();
     });
 }
 
-void CriteriaWindow::InitForm() {
+void CriteriaWindow::setUpForm() {
     Guard(QStringLiteral("InitForm"), [&] {
         orderTableLacks = UpdateDB(m_site, m_session);
 
-        fvShiftMatRpt = readShiftMatRpt(m_session);
+        shiftMatRpt = readShiftMatRpt(m_session);
 
         // A box that changes here stores the same value again, as a click would.
         chkNoPrintQty0->setChecked(storedOption(m_site.programName, QStringLiteral("chkNoPrintQty0")));
@@ -75,8 +75,8 @@ void CriteriaWindow::InitForm() {
 
         lblHead[2]->setText(DBDateDisp(Now().date(), m_site.dates));
 
-        SetUpStoreGrid(*fgStore);
-        LoadStoreList(*fgStore, m_session);
+        SetUpStoreGrid(*storeGrid);
+        LoadStoreList(*storeGrid, m_session);
 
         tabPage->setCurrentIndex(0);
         const auto [first, last] = monthOf(Now().date());

@@ -55,12 +55,12 @@ ReportCriteria CriteriaWindow::criteria() const {
     c.dateBText = txtDateB->text();
     c.dateEText = txtDateE->text();
     c.matType = txtMatType->text();
-    for (int row = 1; row < fgStore->Rows(); ++row)
-        c.stores.append({fgStore->TextMatrix(row, 0), storeRowKind(fgStore->RowData(row)), fgStore->IsSelected(row)});
+    for (int row = 1; row < storeGrid->Rows(); ++row)
+        c.stores.append({storeGrid->TextMatrix(row, 0), storeRowKind(storeGrid->RowData(row)), storeGrid->IsSelected(row)});
     c.returnOnly = chkQueryReturnQty->isChecked();
     c.price2 = chkPriceP2->isChecked();
     c.skipZero = chkNoPrintQty0->isChecked();
-    c.shiftMatRpt = fvShiftMatRpt;
+    c.shiftMatRpt = shiftMatRpt;
     c.amountPicture = m_site.amountPicture;
     c.programName = m_site.programName;
     c.perCellStatements = perCellSetting(m_site.reportStatements);
@@ -81,7 +81,7 @@ void CriteriaWindow::runReport(Report report) {
         }
         showOnStatusLine(elaMsg, QStringLiteral("列印中...."));
         hourglass(true);
-        if (!DataCheck()) return;
+        if (!checkCriteria()) return;
         setEnabled(false);
         m_run = Run{};
         m_run.active = true;

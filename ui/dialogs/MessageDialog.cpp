@@ -74,29 +74,29 @@ MessageDialog::MessageDialog(QWidget* parent)
     elaMsg->setTextFormat(Qt::PlainText);
     elaList = panel(vsElastic2, QStringLiteral("elaList"));
     placeTwips(elaList, 90, 2940, 6015, 1590);
-    fgList = new Grid(elaList);
-    fgList->setObjectName(QStringLiteral("fgList"));
-    placeTwips(fgList, 120, 90, 5790, 1410);
+    storeGrid = new Grid(elaList);
+    storeGrid->setObjectName(QStringLiteral("fgList"));
+    placeTwips(storeGrid, 120, 90, 5790, 1410);
     elaSure = panel(this, QStringLiteral("elaSure"));
     cmdOK = button(elaSure, QStringLiteral("cmdOK"), QStringLiteral("確定"));
     placeTwips(cmdOK, 1320, 90, 1875, 615);
     cmdOK->setDefault(true);
     cmdCancel = button(elaSure, QStringLiteral("cmdCancel"), QStringLiteral("取消"));
     placeTwips(cmdCancel, 4080, 90, 1875, 615);
-    connect(cmdOK, &QPushButton::clicked, this, &MessageDialog::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &MessageDialog::cmdCancel_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &MessageDialog::confirm);
+    connect(cmdCancel, &QPushButton::clicked, this, &MessageDialog::cancel);
 
     m_heightTwips = kTallHeight;
     setFixedSize(twipsToPixels(kWidth), twipsToPixels(kTallHeight - kFrameHeight));
     layoutBands();
-    Form_Load();
+    load();
 }
 
-void MessageDialog::Form_Load() {
+void MessageDialog::load() {
     Guard(QStringLiteral("frmSure_Form_Load"), [&] {
         elaMsg->clear();
-        fgList->setRows(0);
-        fgList->setCols(0);
+        storeGrid->setRows(0);
+        storeGrid->setCols(0);
         elaList->hide();
     });
 }
@@ -140,7 +140,7 @@ void MessageDialog::prepare(const QString& pvMsg, const QString& pvTitle, const 
     elaMsg->setText(pvMsg);
     if (pRST) PickRST(*pRST);
     // The list keeps the rows of the last PickRST; an emptied grid shows none.
-    const bool listShown = fgList->Rows() > 0 && fgList->Cols() > 1;
+    const bool listShown = storeGrid->Rows() > 0 && storeGrid->Cols() > 1;
     elaList->setVisible(listShown);
     elaMsg->setAlignment(listShown ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignCenter);
     ela1->setVisible(!pvMsg.trimmed().isEmpty());
@@ -155,7 +155,7 @@ void MessageDialog::prepare(const QString& pvMsg, const QString& pvTitle, const 
     cmdCancel->move(twipsToPixels(places.cancelLeft), cmdCancel->y());
     cmdCancel->setVisible(places.cancelShown);
 
-    m_heightTwips = fgList->Rows() == 0 && shortSize ? kShortHeight : kTallHeight;
+    m_heightTwips = storeGrid->Rows() == 0 && shortSize ? kShortHeight : kTallHeight;
     setFixedSize(twipsToPixels(kWidth), twipsToPixels(m_heightTwips - kFrameHeight));
     layoutBands();  // a hidden window gets its resize event only when shown
 
@@ -168,34 +168,34 @@ void MessageDialog::prepare(const QString& pvMsg, const QString& pvTitle, const 
 
 void MessageDialog::PickRST(RecordSet& pRST) {
     Guard(QStringLiteral("frmSure_PickRST"), [&] {
-        fgList->setCols(1);
-        fgList->setRows(0);
+        storeGrid->setCols(1);
+        storeGrid->setRows(0);
         if (pRST.isEOF()) return;
         const int fields = pRST.fieldCount();
         for (int f = 0; f < fields; ++f) {
-            fgList->setRows(f + 1);
-            fgList->setTextMatrix(f, 0, pRST.fieldName(f));
+            storeGrid->setRows(f + 1);
+            storeGrid->setTextMatrix(f, 0, pRST.fieldName(f));
         }
-        fgList->setFixedCols(1);
+        storeGrid->setFixedCols(1);
         while (!pRST.isEOF()) {
-            const int col = fgList->Cols();
-            fgList->setCols(col + 1);
+            const int col = storeGrid->Cols();
+            storeGrid->setCols(col + 1);
             // Each record column gets the column setting 1 of the list: text from the left,
             // centred in the row's height.
-            fgList->setColAlignment(col, Qt::AlignLeft | Qt::AlignVCenter);
-            for (int f = 0; f < fields; ++f) fgList->setTextMatrix(f, col, fieldText(pRST.value(f)));
+            storeGrid->setColAlignment(col, Qt::AlignLeft | Qt::AlignVCenter);
+            for (int f = 0; f < fields; ++f) storeGrid->setTextMatrix(f, col, fieldText(pRST.value(f)));
             pRST.MoveNext();
         }
-        fgList->AutoSize(0, fgList->Cols() - 1);
+        storeGrid->AutoSize(0, storeGrid->Cols() - 1);
     });
 }
 
-void MessageDialog::cmdOK_Click() {
+void MessageDialog::confirm() {
     m_answer = true;
     hide();
 }
 
-void MessageDialog::cmdCancel_Click() {
+void MessageDialog::cancel() {
     m_answer = false;
     hide();
 }

@@ -54,8 +54,8 @@ public:
     // The window's height in twips, title bar and borders included, as the last showing set it.
     int HeightTwips() const { return m_heightTwips; }
 
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    void confirm();
+    void cancel();
 
     // How the prepared window is shown and waited for; exec() unless replaced. Tests put in
     // a step that presses a button from the running modal loop. Answers the step replaced.
@@ -66,7 +66,7 @@ public:
     QFrame* ela1 = nullptr;
     QLabel* elaMsg = nullptr;
     QFrame* elaList = nullptr;
-    Grid* fgList = nullptr;
+    Grid* storeGrid = nullptr;
     QFrame* elaSure = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
@@ -79,7 +79,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void Form_Load();
+    void load();
     void prepare(const QString& pvMsg, const QString& pvTitle, const QString& pvReturn, RecordSet* pRST,
                  const QString& okTitle, const QString& cancelTitle, bool shortSize);
     void layoutBands();

@@ -109,17 +109,17 @@ CalendarDialog::CalendarDialog(const DateFormat& dates, QWidget* parent)
     setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
 
     // The grid first, so that it is first in the tab order and has the keys when shown.
-    fgCal = new Grid(this);
-    fgCal->setObjectName(QStringLiteral("fgCal"));
-    placeTwips(fgCal, 30, 570, 6975, 4455);
-    fgCal->setCols(7);
-    fgCal->setRows(1 + kWeekRows);
-    fgCal->setHighlight(false);  // the current cell is marked instead of its week
-    for (int c = 0; c < 7; ++c) fgCal->setColAlignment(c, Qt::AlignCenter);
+    dayGrid = new Grid(this);
+    dayGrid->setObjectName(QStringLiteral("fgCal"));
+    placeTwips(dayGrid, 30, 570, 6975, 4455);
+    dayGrid->setCols(7);
+    dayGrid->setRows(1 + kWeekRows);
+    dayGrid->setHighlight(false);  // the current cell is marked instead of its week
+    for (int c = 0; c < 7; ++c) dayGrid->setColAlignment(c, Qt::AlignCenter);
     // The rows are sized to the grid; a five-week month keeps its empty sixth row out of view.
-    fgCal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    fgCal->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    fgCal->viewport()->installEventFilter(this);
+    dayGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dayGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dayGrid->viewport()->installEventFilter(this);
 
     imgPrev = arrowButton(this, QStringLiteral("imgPrev"), true);
     placeTwips(imgPrev, 60, 0, 600, 570);
@@ -137,17 +137,17 @@ CalendarDialog::CalendarDialog(const DateFormat& dates, QWidget* parent)
     cmdExit->setAutoDefault(false);
     cmdExit->setDefault(false);
 
-    connect(fgCal, &Grid::clicked, this, &CalendarDialog::fgCal_Click);
-    connect(fgCal, &Grid::keyPressed, this, &CalendarDialog::fgCal_KeyDown);
-    connect(fgCal, &Grid::rowColChanged, this, &CalendarDialog::markCurrentCell);
-    connect(imgNext, &QToolButton::clicked, this, &CalendarDialog::imgNext_Click);
-    connect(imgPrev, &QToolButton::clicked, this, &CalendarDialog::imgPrev_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &CalendarDialog::cmdExit_Click);
+    connect(dayGrid, &Grid::clicked, this, &CalendarDialog::dayClicked);
+    connect(dayGrid, &Grid::keyPressed, this, &CalendarDialog::dayKey);
+    connect(dayGrid, &Grid::rowColChanged, this, &CalendarDialog::markCurrentCell);
+    connect(imgNext, &QToolButton::clicked, this, &CalendarDialog::nextMonth);
+    connect(imgPrev, &QToolButton::clicked, this, &CalendarDialog::previousMonth);
+    connect(cmdExit, &QPushButton::clicked, this, &CalendarDialog::leave);
 
-    Form_Load();
+    load();
 }
 
-void CalendarDialog::Form_Load() { DoCalendar(Now().date()); }
+void CalendarDialog::load() { DoCalendar(Now().date()); }
 
 void CalendarDialog::setDates(const DateFormat& dates) {
     if (dates.calendar == m_dates.calendar && dates.separator == m_dates.separator) return;
@@ -163,7 +163,7 @@ bool CalendarDialog::PickDate(std::optional<QVariant> pvDate) {
             const std::optional<QDate> given = readDate(*pvDate);
             DoCalendar(given ? *given : Now().date());
         }
-        fgCal->setFocus();
+        dayGrid->setFocus();
         m_modalStep.run(*this);
         if (m_tag.isEmpty()) return;
         const std::optional<QDate> day = readDate(m_tag);
@@ -185,9 +185,9 @@ void CalendarDialog::DoCalendar(const QDate& date) {
         const int days = static_cast<int>(first.daysTo(first.addMonths(1)));
         const int firstWeekday = first.dayOfWeek() % 7;  // Sunday 0 to Saturday 6
 
-        fgCal->Clear();
-        for (int c = 0; c < 7; ++c) fgCal->setTextMatrix(0, c, kWeekdays[static_cast<size_t>(c)]);
-        fgCal->setRowBackColor(0, kHeaderBack);
+        dayGrid->Clear();
+        for (int c = 0; c < 7; ++c) dayGrid->setTextMatrix(0, c, kWeekdays[static_cast<size_t>(c)]);
+        dayGrid->setRowBackColor(0, kHeaderBack);
         m_month = first.toString(QStringLiteral("yyyy/MM"));
 
         int row = 1;
@@ -201,7 +201,7 @@ void CalendarDialog::DoCalendar(const QDate& date) {
             } else {
                 ++col;
             }
-            fgCal->setTextMatrix(row, col, dayText(d));
+            dayGrid->setTextMatrix(row, col, dayText(d));
             if (d == markedDay) {
                 markedRow = row;
                 markedCol = col;
@@ -213,24 +213,24 @@ void CalendarDialog::DoCalendar(const QDate& date) {
         // A month reaching into the sixth week shares the height in sixths; every other month
         // in fifths, even a February that fills exactly four weeks.
         const int weeks = row == kWeekRows ? 6 : 5;
-        const int colWidth = pixelsToTwips(fgCal->width()) / 7;
-        const int rowHeight = (pixelsToTwips(fgCal->height()) - fgCal->RowHeight(0)) / weeks;
-        for (int c = 0; c < 7; ++c) fgCal->setColWidth(c, colWidth);
-        for (int r = 1; r <= kWeekRows; ++r) fgCal->setRowHeight(r, rowHeight);
+        const int colWidth = pixelsToTwips(dayGrid->width()) / 7;
+        const int rowHeight = (pixelsToTwips(dayGrid->height()) - dayGrid->RowHeight(0)) / weeks;
+        for (int c = 0; c < 7; ++c) dayGrid->setColWidth(c, colWidth);
+        for (int r = 1; r <= kWeekRows; ++r) dayGrid->setRowHeight(r, rowHeight);
 
-        fgCal->setRow(markedRow);
-        fgCal->setCol(markedCol);
-        fgCal->setTopRow(0);
+        dayGrid->setRow(markedRow);
+        dayGrid->setCol(markedCol);
+        dayGrid->setTopRow(0);
         markCurrentCell();  // emptying the grid took the mark with the colours
     });
 }
 
-void CalendarDialog::fgCal_Click() {
+void CalendarDialog::dayClicked() {
     Guard(QStringLiteral("fgCal_Click"), [&] {
-        const int row = fgCal->Row();
-        const int col = fgCal->Col();
+        const int row = dayGrid->Row();
+        const int col = dayGrid->Col();
         if (row <= 0 || col < 0) return;  // the weekday header
-        const QString cell = fgCal->TextMatrix(row, col).trimmed();
+        const QString cell = dayGrid->TextMatrix(row, col).trimmed();
         if (cell.isEmpty()) return;  // a cell before the first or after the last day
         const QString picked = m_month + QLatin1Char('/') + QStringLiteral("%1").arg(cell.toInt(), 2, 10, QLatin1Char('0'));
         lblDate->setText(picked);
@@ -239,8 +239,8 @@ void CalendarDialog::fgCal_Click() {
     });
 }
 
-void CalendarDialog::fgCal_KeyDown(int key) {
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && fgCal->Row() > 0) fgCal_Click();
+void CalendarDialog::dayKey(int key) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && dayGrid->Row() > 0) dayClicked();
 }
 
 void CalendarDialog::stepMonth(int months, const QString& label) {
@@ -252,32 +252,32 @@ void CalendarDialog::stepMonth(int months, const QString& label) {
     });
 }
 
-void CalendarDialog::imgNext_Click() { stepMonth(1, QStringLiteral("imgNext_Click")); }
+void CalendarDialog::nextMonth() { stepMonth(1, QStringLiteral("imgNext_Click")); }
 
-void CalendarDialog::imgPrev_Click() { stepMonth(-1, QStringLiteral("imgPrev_Click")); }
+void CalendarDialog::previousMonth() { stepMonth(-1, QStringLiteral("imgPrev_Click")); }
 
-void CalendarDialog::cmdExit_Click() { hide(); }
+void CalendarDialog::leave() { hide(); }
 
-void CalendarDialog::reject() { cmdExit_Click(); }
+void CalendarDialog::reject() { leave(); }
 
 bool CalendarDialog::eventFilter(QObject* watched, QEvent* event) {
     // The month changes with the arrows, not by scrolling the grid.
-    if (watched == fgCal->viewport() && event->type() == QEvent::Wheel) return true;
+    if (watched == dayGrid->viewport() && event->type() == QEvent::Wheel) return true;
     return QDialog::eventFilter(watched, event);
 }
 
 void CalendarDialog::markCurrentCell() {
-    if (m_markedRow >= 0 && m_markedRow < fgCal->Rows() && m_markedCol >= 0 && m_markedCol < fgCal->Cols()) {
-        fgCal->setCellBackColor(m_markedRow, m_markedCol, QColor());
-        fgCal->setCellForeColor(m_markedRow, m_markedCol, QColor());
+    if (m_markedRow >= 0 && m_markedRow < dayGrid->Rows() && m_markedCol >= 0 && m_markedCol < dayGrid->Cols()) {
+        dayGrid->setCellBackColor(m_markedRow, m_markedCol, QColor());
+        dayGrid->setCellForeColor(m_markedRow, m_markedCol, QColor());
     }
     m_markedRow = -1;
     m_markedCol = -1;
-    const int row = fgCal->Row();
-    const int col = fgCal->Col();
+    const int row = dayGrid->Row();
+    const int col = dayGrid->Col();
     if (row <= 0 || col < 0) return;
-    fgCal->setCellBackColor(row, col, kCurrentBack);
-    fgCal->setCellForeColor(row, col, kCurrentFore);
+    dayGrid->setCellBackColor(row, col, kCurrentBack);
+    dayGrid->setCellForeColor(row, col, kCurrentFore);
     m_markedRow = row;
     m_markedCol = col;
 }

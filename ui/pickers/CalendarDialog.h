@@ -51,11 +51,11 @@ public:
     // The month drawn, as "YYYY/MM".
     QString MonthShown() const { return m_month; }
 
-    void fgCal_Click();
-    void fgCal_KeyDown(int key);
-    void imgNext_Click();
-    void imgPrev_Click();
-    void cmdExit_Click();
+    void dayClicked();
+    void dayKey(int key);
+    void nextMonth();
+    void previousMonth();
+    void leave();
 
     // How the window is shown and waited for; exec() unless replaced. Tests put in a step
     // that clicks from the running modal loop. Answers the step replaced.
@@ -67,7 +67,7 @@ public:
     QToolButton* imgNext = nullptr;
     QLabel* lblDate = nullptr;
     QPushButton* cmdExit = nullptr;
-    Grid* fgCal = nullptr;
+    Grid* dayGrid = nullptr;
 
 public Q_SLOTS:
     // Escape and the close box leave as the exit button does.
@@ -77,7 +77,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Form_Load();
+    void load();
     DateFormat m_dates;
     QDate m_shown;
     void stepMonth(int months, const QString& label);

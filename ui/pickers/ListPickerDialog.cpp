@@ -45,11 +45,11 @@ ListPickerDialog::ListPickerDialog(QWidget* parent)
     setFont(font);
     resize(twipsToPixels(kWidth), twipsToPixels(kHeight));
 
-    fgCode = new Grid(this);
-    fgCode->setObjectName(QStringLiteral("fgCode"));
-    placeTwips(fgCode, 30, 0, 4110, 6435);
-    fgCode->setCols(1);
-    fgCode->setRows(0);
+    itemGrid = new Grid(this);
+    itemGrid->setObjectName(QStringLiteral("fgCode"));
+    placeTwips(itemGrid, 30, 0, 4110, 6435);
+    itemGrid->setCols(1);
+    itemGrid->setRows(0);
 
     cmdCancel = new QPushButton(QStringLiteral("離開"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
@@ -64,18 +64,18 @@ ListPickerDialog::ListPickerDialog(QWidget* parent)
     cmdCancel->setAutoDefault(false);
     cmdCancel->setDefault(false);
 
-    connect(fgCode, &Grid::clicked, this, &ListPickerDialog::fgCode_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &ListPickerDialog::cmdCancel_Click);
+    connect(itemGrid, &Grid::clicked, this, &ListPickerDialog::itemClicked);
+    connect(cmdCancel, &QPushButton::clicked, this, &ListPickerDialog::cancel);
 
-    Form_Load();
+    load();
 }
 
-void ListPickerDialog::Form_Load() {
+void ListPickerDialog::load() {
     Guard(QStringLiteral("載入代碼輸入輔助視窗"), [&] {
         setWindowTitle(QStringLiteral("選取項目輔助視窗"));
         PlaceFormBottomRight(this);
         // The window sees the keys before its controls do.
-        fgCode->installEventFilter(this);
+        itemGrid->installEventFilter(this);
         cmdCancel->installEventFilter(this);
     });
 }
@@ -84,28 +84,28 @@ bool ListPickerDialog::PickItem(RecordSet& pRST, QString& pvItem) {
     bool result = false;
     Guard(QStringLiteral("DispCode"), [&] {
         m_picked = false;
-        fgCode->setRows(0);
+        itemGrid->setRows(0);
         {
-            RedrawOff off(fgCode);
+            RedrawOff off(itemGrid);
             for (; !pRST.isEOF(); pRST.MoveNext()) {
-                const int row = fgCode->Rows();
-                fgCode->setRows(row + 1);
-                fgCode->setTextMatrix(row, 0, fieldText(pRST.value(0)));
+                const int row = itemGrid->Rows();
+                itemGrid->setRows(row + 1);
+                itemGrid->setTextMatrix(row, 0, fieldText(pRST.value(0)));
             }
             // One column across the list; a text wider than that widens it.
-            const int scrollBar = fgCode->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, fgCode);
-            const int innerWidth = fgCode->width() - 2 * fgCode->frameWidth();
-            const int innerHeight = fgCode->height() - 2 * fgCode->frameWidth();
-            const bool scrolls = fgCode->Rows() * twipsToPixels(fgCode->DefaultRowHeight()) > innerHeight;
-            fgCode->AutoSize(0);
-            fgCode->setColWidth(0, std::max(fgCode->ColWidth(0), pixelsToTwips(innerWidth - (scrolls ? scrollBar : 0))));
+            const int scrollBar = itemGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, itemGrid);
+            const int innerWidth = itemGrid->width() - 2 * itemGrid->frameWidth();
+            const int innerHeight = itemGrid->height() - 2 * itemGrid->frameWidth();
+            const bool scrolls = itemGrid->Rows() * twipsToPixels(itemGrid->DefaultRowHeight()) > innerHeight;
+            itemGrid->AutoSize(0);
+            itemGrid->setColWidth(0, std::max(itemGrid->ColWidth(0), pixelsToTwips(innerWidth - (scrolls ? scrollBar : 0))));
         }
-        if (fgCode->Rows() == 0) return;
-        fgCode->setTopRow(0);
-        fgCode->setFocus();
+        if (itemGrid->Rows() == 0) return;
+        itemGrid->setTopRow(0);
+        itemGrid->setFocus();
         m_modalStep.run(*this);
         if (!m_picked) return;
-        pvItem = fgCode->TextMatrix(fgCode->Row(), 0);
+        pvItem = itemGrid->TextMatrix(itemGrid->Row(), 0);
         result = true;
     });
     return result;
@@ -119,27 +119,27 @@ bool ListPickerDialog::PickItem(const QStringList& items, QString& pvItem) {
     return PickItem(rs, pvItem);
 }
 
-void ListPickerDialog::fgCode_Click() {
+void ListPickerDialog::itemClicked() {
     Guard(QStringLiteral("fgCode_Click"), [&] {
-        if (fgCode->Row() < 0) return;
-        if (fgCode->MouseRow() < 0) return;  // below the last item, not on a row
+        if (itemGrid->Row() < 0) return;
+        if (itemGrid->MouseRow() < 0) return;  // below the last item, not on a row
         m_picked = true;
         hide();
     });
 }
 
-void ListPickerDialog::cmdCancel_Click() { hide(); }
+void ListPickerDialog::cancel() { hide(); }
 
-void ListPickerDialog::Form_KeyDown(int key) {
+void ListPickerDialog::handleKey(int key) {
     if (key == Qt::Key_Escape) hide();
 }
 
-void ListPickerDialog::reject() { cmdCancel_Click(); }
+void ListPickerDialog::reject() { cancel(); }
 
 bool ListPickerDialog::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == fgCode || watched == cmdCancel) && event->type() == QEvent::KeyPress) {
+    if ((watched == itemGrid || watched == cmdCancel) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        Form_KeyDown(key);
+        handleKey(key);
         if (key == Qt::Key_Escape) return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -33,17 +33,17 @@ public:
     // Whether the last showing ended with a click on an item.
     bool Picked() const { return m_picked; }
 
-    void fgCode_Click();
-    void cmdCancel_Click();
+    void itemClicked();
+    void cancel();
     // The window's own key handling, ahead of its controls: Escape leaves without a pick.
-    void Form_KeyDown(int key);
+    void handleKey(int key);
 
     // How the filled window is shown and waited for; exec() unless replaced. Tests put in a
     // step that clicks from the running modal loop. Answers the step replaced.
     using ModalStep = vrm::ModalStep<ListPickerDialog>::Step;
     ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }
 
-    Grid* fgCode = nullptr;
+    Grid* itemGrid = nullptr;
     QPushButton* cmdCancel = nullptr;
 
 public Q_SLOTS:
@@ -54,7 +54,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Form_Load();
+    void load();
 
     bool m_picked = false;
     vrm::ModalStep<ListPickerDialog> m_modalStep;

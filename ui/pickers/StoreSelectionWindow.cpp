@@ -47,15 +47,15 @@ StoreSelectionWindow::StoreSelectionWindow(QWidget* parent)
     // The list takes the window above the bar.
     elaList = named(new QFrame(this), QStringLiteral("elaList"));
     placeTwips(elaList, 0, 0, kWidth, kClientHeight - kBarHeight);
-    fgList = named(new Grid(elaList), QStringLiteral("fgList"));
-    placeTwips(fgList, 60, 150, 4290, 5565);
-    fgList->setCols(2);
-    fgList->setRows(1);
-    fgList->setFixedRows(1);
-    fgList->setFixedCols(0);
+    storeGrid = named(new Grid(elaList), QStringLiteral("fgList"));
+    placeTwips(storeGrid, 60, 150, 4290, 5565);
+    storeGrid->setCols(2);
+    storeGrid->setRows(1);
+    storeGrid->setFixedRows(1);
+    storeGrid->setFixedCols(0);
     // List-box mode so that the grid keeps a flag per row; which rows carry it is decided by
     // the window alone (see restoreChosen).
-    fgList->setSelectionMode(Grid::SelectionMode::ListBox);
+    storeGrid->setSelectionMode(Grid::SelectionMode::ListBox);
     m_chosen.assign(1, false);
 
     elaBar = named(new QFrame(this), QStringLiteral("elaBar"));
@@ -71,26 +71,26 @@ StoreSelectionWindow::StoreSelectionWindow(QWidget* parent)
     cmdOK->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
 
-    connect(fgList, &Grid::clicked, this, [this] {
+    connect(storeGrid, &Grid::clicked, this, [this] {
         // The grid also reports clicks on the header and below the last row, where the
         // current row did not move; only a click on a row is a click of the list.
-        if (fgList->MouseRow() >= fgList->FixedRows()) fgList_Click();
+        if (storeGrid->MouseRow() >= storeGrid->FixedRows()) storeClicked();
     });
-    connect(fgList, &Grid::selectionChanged, this, [this] {
+    connect(storeGrid, &Grid::selectionChanged, this, [this] {
         if (!m_syncing) restoreChosen();
     });
-    connect(chkSelectStoreAll, &QCheckBox::clicked, this, [this] { chkSelectStoreAll_Click(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(chkSelectStoreAll, &QCheckBox::clicked, this, [this] { allToggled(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cancel(); });
 }
 
-void StoreSelectionWindow::Form_Load() {
+void StoreSelectionWindow::load() {
     Guard(QStringLiteral("fmMenuDisp_Form_Load"), [&] {
         m_loaded = true;
-        fgList->setCols(2);
-        fgList->setOutlineBar(true);
-        fgList->setTextMatrix(0, 0, QStringLiteral("區域別"));
-        fgList->setTextMatrix(0, 1, QStringLiteral("店代號"));
+        storeGrid->setCols(2);
+        storeGrid->setOutlineBar(true);
+        storeGrid->setTextMatrix(0, 0, QStringLiteral("區域別"));
+        storeGrid->setTextMatrix(0, 1, QStringLiteral("店代號"));
         PlaceFormBottomRight(this);
         // Older sites have no StoreRight table; the probe's failure only says so.
         m_storeRight = false;
@@ -105,9 +105,9 @@ bool StoreSelectionWindow::SelectStoreToGrid(Grid& pGrid) {
         // cancelling keeps the caller's list
         if (!result) return;
         pGrid.setRows(pGrid.FixedRows());
-        for (int row = 1; row < fgList->Rows(); ++row)
+        for (int row = 1; row < storeGrid->Rows(); ++row)
             if (!isZoneRow(row) && IsChosen(row)) {
-                pGrid.AddItem(fgList->TextMatrix(row, 1));
+                pGrid.AddItem(storeGrid->TextMatrix(row, 1));
                 pGrid.setRowData(pGrid.Rows() - 1, storeRowData(StoreRowKind::Store));
             }
     });
@@ -117,12 +117,12 @@ bool StoreSelectionWindow::SelectStoreToGrid(Grid& pGrid) {
 bool StoreSelectionWindow::SelectStore() {
     bool result = false;
     Guard(QStringLiteral("SelectStore"), [&] {
-        if (!m_loaded) Form_Load();
+        if (!m_loaded) load();
         Tag = QStringLiteral("SelectStore");
         m_changed.clear();
         m_leftWithCancel = false;
         StoreDisp();
-        fgList->setHighlight(false);
+        storeGrid->setHighlight(false);
         m_modalStep.run(*this);
         if (m_leftWithCancel) return;
         result = m_changed == u"Y";
@@ -136,51 +136,51 @@ void StoreSelectionWindow::StoreDisp() {
         std::optional<StoreRightGroup> group;
         if (m_storeRight) group = StoreRightGroup{m_session.applicationID, m_session.groupID};
         for (const ZoneStores& zone : storesByZone(m_session.database(), group)) {
-            fgList->AddItem(zone.zone + u'\t');
-            const int node = fgList->Rows() - 1;
-            fgList->setIsSubtotal(node, true);
-            fgList->setRowData(node, storeRowData(StoreRowKind::Zone));
+            storeGrid->AddItem(zone.zone + u'\t');
+            const int node = storeGrid->Rows() - 1;
+            storeGrid->setIsSubtotal(node, true);
+            storeGrid->setRowData(node, storeRowData(StoreRowKind::Zone));
             for (const QString& store : zone.stores) {
-                fgList->AddItem(zone.zone + u'\t' + store);
-                fgList->setRowData(fgList->Rows() - 1, storeRowData(StoreRowKind::Store));
+                storeGrid->AddItem(zone.zone + u'\t' + store);
+                storeGrid->setRowData(storeGrid->Rows() - 1, storeRowData(StoreRowKind::Store));
             }
         }
-        fgList->AutoSize(0, fgList->Cols() - 1);
+        storeGrid->AutoSize(0, storeGrid->Cols() - 1);
     });
 }
 
-void StoreSelectionWindow::fgList_Click() {
+void StoreSelectionWindow::storeClicked() {
     Guard(QStringLiteral("fmMenuDisp_fgList_Click"), [&] {
-        const int r = fgList->Row();
+        const int r = storeGrid->Row();
         if (r < 1) return;
         if (isZoneRow(r)) {
-            fgList->setCollapsed(r, !fgList->IsCollapsed(r));
+            storeGrid->setCollapsed(r, !storeGrid->IsCollapsed(r));
             return;
         }
-        ZoneNo = fgList->TextMatrix(r, 0);
-        StoreID = fgList->TextMatrix(r, 1);
+        ZoneNo = storeGrid->TextMatrix(r, 0);
+        StoreID = storeGrid->TextMatrix(r, 1);
         setChosen(r, !IsChosen(r));
         m_changed = QStringLiteral("Y");
     });
 }
 
-void StoreSelectionWindow::chkSelectStoreAll_Click() {
+void StoreSelectionWindow::allToggled() {
     Guard(QStringLiteral("fmStoreDisp_chkSelectStoreAll_Click"), [&] {
         const bool ticked = chkSelectStoreAll->isChecked();
         m_changed = QStringLiteral("Y");
-        if (fgList->Rows() > 1) m_changed = ticked ? QStringLiteral("Y") : QStringLiteral("N");
-        for (int row = 1; row < fgList->Rows(); ++row)
+        if (storeGrid->Rows() > 1) m_changed = ticked ? QStringLiteral("Y") : QStringLiteral("N");
+        for (int row = 1; row < storeGrid->Rows(); ++row)
             if (!isZoneRow(row)) setChosen(row, ticked);
     });
 }
 
-void StoreSelectionWindow::cmdOK_Click() {
+void StoreSelectionWindow::confirm() {
     Guard(QStringLiteral("fmStoreDisp_cmdOK_Click"), [&] {
-        const int r = fgList->Row();
+        const int r = storeGrid->Row();
         if (r >= 1) {
             if (isZoneRow(r)) return;
-            ZoneNo = fgList->TextMatrix(r, 0);
-            StoreID = fgList->TextMatrix(r, 1);
+            ZoneNo = storeGrid->TextMatrix(r, 0);
+            StoreID = storeGrid->TextMatrix(r, 1);
             hide();
         } else if (chkSelectStoreAll->isChecked()) {
             hide();
@@ -188,7 +188,7 @@ void StoreSelectionWindow::cmdOK_Click() {
     });
 }
 
-void StoreSelectionWindow::cmdCancel_Click() {
+void StoreSelectionWindow::cancel() {
     m_leftWithCancel = true;
     hide();
 }
@@ -198,31 +198,31 @@ void StoreSelectionWindow::reject() {
     QDialog::reject();
 }
 
-bool StoreSelectionWindow::IsChosen(int row) const { return fgList->IsSelected(row); }
+bool StoreSelectionWindow::IsChosen(int row) const { return storeGrid->IsSelected(row); }
 
-bool StoreSelectionWindow::isZoneRow(int row) const { return storeRowKind(fgList->RowData(row)) == StoreRowKind::Zone; }
+bool StoreSelectionWindow::isZoneRow(int row) const { return storeRowKind(storeGrid->RowData(row)) == StoreRowKind::Zone; }
 
 void StoreSelectionWindow::setChosen(int row, bool chosen) {
-    fgList->setRowBackColor(row, chosen ? chosenColor() : fgList->BackColor());
-    if (m_chosen.size() < static_cast<size_t>(fgList->Rows())) m_chosen.resize(static_cast<size_t>(fgList->Rows()), false);
+    storeGrid->setRowBackColor(row, chosen ? chosenColor() : storeGrid->BackColor());
+    if (m_chosen.size() < static_cast<size_t>(storeGrid->Rows())) m_chosen.resize(static_cast<size_t>(storeGrid->Rows()), false);
     m_chosen[static_cast<size_t>(row)] = chosen;
     const QScopedValueRollback<bool> syncing(m_syncing, true);
-    fgList->setSelected(row, chosen);
+    storeGrid->setSelected(row, chosen);
 }
 
 // Puts the flags back as the window set them after a gesture of the grid changed them.
 void StoreSelectionWindow::restoreChosen() {
-    m_chosen.resize(static_cast<size_t>(fgList->Rows()), false);
+    m_chosen.resize(static_cast<size_t>(storeGrid->Rows()), false);
     const QScopedValueRollback<bool> syncing(m_syncing, true);
-    for (int row = fgList->FixedRows(); row < fgList->Rows(); ++row)
-        if (fgList->IsSelected(row) != m_chosen[static_cast<size_t>(row)])
-            fgList->setSelected(row, m_chosen[static_cast<size_t>(row)]);
+    for (int row = storeGrid->FixedRows(); row < storeGrid->Rows(); ++row)
+        if (storeGrid->IsSelected(row) != m_chosen[static_cast<size_t>(row)])
+            storeGrid->setSelected(row, m_chosen[static_cast<size_t>(row)]);
 }
 
 void StoreSelectionWindow::cutList() {
     m_chosen.assign(1, false);
     const QScopedValueRollback<bool> syncing(m_syncing, true);
-    fgList->setRows(1);
+    storeGrid->setRows(1);
 }
 
 StoreSelectionWindow& storeSelectionWindow() {

@@ -38,20 +38,20 @@ public:
     // Fills the list, shows the window modally and waits; true when it was confirmed (not left
     // with cmdCancel or the close box) after a store row was clicked or "all" was ticked.
     bool SelectStore();
-    // Fills fgList: each zone as an outline node, followed by the zone's stores that
+    // Fills storeGrid: each zone as an outline node, followed by the zone's stores that
     // StoreRight does not withhold from the session's group in its application system.
     void StoreDisp();
     // The window's load step, run once at the first SelectStore: list set-up, place on the
     // screen, and whether the table StoreRight exists.
-    void Form_Load();
+    void load();
 
     // The events.
-    void fgList_Click();
-    void chkSelectStoreAll_Click();
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    void storeClicked();
+    void allToggled();
+    void confirm();
+    void cancel();
 
-    // Whether the store row is chosen (its selected flag in fgList).
+    // Whether the store row is chosen (its selected flag in storeGrid).
     bool IsChosen(int row) const;
     // "Y" after a store row was clicked or "all" was ticked, "N" after "all" was cleared, ""
     // from the opening of the window until then.
@@ -75,7 +75,7 @@ public:
     QString Tag;
 
     QFrame* elaList = nullptr;
-    Grid* fgList = nullptr;
+    Grid* storeGrid = nullptr;
     QFrame* elaBar = nullptr;
     QCheckBox* chkSelectStoreAll = nullptr;
     QPushButton* cmdOK = nullptr;

@@ -137,33 +137,33 @@ PreviewWindow::PreviewWindow(QWidget* parent)
 
     elaMin = new QFrame(this);
     elaMin->setObjectName(QStringLiteral("elaMin"));
-    vspView = new PreviewView(m_sheet.vsp, elaMin);
-    connect(vspView, &PreviewView::refreshed, this, &PreviewWindow::showWhereAmI);
-    connect(vspView, &PreviewView::pageTurnWanted, this, &PreviewWindow::turnByWheel);
-    connect(vspView, &PreviewView::zoomWanted, this, &PreviewWindow::zoomBy);
+    pageView = new PreviewView(m_sheet.document, elaMin);
+    connect(pageView, &PreviewView::refreshed, this, &PreviewWindow::showWhereAmI);
+    connect(pageView, &PreviewView::pageTurnWanted, this, &PreviewWindow::turnByWheel);
+    connect(pageView, &PreviewView::zoomWanted, this, &PreviewWindow::zoomBy);
     for (QWidget* control : findChildren<QWidget*>())
         if (control->focusPolicy() != Qt::NoFocus) control->installEventFilter(this);
 
-    connect(cmdFirst, &QPushButton::clicked, this, &PreviewWindow::cmdFirst_Click);
-    connect(cmdPrevious, &QPushButton::clicked, this, &PreviewWindow::cmdPrevious_Click);
-    connect(cmdNext, &QPushButton::clicked, this, &PreviewWindow::cmdNext_Click);
-    connect(cmdLast, &QPushButton::clicked, this, &PreviewWindow::cmdLast_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &PreviewWindow::cmdExit_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &PreviewWindow::cmdPrint_Click);
-    connect(cmdPrintPage, &QPushButton::clicked, this, &PreviewWindow::cmdPrintPage_Click);
-    connect(cmdSetupPrinter, &QPushButton::clicked, this, &PreviewWindow::cmdSetupPrinter_Click);
-    connect(cmdSaveDoc, &QPushButton::clicked, this, &PreviewWindow::cmdSaveDoc_Click);
-    connect(cmdSaveXLS, &QPushButton::clicked, this, &PreviewWindow::cmdSaveXLS_Click);
+    connect(cmdFirst, &QPushButton::clicked, this, &PreviewWindow::showFirstPage);
+    connect(cmdPrevious, &QPushButton::clicked, this, &PreviewWindow::showPreviousPage);
+    connect(cmdNext, &QPushButton::clicked, this, &PreviewWindow::showNextPage);
+    connect(cmdLast, &QPushButton::clicked, this, &PreviewWindow::showLastPage);
+    connect(cmdExit, &QPushButton::clicked, this, &PreviewWindow::leave);
+    connect(cmdPrint, &QPushButton::clicked, this, &PreviewWindow::printAll);
+    connect(cmdPrintPage, &QPushButton::clicked, this, &PreviewWindow::printPage);
+    connect(cmdSetupPrinter, &QPushButton::clicked, this, &PreviewWindow::printOnChosenPrinter);
+    connect(cmdSaveDoc, &QPushButton::clicked, this, &PreviewWindow::saveAsCsv);
+    connect(cmdSaveXLS, &QPushButton::clicked, this, &PreviewWindow::saveAsXls);
 
     resize(twipsToPixels(10335), twipsToPixels(7500));
     layoutBands();
-    Form_Load();
+    load();
 }
 
 PreviewWindow::~PreviewWindow() {
     // The view paints the sheet's document: it goes before the sheet does.
-    delete vspView;
-    vspView = nullptr;
+    delete pageView;
+    pageView = nullptr;
 }
 
 QPrinter& PreviewWindow::printer() {
@@ -171,10 +171,10 @@ QPrinter& PreviewWindow::printer() {
     return *m_printer;
 }
 
-void PreviewWindow::Form_Load() {
+void PreviewWindow::load() {
     Guard(QStringLiteral("frmPrint_Form_Load"), [&] {
         setWindowTitle(QStringLiteral("報表預覽畫面"));
-        vspView->refresh();
+        pageView->refresh();
     });
 }
 
@@ -183,7 +183,7 @@ void PreviewWindow::showSheet() {
     m_savedNote.clear();
     cmdSaveDoc->setVisible(m_sheet.exportOffered());
     cmdSaveXLS->setVisible(m_sheet.exportOffered());
-    vspView->refresh();
+    pageView->refresh();
 }
 
 void PreviewWindow::placeOverScreen() {
@@ -205,7 +205,7 @@ void PreviewWindow::showPreview() {
     // Shown since its first page: now whole, and waited for until the user leaves it.
     endWriting();
     showWhereAmI();
-    vspView->refresh();
+    pageView->refresh();
     m_modalStep.run(*this);
     hide();
 }
@@ -246,7 +246,7 @@ bool PreviewWindow::followWriting(std::function<bool()> askToLeave) {
     if (m_writing) {
         if (writingLeft()) return true;
         wroteMore();
-    } else if (m_sheet.vsp.DocPageCount() > 1) {
+    } else if (m_sheet.document.DocPageCount() > 1) {
         showWhileWriting(std::move(askToLeave));
     }
     return false;
@@ -259,53 +259,53 @@ void PreviewWindow::abandonWriting() {
 }
 
 int PreviewWindow::readablePages() const {
-    const int pages = m_sheet.vsp.DocPageCount();
+    const int pages = m_sheet.document.DocPageCount();
     return m_writing ? std::max(0, pages - 1) : pages;
 }
 
-void PreviewWindow::vsFrame_Click() {
+void PreviewWindow::switchZoom() {
     SkipOnFailure([&] {
         // The bar's switch is between the fitted view and 80 %, whatever zoom the keys left.
-        if (m_sheet.vsp.DocZoomMode() != 0) m_sheet.vsp.setDocZoom(kPreviewPercent);
-        m_sheet.vsp.setDocZoomMode(m_sheet.vsp.DocZoomMode() != 0 ? 0 : 3);
-        vspView->refresh();
+        if (m_sheet.document.DocZoomMode() != 0) m_sheet.document.setDocZoom(kPreviewPercent);
+        m_sheet.document.setDocZoomMode(m_sheet.document.DocZoomMode() != 0 ? 0 : 3);
+        pageView->refresh();
     });
 }
 
 void PreviewWindow::showPage(int page) {
     const int pages = readablePages();
     if (pages < 1) return;
-    m_sheet.vsp.setDocPreviewPage(std::clamp(page, 1, pages));
-    vspView->refresh();
+    m_sheet.document.setDocPreviewPage(std::clamp(page, 1, pages));
+    pageView->refresh();
 }
 
 void PreviewWindow::turnByWheel(int direction) {
-    const int before = m_sheet.vsp.DocPreviewPage();
+    const int before = m_sheet.document.DocPreviewPage();
     if (direction > 0) {
-        cmdNext_Click();
-        if (m_sheet.vsp.DocPreviewPage() != before) vspView->showHead();
+        showNextPage();
+        if (m_sheet.document.DocPreviewPage() != before) pageView->showHead();
     } else {
-        cmdPrevious_Click();
-        if (m_sheet.vsp.DocPreviewPage() != before) vspView->showFoot();
+        showPreviousPage();
+        if (m_sheet.document.DocPreviewPage() != before) pageView->showFoot();
     }
 }
 
 void PreviewWindow::zoomBy(int steps, QPoint at) {
     // Like the bar's zoom switch, a zoom that fails changes nothing and says nothing.
     SkipOnFailure([&] {
-        const double now = vspView->percent();
+        const double now = pageView->percent();
         const double next = zoomStepFrom(now, steps);
         if (next == now) return;
-        m_sheet.vsp.setDocZoom(next);
-        m_sheet.vsp.setDocZoomMode(0);
-        vspView->refreshAround(at);
+        m_sheet.document.setDocZoom(next);
+        m_sheet.document.setDocZoomMode(0);
+        pageView->refreshAround(at);
     });
 }
 
 void PreviewWindow::zoomToFit() {
     SkipOnFailure([&] {
-        m_sheet.vsp.setDocZoomMode(3);
-        vspView->refresh();
+        m_sheet.document.setDocZoomMode(3);
+        pageView->refresh();
     });
 }
 
@@ -370,19 +370,19 @@ bool PreviewWindow::previewKey(const QKeyEvent& event) {
         break;
     }
     forgetTyped();
-    const QPoint middle = vspView->viewport()->rect().center();
+    const QPoint middle = pageView->viewport()->rect().center();
     switch (key) {
     case PreviewKey::FirstPage:
-        cmdFirst_Click();
+        showFirstPage();
         break;
     case PreviewKey::PreviousPage:
-        cmdPrevious_Click();
+        showPreviousPage();
         break;
     case PreviewKey::NextPage:
-        cmdNext_Click();
+        showNextPage();
         break;
     case PreviewKey::LastPage:
-        cmdLast_Click();
+        showLastPage();
         break;
     case PreviewKey::ZoomIn:
         zoomBy(1, middle);
@@ -403,13 +403,13 @@ bool PreviewWindow::previewKey(const QKeyEvent& event) {
 void PreviewWindow::showWhereAmI() {
     const int pages = readablePages();
     m_pagesOnBar = pages;
-    const int page = pages < 1 ? 0 : std::clamp(m_sheet.vsp.DocPreviewPage(), 1, pages);
+    const int page = pages < 1 ? 0 : std::clamp(m_sheet.document.DocPreviewPage(), 1, pages);
     // Counts with their thousands marked, as the program writes figures; a count still growing
     // ends in an ellipsis.
     const QLocale taiwan(QLocale::Chinese, QLocale::Taiwan);
     QString text = QStringLiteral("第 %1 / %2%3 頁  %4%")
                        .arg(taiwan.toString(page), taiwan.toString(pages), m_writing ? QStringLiteral("…") : QString())
-                       .arg(qRound(vspView->percent()));
+                       .arg(qRound(pageView->percent()));
     if (m_typing == Typing::Page) text += QStringLiteral("  跳至第 %1 頁").arg(m_typed);
     if (m_typing == Typing::Store) text += QStringLiteral("  跳至分店 %1_").arg(m_typed);
     if (!m_storeNotFound.isEmpty()) text += QStringLiteral("  找不到分店 %1").arg(m_storeNotFound);
@@ -417,59 +417,59 @@ void PreviewWindow::showWhereAmI() {
     vsFrame->setStatusText(text);
 }
 
-void PreviewWindow::cmdFirst_Click() {
+void PreviewWindow::showFirstPage() {
     resumable(QStringLiteral("cmdFirst_Click"), [&] { showPage(1); });
 }
 
-void PreviewWindow::cmdPrevious_Click() {
+void PreviewWindow::showPreviousPage() {
     resumable(QStringLiteral("cmdPrevious_Click"), [&] {
-        if (m_sheet.vsp.DocPreviewPage() != 1) showPage(m_sheet.vsp.DocPreviewPage() - 1);
+        if (m_sheet.document.DocPreviewPage() != 1) showPage(m_sheet.document.DocPreviewPage() - 1);
     });
 }
 
-void PreviewWindow::cmdNext_Click() {
+void PreviewWindow::showNextPage() {
     resumable(QStringLiteral("cmdNext_Click"), [&] {
-        if (m_sheet.vsp.DocPreviewPage() < readablePages()) showPage(m_sheet.vsp.DocPreviewPage() + 1);
+        if (m_sheet.document.DocPreviewPage() < readablePages()) showPage(m_sheet.document.DocPreviewPage() + 1);
     });
 }
 
-void PreviewWindow::cmdLast_Click() {
+void PreviewWindow::showLastPage() {
     resumable(QStringLiteral("cmdLast_Click"), [&] { showPage(readablePages()); });
 }
 
-void PreviewWindow::cmdPrint_Click() {
+void PreviewWindow::printAll() {
     const QString label = QStringLiteral("cmdPrint_Click");
     // A failed step answered No ends the handler with the button and pointer as they are.
     if (!resumable(label, [&] { cmdPrint->setEnabled(false); })) return;
     if (!resumable(label, [&] { setCursor(Qt::WaitCursor); })) return;
-    if (!resumable(label, [&] { DocPrint(m_sheet.vsp, printer()); })) return;
+    if (!resumable(label, [&] { DocPrint(m_sheet.document, printer()); })) return;
     if (!resumable(label, [&] { cmdPrint->setEnabled(true); })) return;
     resumable(label, [&] { unsetCursor(); });
 }
 
-void PreviewWindow::cmdPrintPage_Click() {
+void PreviewWindow::printPage() {
     Guard(QStringLiteral("cmdPrintPage_Click"), [&] {
-        const int page = m_sheet.vsp.DocPreviewPage();
-        DocPrint(m_sheet.vsp, printer(), page, page);
+        const int page = m_sheet.document.DocPreviewPage();
+        DocPrint(m_sheet.document, printer(), page, page);
     });
 }
 
-void PreviewWindow::cmdSetupPrinter_Click() {
+void PreviewWindow::printOnChosenPrinter() {
     Guard(QStringLiteral("cmdSetupPrinter_Click"), [&] {
-        if (m_sheet.vsp.DocPageCount() == 0) return;
+        if (m_sheet.document.DocPageCount() == 0) return;
         const std::optional<PrinterChoice> chosen = dialogs().choosePrinter(printerChoiceOf(printer()));
         if (!chosen) return;
         // The chosen printer becomes the preview's once it has printed: one that cannot print
         // is reported, and the printer that worked stays for the later prints.
         QPrinter candidate(QPrinter::HighResolution);
         applyPrinterChoice(candidate, *chosen);
-        DocPrint(m_sheet.vsp, candidate);
+        DocPrint(m_sheet.document, candidate);
         applyPrinterChoice(printer(), *chosen);
     });
 }
 
 QString PreviewWindow::proposedFileName() const {
-    return m_sheet.fvHeader.isEmpty() ? m_site.programName + QStringLiteral("報表輸出") : m_sheet.fvHeader;
+    return m_sheet.pageTitle.isEmpty() ? m_site.programName + QStringLiteral("報表輸出") : m_sheet.pageTitle;
 }
 
 void PreviewWindow::setSite(const Site& site) {
@@ -477,7 +477,7 @@ void PreviewWindow::setSite(const Site& site) {
     m_sheet.setSite(site);
 }
 
-void PreviewWindow::cmdSaveDoc_Click() {
+void PreviewWindow::saveAsCsv() {
     Guard(QStringLiteral("frmPrint_cmdSaveDoc_Click"), [&] {
         const std::optional<QString> chosen =
             dialogs().saveFileName(proposedFileName(), QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|"), saveDialogFolder(m_site.programName));
@@ -487,7 +487,7 @@ void PreviewWindow::cmdSaveDoc_Click() {
     });
 }
 
-void PreviewWindow::cmdSaveXLS_Click() {
+void PreviewWindow::saveAsXls() {
     Guard(QStringLiteral("frmPrint_cmdSaveXLS_Click"), [&] {
         // An export wider than a sheet is told before a name is asked for, as no workbook could
         // hold it; the button stays enabled so that a click always says why.
@@ -508,17 +508,17 @@ void PreviewWindow::saved(const QString& path) {
     showWhereAmI();
 }
 
-bool PreviewWindow::Save2XLS(const ReportSheet& source, const QString& psFileName) {
-    return vrm::Save2XLS(source, psFileName);
+bool PreviewWindow::writeXls(const ReportSheet& source, const QString& psFileName) {
+    return vrm::writeXls(source, psFileName);
 }
 
-bool PreviewWindow::Save2SampleXLS(const ReportSheet& source, const QString& psFileName) {
-    return vrm::Save2SampleXLS(source, psFileName);
+bool PreviewWindow::writeOntoTemplate(const ReportSheet& source, const QString& psFileName) {
+    return vrm::writeOntoTemplate(source, psFileName);
 }
 
 bool PreviewWindow::mayLeave() { return !m_writing || !m_askToLeave || m_askToLeave(); }
 
-void PreviewWindow::cmdExit_Click() {
+void PreviewWindow::leave() {
     if (mayLeave()) hide();
 }
 
@@ -538,7 +538,7 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == vsFrame && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && vsFrame->rect().contains(mouse->position().toPoint())) {
-            vsFrame_Click();
+            switchZoom();
             return true;
         }
     }
@@ -550,7 +550,7 @@ void PreviewWindow::layoutBands() {
     const int bar = twipsToPixels(kPrintBarHeight);
     vsFrame->setGeometry(0, 0, w, bar);
     elaMin->setGeometry(0, bar, w, std::max(0, height() - bar));
-    vspView->setGeometry(elaMin->rect());
+    pageView->setGeometry(elaMin->rect());
 }
 
 void PreviewWindow::resizeEvent(QResizeEvent* event) {

@@ -1,7 +1,7 @@
 #pragma once
 // The print-preview window. It holds the sheet the reports write to: every report lays out its
-// pages on the sheet's document `vsp`, mirrors each printed line into the sheet's export lines
-// as cells with AddFGRow, ends the document (which stamps the page header and footer on every
+// pages on the sheet's print document, mirrors each printed line into the sheet's export lines
+// as cells with addExportRow, ends the document (which stamps the page header and footer on every
 // page), and then the window shows the sheet modally: its pages, and its export when offered.
 
 #include "ui/preview/PreviewBar.h"
@@ -65,26 +65,26 @@ public:
 
     // A click on the free area of the button bar: switches between the percentage view and
     // the fitted view.
-    void vsFrame_Click();
+    void switchZoom();
     // Page buttons.
-    void cmdFirst_Click();
-    void cmdPrevious_Click();
-    void cmdNext_Click();
-    void cmdLast_Click();
-    void cmdExit_Click();
+    void showFirstPage();
+    void showPreviousPage();
+    void showNextPage();
+    void showLastPage();
+    void leave();
     // Printing buttons: every page on the current printer; only the page on screen; choose a
     // printer, then every page on it.
-    void cmdPrint_Click();
-    void cmdPrintPage_Click();
-    void cmdSetupPrinter_Click();
+    void printAll();
+    void printPage();
+    void printOnChosenPrinter();
     // Export buttons: the sheet's export lines as a CSV file, or as an Excel 97-2003 workbook,
     // under a name the user chooses (the report title proposed), in a dialog that starts in the
     // folder last saved to. After a save the bar says where the file went.
-    void cmdSaveDoc_Click();
-    void cmdSaveXLS_Click();
+    void saveAsCsv();
+    void saveAsXls();
     // The workbook writers of the export button, on any export and path.
-    bool Save2XLS(const ReportSheet& source, const QString& psFileName);
-    bool Save2SampleXLS(const ReportSheet& source, const QString& psFileName);
+    bool writeXls(const ReportSheet& source, const QString& psFileName);
+    bool writeOntoTemplate(const ReportSheet& source, const QString& psFileName);
 
     // The current printer of the preview, made at its first use (a preview that is only looked
     // at or saved loads nothing of the printing system); a printer chosen with cmdSetupPrinter
@@ -103,7 +103,7 @@ public:
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdExit = nullptr;
     QFrame* elaMin = nullptr;
-    PreviewView* vspView = nullptr;
+    PreviewView* pageView = nullptr;
 
 public Q_SLOTS:
     // Escape and the close box leave the preview like cmdExit.
@@ -117,7 +117,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Form_Load();
+    void load();
     // The report title, or the program's name followed by "報表輸出".
     QString proposedFileName() const;
     void layoutBands();
