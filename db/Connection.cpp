@@ -118,7 +118,7 @@ ConnectOutcome InitGCNT(const Site& site, Session& session) {
             // Which statements the program will speak is read from the provider: a wrong
             // provider for the engine shows here first.
             WriteLog(QStringLiteral("連線 ") + maskPasswords(session.connectionString) + QStringLiteral(" 資料庫類型 ") +
-                     session.dialect.dbType);
+                     dialectName(session.dialect.kind));
             outcome.connected = true;
             return;
         }

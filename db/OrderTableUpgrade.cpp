@@ -80,7 +80,7 @@ bool lacksColumn(const Site& site, const Session& session, const QString& column
     if (succeeds(connection, probe)) return false;
     const bool tableThere = succeeds(connection, QStringLiteral("Select * from matorder ") + QStringLiteral(" Where 1 <> 1 "));
     const bool added =
-        tableThere && addAndFill(connection, column, session.dialect.dbType == u"PG_SQL" ? alterPg : alterOther, fill);
+        tableThere && addAndFill(connection, column, session.dialect.kind == Dialect::PostgreSQL ? alterPg : alterOther, fill);
     // Noted outside the transaction, so that a failed note cannot undo the upgrade. A fill that
     // failed has said why under its own label and took its column back with it: like a failed
     // ALTER, it is noted as a column not added, which is what the database holds.

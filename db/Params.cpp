@@ -11,7 +11,7 @@ bool getParamValue(AdoConnection& connection, const DialectRow& dialect, const Q
     bool result = false;
     Guard(QStringLiteral("getParamValue"), [&] {
         QString sql = QStringLiteral("Select * ") + QStringLiteral(" from xxPARAM");
-        if (dialect.dbType == u"PG_SQL")
+        if (dialect.kind == Dialect::PostgreSQL)
             sql += QStringLiteral(" WHERE upper(ParamID) = ") + QuotStr(name.toUpper());
         else
             sql += QStringLiteral(" WHERE ParamID = ") + QuotStr(name);

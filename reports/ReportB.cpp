@@ -72,7 +72,7 @@ ReportOutcome writeReportB(ReportWriter& w) {
             total += row.amount;
         }
         w.skip(150);
-        w.sheet.document.setDocAlign(6);
+        w.sheet.document.setDocAlign(Align::Left);
         w.sheet.document.setDocFontSize(12);
         w.paragraph(QStringLiteral("總金額：") + w.amountText(total));
     }

@@ -64,14 +64,14 @@ void ReportWriter::beginStoreSection(const QString& store) { sheet.beginSection(
 void ReportWriter::heading(const std::optional<QString>& store, const QString& separator, double tableFontSize,
                            const QString& format, const QStringList& titles) {
     PrintDocument& document = sheet.document;
-    document.setDocAlign(6);
+    document.setDocAlign(Align::Left);
     document.setDocFontSize(12);
     if (store) paragraph(storeHeading(*store));
     paragraph(QStringLiteral("統計期間：") + criteria.dateBText + separator + criteria.dateEText);
     skip(200);
     document.setDocFontSize(tableFontSize);
     if (m_report == Report::D) document.setDocFontBold(true);
-    document.setDocAlign(7);
+    document.setDocAlign(Align::Centre);
     if (sheet.pagesWanted()) document.DocAddTableRow(format, titles, {}, std::nullopt, kYellow);
     sheet.addExportRow(titles);
 }

@@ -67,7 +67,6 @@ void ReportSheet::loadSheet() {
         document.setDocFontName(kBodyFont);
         document.setDocFontSize(10);
         document.setDocZoom(kPreviewPercent);
-        m_extras.value3 = 6000;
         document.setDocZoomMode(3);
     });
 }
@@ -76,12 +75,8 @@ void ReportSheet::ResetPage(std::optional<int> exportColumnCount) {
     Guard(
         QStringLiteral("frmPrint_ResetPage"),
         [&] {
-            m_extras.switchOne = false;
-            m_extras.switchTwo = true;
             document.setDocPreviewPage(1);
             document.setDocTableSep(QStringLiteral("#;"));
-            m_extras.value1 = 120;
-            m_extras.value2 = 70;
             document.setDocTableBorder(7);
             document.setDocMarginTop(1200);
             document.setDocMarginBottom(1000);
@@ -89,10 +84,8 @@ void ReportSheet::ResetPage(std::optional<int> exportColumnCount) {
             document.setDocFontSize(10);
             document.setDocFontBold(false);
             document.setDocZoom(kPreviewPercent);
-            m_extras.value3 = 6000;
-            m_extras.value4 = 3000;
             document.setDocZoomMode(3);
-            document.setDocAlign(6);
+            document.setDocAlign(Align::Left);
 
             const QString sep = document.DocTableSep();
             m_exportColumnSeparator = sep.at(0);
@@ -365,19 +358,19 @@ void ReportSheet::stampPage(PrintDocument& document, const PageHeader& h, int i,
     document.setDocFontSize(12);
     document.setDocFontBold(false);
     document.setDocCurY(400);
-    document.setDocAlign(1);
+    document.setDocAlign(Align::Centre);
     document.DocText(h.custName);
 
     document.setDocFontSize(15);
     document.setDocFontBold(true);
-    document.setDocAlign(7);
+    document.setDocAlign(Align::Centre);
     document.setDocCurY(700);
     document.setDocCurX(document.DocMarginLeft());
     document.DocText(h.header);
 
     document.setDocCurY(document.DocMarginTop() - 300);
     document.setDocFontSize(8);
-    document.setDocAlign(2);
+    document.setDocAlign(Align::Right);
     document.DocText(h.printTime);
     stampSections(document, h, i);
 
@@ -385,11 +378,11 @@ void ReportSheet::stampPage(PrintDocument& document, const PageHeader& h, int i,
     document.setDocCurY(document.DocPageHeight() - document.DocMarginBottom() + 150);
     document.setDocFontBold(true);
     document.setDocFontSize(8);
-    document.setDocAlign(6);
+    document.setDocAlign(Align::Left);
     document.DocText(QStringLiteral("程式編號:") + h.progId);
-    document.setDocAlign(7);
+    document.setDocAlign(Align::Centre);
     document.DocText(h.custName);
-    document.setDocAlign(8);
+    document.setDocAlign(Align::Right);
     // While the report is still being written the count is not known yet.
     document.DocText(QStringLiteral("頁次:") + QString::number(i) + u'/' + (pages > 0 ? QString::number(pages) : QStringLiteral("…")));
 
@@ -410,7 +403,7 @@ void ReportSheet::stampSections(PrintDocument& document, const PageHeader& h, in
     if (kLogoPlace.y() + h.logoSize.height() > y) x = std::max(x, kLogoPlace.x() + h.logoSize.width() + kLogoGap);
     document.setDocFontSize(8);
     document.setDocFontBold(true);
-    document.setDocAlign(0);
+    document.setDocAlign(Align::Left);
     document.setDocCurX(x);
     document.setDocCurY(y);
     document.DocText(headings.join(QStringLiteral("  ")));

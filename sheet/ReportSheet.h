@@ -116,17 +116,6 @@ public:
     PrintDocument document;
     QImage logo;
 
-    // Preview settings that this document engine has no use for
-    // (two switches and four numbers). ResetPage and the load still set them, in their
-    // places, so the values can be checked; nothing reads them.
-    struct ControlExtras {
-        bool switchOne = true;
-        bool switchTwo = true;
-        int value1 = 0, value2 = 0;  // 120, 70
-        int value3 = 0, value4 = 0;  // 6000, 3000
-    };
-    const ControlExtras& controlExtras() const { return m_extras; }
-
 private:
     // The load: the logo (the LogoFile picture when readable) and the document's first settings.
     void loadSheet();
@@ -166,7 +155,6 @@ private:
     bool m_exportOffered = false;
     QChar m_exportColumnSeparator = u'#';
     QChar m_exportRowSeparator = u';';
-    ControlExtras m_extras;
 };
 
 // Reads the export lines of a sheet in order, from a given row on, a large piece of the

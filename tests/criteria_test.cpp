@@ -237,7 +237,7 @@ TEST_F(Criteria, DoubleClickingADateBoxOpensTheCalendar) {
 
 TEST_F(Criteria, AltZAsksTheExitQuestion) {
     load();
-    script->answer(vbNo);
+    script->answer(MsgAnswer::No);
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     form->txtDateB->setFocus();

@@ -88,8 +88,8 @@ TEST_P(ClickOverABadDate, IsRefusedAndTheBoxKeepsTheFocusWithItsTextSelected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, ClickOverABadDate,
-    ::testing::Values(RefusedClick{"ReportA", [](CriteriaWindow& f) -> QWidget* { return f.cmdPrint1; }},
-                      RefusedClick{"ReportE", [](CriteriaWindow& f) -> QWidget* { return f.cmdPrint5; }},
+    ::testing::Values(RefusedClick{"ReportA", [](CriteriaWindow& f) -> QWidget* { return f.reportButton(Report::A); }},
+                      RefusedClick{"ReportE", [](CriteriaWindow& f) -> QWidget* { return f.reportButton(Report::E); }},
                       RefusedClick{"MaterialType", [](CriteriaWindow& f) -> QWidget* { return f.cmdSelectMatType; }},
                       RefusedClick{"MaterialTypeBox", [](CriteriaWindow& f) -> QWidget* { return f.txtMatType; }},
                       RefusedClick{"OtherDateBox", [](CriteriaWindow& f) -> QWidget* { return f.txtDateE; }},
@@ -107,7 +107,7 @@ TEST_F(DateBoxClicks, ADoubleClickOnTheMaterialTypeOverABadDateOpensNoPicker) {
 TEST_F(DateBoxClicks, TheExitButtonStillAsksOverABadDate) {
     open();
     typeBeginDate(QStringLiteral("2026/13/45"));
-    script->answer(vbNo);
+    script->answer(MsgAnswer::No);
     click(form->cmdExit);
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_EQ(script->boxes.first().text, QStringLiteral("確定要離開嗎?"));
@@ -116,7 +116,7 @@ TEST_F(DateBoxClicks, TheExitButtonStillAsksOverABadDate) {
 TEST_F(DateBoxClicks, AGoodDateTypedAsDigitsIsTakenAndTheClickGoesOn) {
     open();
     typeBeginDate(QStringLiteral("20260101"));
-    click(form->cmdPrint1);
+    click(form->reportButton(Report::A));
     EXPECT_EQ(form->txtDateB->text(), QStringLiteral("2026/01/01"));
     EXPECT_EQ(previews, 1);
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -146,7 +146,7 @@ TEST_F(RealMouse, AClickOnAReportButtonOverABadDateStartsNothing) {
     xdo({QStringLiteral("type"), QStringLiteral("2026/13/45")});
     ASSERT_EQ(form->txtDateB->text(), QStringLiteral("2026/13/45"));
 
-    clickAt(form->cmdPrint1);
+    clickAt(form->reportButton(Report::A));
     EXPECT_TRUE(form->txtDateB->hasFocus());
     EXPECT_EQ(form->txtDateB->selectedText(), QStringLiteral("2026/13/45"));
     EXPECT_EQ(status(), QStringLiteral("日期格式錯誤!!"));
@@ -160,7 +160,7 @@ TEST_F(RealMouse, AClickOnAReportButtonOverABadDateStartsNothing) {
 
     // A good date: the same click runs the report.
     xdo({QStringLiteral("type"), QStringLiteral("20260101")});
-    clickAt(form->cmdPrint1);
+    clickAt(form->reportButton(Report::A));
     EXPECT_EQ(form->txtDateB->text(), QStringLiteral("2026/01/01"));
     EXPECT_EQ(previews, 1);
 }
@@ -178,7 +178,7 @@ class DefaultPeriodOfACalendar : public DateBoxClicks, public ::testing::WithPar
 TEST_P(DefaultPeriodOfACalendar, StartsTheReport) {
     open(QByteArray("[PARAM]\nDefUserID=U001\nCalendar=") + GetParam().calendar + "\nDateSep=" + GetParam().dateSep + "\n");
     EXPECT_EQ(form->txtDateB->text(), QString::fromUtf8(GetParam().begin));
-    click(form->cmdPrint1);
+    click(form->reportButton(Report::A));
     EXPECT_EQ(previews, 1);
     EXPECT_TRUE(script->boxes.isEmpty()) << script->boxes.first().text.toStdString();
     EXPECT_EQ(previewWindow().sheet().exportRow(1).join(u'|'),

@@ -146,10 +146,10 @@ TEST_P(EnterOnTheMainWindow, PressesTheFocusedButtonAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, EnterOnTheMainWindow,
     ::testing::Values(
-        MainButtonCase{"ReportButton", [](CriteriaWindow& f) -> QWidget* { return f.cmdPrint1; }, Qt::Key_Return, 1, 0,
-                       [](CriteriaWindow& f) -> QWidget* { return f.cmdPrint1; }},
-        MainButtonCase{"ReportButtonKeypadEnter", [](CriteriaWindow& f) -> QWidget* { return f.cmdPrint5; }, Qt::Key_Enter, 1, 0,
-                       [](CriteriaWindow& f) -> QWidget* { return f.cmdPrint5; }},
+        MainButtonCase{"ReportButton", [](CriteriaWindow& f) -> QWidget* { return f.reportButton(Report::A); }, Qt::Key_Return, 1, 0,
+                       [](CriteriaWindow& f) -> QWidget* { return f.reportButton(Report::A); }},
+        MainButtonCase{"ReportButtonKeypadEnter", [](CriteriaWindow& f) -> QWidget* { return f.reportButton(Report::E); }, Qt::Key_Enter, 1, 0,
+                       [](CriteriaWindow& f) -> QWidget* { return f.reportButton(Report::E); }},
         MainButtonCase{"MaterialTypeButton", [](CriteriaWindow& f) -> QWidget* { return f.cmdSelectMatType; }, Qt::Key_Return,
                        0, 1, [](CriteriaWindow& f) -> QWidget* { return f.cmdSelectMatType; }},
         // A date box keeps its own Enter: it moves on.
@@ -171,11 +171,11 @@ struct DialogButtonCase {
     friend void PrintTo(const DialogButtonCase& c, std::ostream* os) { *os << c.name; }
 };
 
-QString answerText(int answer) {
+QString answerText(MsgAnswer answer) {
     switch (answer) {
-    case vbYes: return QStringLiteral("Yes");
-    case vbNo: return QStringLiteral("No");
-    default: return QString::number(answer);
+    case MsgAnswer::Yes: return QStringLiteral("Yes");
+    case MsgAnswer::No: return QStringLiteral("No");
+    default: return QString::number(int(answer));
     }
 }
 
@@ -298,11 +298,11 @@ TEST_F(Keys, TheMainWindowHasTheKeyboardAgainWhenADialogCloses) {
 
     ModalSeen box;
     onNextModal([](QWidget& modal) { key(&modal, Qt::Key_Escape); }, &box);
-    EXPECT_EQ(MsgBox(QStringLiteral("要嗎?"), MsgButtons::YesNo), vbNo);
+    EXPECT_EQ(MsgBox(QStringLiteral("要嗎?"), MsgButtons::YesNo), MsgAnswer::No);
     ASSERT_TRUE(box.shown);
     EXPECT_EQ(QApplication::activeWindow(), form.get());
     key(form.get(), Qt::Key_Tab);
-    EXPECT_TRUE(form->cmdPrintRptC->hasFocus());
+    EXPECT_TRUE(form->reportButton(Report::C)->hasFocus());
 }
 
 // ---- every store at once -------------------------------------------------------------------
@@ -450,18 +450,18 @@ TEST_F(RealKeys, KeysOpenAndCloseTheDialogsAndComeBackToTheMainWindow) {
     EXPECT_TRUE(mainWindowActive());
     EXPECT_TRUE(form->txtMatType->hasFocus());
     press("Tab");
-    EXPECT_TRUE(form->cmdPrintRptC->hasFocus());
+    EXPECT_TRUE(form->reportButton(Report::C)->hasFocus());
 
     // Report A with Enter on its button; its preview on screen, left with Esc.
     restorePreviewStep();
-    focus(form->cmdPrint1);
+    focus(form->reportButton(Report::A));
     ModalSeen previewed;
     whenModalHasTheKeyboard([] { press("Escape"); }, &previewed);
     press("Return");
     ASSERT_TRUE(previewed.shown);
     EXPECT_TRUE(previewed.closedByTheAction);
     EXPECT_TRUE(mainWindowActive());
-    EXPECT_TRUE(form->cmdPrint1->hasFocus());
+    EXPECT_TRUE(form->reportButton(Report::A)->hasFocus());
     press("Tab");
     EXPECT_TRUE(form->chkPriceP2->hasFocus());
     press("space");

@@ -70,7 +70,7 @@ TEST_F(MainWindow, AClickOnTheStatusLineEmptiesIt) {
 TEST_F(MainWindow, NoToTheExitQuestionKeepsTheWindowOpenWhetherAskedByButtonOrCloseBox) {
     CriteriaWindow form(settings, session);
     form.load();
-    script->answer(vbNo).answer(vbNo);
+    script->answer(MsgAnswer::No).answer(MsgAnswer::No);
     QTest::mouseClick(form.cmdExit, Qt::LeftButton);
     form.close();
     ASSERT_EQ(script->boxes.size(), 2);
@@ -84,7 +84,7 @@ TEST_F(MainWindow, NoToTheExitQuestionKeepsTheWindowOpenWhetherAskedByButtonOrCl
 TEST_F(MainWindow, YesToTheExitQuestionEndsTheProgram) {
     CriteriaWindow form(settings, session);
     form.load();
-    script->answer(vbYes);
+    script->answer(MsgAnswer::Yes);
     ScopedEndProgramCatcher catcher;
     EXPECT_THROW(form.leave(), ProgramEnded);
 }

@@ -230,7 +230,7 @@ TEST_F(PreviewWindowTest, ResetPageSetsTheDocumentDefaults) {
     document.setDocFontName(QStringLiteral("Tahoma"));
     document.setDocFontBold(true);
     document.setDocZoomMode(0);
-    document.setDocAlign(2);
+    document.setDocAlign(Align::Right);
     sheet.ResetPage(10);
 
     EXPECT_EQ(document.DocPreviewPage(), 1);
@@ -245,14 +245,7 @@ TEST_F(PreviewWindowTest, ResetPageSetsTheDocumentDefaults) {
     EXPECT_FALSE(document.DocFontBold());
     EXPECT_EQ(document.DocZoom(), 80);
     EXPECT_EQ(document.DocZoomMode(), 3);
-    EXPECT_EQ(document.DocAlign(), 6);
-    const ReportSheet::ControlExtras& extras = sheet.controlExtras();
-    EXPECT_FALSE(extras.switchOne);
-    EXPECT_TRUE(extras.switchTwo);
-    EXPECT_EQ(extras.value1, 120);
-    EXPECT_EQ(extras.value2, 70);
-    EXPECT_EQ(extras.value3, 6000);
-    EXPECT_EQ(extras.value4, 3000);
+    EXPECT_EQ(document.DocAlign(), Align::Left);
 }
 
 // --- Page header and footer ----------------------------------------------------------------
@@ -592,7 +585,7 @@ INSTANTIATE_TEST_SUITE_P(Printers, SetupPrinterRefused, ::testing::Values("", "æ
 TEST_F(PreviewWindowPrinting, AFailedPrintAnsweredYesGoesOnAndEnablesTheButton) {
     buildReport(2);
     printTo(out.filePath(QStringLiteral("missing/printed.pdf")));
-    script->answer(vbYes);
+    script->answer(MsgAnswer::Yes);
     QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("cmdPrint_Click"))) << script->boxes.at(0).text.toStdString();
@@ -604,7 +597,7 @@ TEST_F(PreviewWindowPrinting, AFailedPrintAnsweredYesGoesOnAndEnablesTheButton) 
 TEST_F(PreviewWindowPrinting, AFailedPrintAnsweredNoLeavesTheButtonDisabledAndTheHourglass) {
     buildReport(2);
     printTo(out.filePath(QStringLiteral("missing/printed.pdf")));
-    script->answer(vbNo);
+    script->answer(MsgAnswer::No);
     QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_FALSE(window->cmdPrint->isEnabled());
@@ -649,7 +642,7 @@ protected:
     // Clicks the button, the printer selection choosing `chosen`, and answers No where asked.
     void click(const QString& chosen) {
         script->printer(chosen);
-        script->answer(vbNo);
+        script->answer(MsgAnswer::No);
         QTest::mouseClick(window.get()->*GetParam().button, Qt::LeftButton);
     }
     // The box's message part (its fourth line, without the five blanks).

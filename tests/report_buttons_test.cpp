@@ -118,7 +118,7 @@ TEST(ReportButtonsOnAnOrderTableNotUpgraded, RefuseTheReportsThatNeedTheMissingC
     form.txtDateE->setText(QStringLiteral("2026/01/03"));
     for (int row = 1; row < form.storeGrid->Rows(); ++row) form.storeGrid->setSelected(row, true);
 
-    QTest::mouseClick(form.cmdPrint1, Qt::LeftButton);
+    QTest::mouseClick(form.reportButton(Report::A), Qt::LeftButton);
 
     ASSERT_EQ(script->boxes.size(), 3);
     EXPECT_EQ(script->boxes[2].text, QStringLiteral("MatOrder 缺少 MatPrice 欄位且無法新增, 無法列印此報表"));
@@ -127,7 +127,7 @@ TEST(ReportButtonsOnAnOrderTableNotUpgraded, RefuseTheReportsThatNeedTheMissingC
 
 TEST_F(ReportButtons, ReportAShowsItsPreviewWithTheFormDisabledAndClearsTheStatusAfter) {
     choose({QStringLiteral("S01")});
-    click(form->cmdPrint1);
+    click(form->reportButton(Report::A));
     ASSERT_TRUE(seen);
     EXPECT_FALSE(seen->formEnabled);
     EXPECT_FALSE(seen->hourglass);
@@ -145,13 +145,13 @@ TEST_F(ReportButtons, TheOptionsOfTheFormReachTheReport) {
     choose({QStringLiteral("S01")});
     form->chkNoPrintQty0->setChecked(true);
     form->chkPriceP2->setChecked(true);
-    click(form->cmdPrint2);
+    click(form->reportButton(Report::B));
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->lines.mid(3), (QStringList{QStringLiteral("麵粉|35|14|490"), QStringLiteral("總金額：490")}));
     form->chkNoPrintQty0->setChecked(false);
     form->chkQueryReturnQty->setChecked(true);
     form->txtMatType->setText(QStringLiteral("A"));
-    click(form->cmdPrint2);
+    click(form->reportButton(Report::B));
     EXPECT_EQ(seen->lines.mid(3), (QStringList{QStringLiteral("麵粉|35|0|0"), QStringLiteral("砂糖|12.50|0|0"),
                                                QStringLiteral("總金額：0")}));
 }
@@ -163,14 +163,14 @@ TEST_F(ReportButtons, AZoneRowIsNoStoreOfAnyReport) {
     ASSERT_GT(zone, 0);
     ASSERT_EQ(form->storeGrid->RowData(zone), storeRowData(StoreRowKind::Zone));
     choose({QStringLiteral("Z1"), QStringLiteral("S01")});
-    click(form->cmdPrintRptC);
+    click(form->reportButton(Report::C));
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->lines.first(), QStringLiteral("分店：S01"));
     EXPECT_FALSE(seen->lines.contains(QStringLiteral("分店：Z1")));
     seen.reset();
 
     choose({QStringLiteral("Z1")});
-    for (QPushButton* button : {form->cmdPrint1, form->cmdPrint2, form->cmdPrintRptC, form->cmdPrint4}) {
+    for (QPushButton* button : {form->reportButton(Report::A), form->reportButton(Report::B), form->reportButton(Report::C), form->reportButton(Report::D)}) {
         SCOPED_TRACE(button->objectName().toStdString());
         script->sures.clear();
         click(button);
@@ -185,7 +185,7 @@ TEST_F(ReportButtons, AZoneRowIsNoStoreOfAnyReport) {
 
 TEST_F(ReportButtons, ReportEShowsItsProgressOnTheStatusLine) {
     choose({QStringLiteral("S02")});
-    click(form->cmdPrint5);
+    click(form->reportButton(Report::E));
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->status, QStringLiteral("砂糖"));  // the last material worked on
     EXPECT_EQ(seen->lines.at(3), QStringLiteral("砂糖|13||8||8|100"));
@@ -196,7 +196,7 @@ TEST_F(ReportButtons, ReportsAToCPaintTheStoreTheyAreReadingOnTheStatusLine) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     choose({QStringLiteral("S01"), QStringLiteral("S02")});
-    for (QPushButton* button : {form->cmdPrint1, form->cmdPrint2, form->cmdPrintRptC}) {
+    for (QPushButton* button : {form->reportButton(Report::A), form->reportButton(Report::B), form->reportButton(Report::C)}) {
         SCOPED_TRACE(button->objectName().toStdString());
         PaintedCaptions painted(form->elaMsg);
         click(button);
@@ -213,7 +213,7 @@ TEST_F(ReportButtons, TheSiteChoosesTheStatementsTheFiguresComeFrom) {
     QString last;
     session.database().statementWatch = [&last](const QString& statement) { last = statement; };
     choose({QStringLiteral("S01")});
-    click(form->cmdPrint1);
+    click(form->reportButton(Report::A));
     EXPECT_TRUE(last.contains(QStringLiteral(" inner join "))) << last.toStdString();
     install.writeIni("[PARAM]\nDefUserID=U001\nReportStatements=PerCell\n");
     // A window of the site that chose so.
@@ -222,7 +222,7 @@ TEST_F(ReportButtons, TheSiteChoosesTheStatementsTheFiguresComeFrom) {
     form->txtDateB->setText(QStringLiteral("2026/01/01"));
     form->txtDateE->setText(QStringLiteral("2026/01/03"));
     choose({QStringLiteral("S01")});
-    click(form->cmdPrint1);
+    click(form->reportButton(Report::A));
     EXPECT_TRUE(last.contains(QStringLiteral("   And MatName = '砂糖'"))) << last.toStdString();
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->lines.at(3), QStringLiteral("麵粉|35|10||4|14|490"));
@@ -231,7 +231,7 @@ TEST_F(ReportButtons, TheSiteChoosesTheStatementsTheFiguresComeFrom) {
 TEST_F(ReportButtons, ATypeThatNoMaterialHasShowsNoPreviewAndSaysSo) {
     choose({QStringLiteral("S01")});
     form->txtMatType->setText(QStringLiteral("NOSUCH"));
-    for (QPushButton* button : {form->cmdPrint1, form->cmdPrint2, form->cmdPrintRptC, form->cmdPrint4, form->cmdPrint5}) {
+    for (QPushButton* button : {form->reportButton(Report::A), form->reportButton(Report::B), form->reportButton(Report::C), form->reportButton(Report::D), form->reportButton(Report::E)}) {
         SCOPED_TRACE(button->objectName().toStdString());
         click(button);
         EXPECT_FALSE(seen);
@@ -260,9 +260,9 @@ TEST_F(ReportButtons, ACriteriaStopLeavesItsMessageExceptInReportC) {
         form->txtDateE->setText(QStringLiteral("2026/01/03"));
         if (c.name != "NoStore") choose({QStringLiteral("S01")});
         c.set(*form);
-        click(form->cmdPrint1);
+        click(form->reportButton(Report::A));
         EXPECT_EQ(status(), c.message);
-        click(form->cmdPrintRptC);
+        click(form->reportButton(Report::C));
         EXPECT_EQ(status(), QString());
         EXPECT_FALSE(seen);
         expectFormBack();
@@ -273,10 +273,10 @@ TEST_F(ReportButtons, ADatabaseFailureIsLoggedUnderTheReportsLabelAndShowsNoPrev
     choose({QStringLiteral("S01")});
     session.database().execute(QStringLiteral("drop table matorder"));
     const std::vector<std::pair<QPushButton*, QString>> cases{
-        {form->cmdPrint1, QStringLiteral("fmVRM604_cmdPrint1_Click")},
-        {form->cmdPrint2, QStringLiteral("fmVRM604_cmdPrint2_Click")},
-        {form->cmdPrintRptC, QStringLiteral("fmVRM604_cmdPrintRptC_Click")},
-        {form->cmdPrint4, QStringLiteral("fmVRM604_cmdPrint4_Click")},
+        {form->reportButton(Report::A), QStringLiteral("fmVRM604_cmdPrint1_Click")},
+        {form->reportButton(Report::B), QStringLiteral("fmVRM604_cmdPrint2_Click")},
+        {form->reportButton(Report::C), QStringLiteral("fmVRM604_cmdPrintRptC_Click")},
+        {form->reportButton(Report::D), QStringLiteral("fmVRM604_cmdPrint4_Click")},
     };
     for (const auto& [button, label] : cases) {
         SCOPED_TRACE(label.toStdString());

@@ -114,7 +114,7 @@ protected:
     }
 
     // The same report through the window: the button, then "存檔CSV" in the preview.
-    QByteArray windowCsv(QPushButton* CriteriaWindow::*button, const QStringList& stores, int* pages) {
+    QByteArray windowCsv(Report report, const QStringList& stores, int* pages) {
         const Session session = openSession(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
         CriteriaWindow form(settings, session);
         form.load();
@@ -130,7 +130,7 @@ protected:
             *pages = w.sheet().document.DocPageCount();
             QTest::mouseClick(w.cmdSaveDoc, Qt::LeftButton);
         });
-        QTest::mouseClick(form.*button, Qt::LeftButton);
+        QTest::mouseClick(form.reportButton(report), Qt::LeftButton);
         previewWindow().setModalStep(previous);
         return readAll(path);
     }
@@ -138,20 +138,20 @@ protected:
 
 struct SameCase {
     const char* letter;
-    QPushButton* CriteriaWindow::*button;
+    Report report;
     QStringList stores;
 };
 
 TEST_F(ReportCommandTest, EachReportWritesTheWindowsExportAndAPdfOfItsPages) {
-    const std::vector<SameCase> cases{{"A", &CriteriaWindow::cmdPrint1, {QStringLiteral("S01"), QStringLiteral("S02")}},
-                                      {"B", &CriteriaWindow::cmdPrint2, {QStringLiteral("S02")}},
-                                      {"C", &CriteriaWindow::cmdPrintRptC, {QStringLiteral("Z1"), QStringLiteral("S01"), QStringLiteral("S02")}},
-                                      {"D", &CriteriaWindow::cmdPrint4, {QStringLiteral("Z1"), QStringLiteral("S01"), QStringLiteral("S02")}},
-                                      {"E", &CriteriaWindow::cmdPrint5, {QStringLiteral("S01")}}};
+    const std::vector<SameCase> cases{{"A", Report::A, {QStringLiteral("S01"), QStringLiteral("S02")}},
+                                      {"B", Report::B, {QStringLiteral("S02")}},
+                                      {"C", Report::C, {QStringLiteral("Z1"), QStringLiteral("S01"), QStringLiteral("S02")}},
+                                      {"D", Report::D, {QStringLiteral("Z1"), QStringLiteral("S01"), QStringLiteral("S02")}},
+                                      {"E", Report::E, {QStringLiteral("S01")}}};
     for (const SameCase& c : cases) {
         SCOPED_TRACE(c.letter);
         int pages = 0;
-        const QByteArray expected = windowCsv(c.button, c.stores, &pages);
+        const QByteArray expected = windowCsv(c.report, c.stores, &pages);
         ASSERT_FALSE(expected.isEmpty());
         const QString csv = out.filePath(QStringLiteral("%1.csv").arg(QString::fromLatin1(c.letter)));
         const QString pdf = out.filePath(QStringLiteral("%1.pdf").arg(QString::fromLatin1(c.letter)));

@@ -69,7 +69,7 @@ TEST_F(StartUpSequence, HandsDownTheSiteAndTheSessionTheMenuLeft) {
     EXPECT_EQ(session.userID, QStringLiteral("U001"));
     EXPECT_EQ(session.groupID, QStringLiteral("G01"));
     EXPECT_EQ(session.applicationID, QStringLiteral("QX"));
-    EXPECT_EQ(session.dialect.dbType, QStringLiteral("SQL_DB"));
+    EXPECT_EQ(session.dialect.kind, Dialect::Other);
     EXPECT_TRUE(session.connectionString.contains(site.mainDatabase()));
     ASSERT_TRUE(session.connection);
     EXPECT_FALSE(session.database().execute(QStringLiteral("select count(*) as n from store")).isEOF());

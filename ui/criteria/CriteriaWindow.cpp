@@ -130,14 +130,14 @@ void CriteriaWindow::buildCriteriaPage() {
     txtMatType = placed(new QLineEdit(page), 1740, 1110, 1800, 465);
     txtMatType->setAlignment(Qt::AlignCenter);
     txtMatType->setFont(big);
-    cmdPrintRptC = button(QStringLiteral("分店每日進貨金額表(C)"), 4260, 1530, 2745, 795, kLightYellow);
-    cmdPrint4 = button(QStringLiteral("列印-依日期彙總(D)"), 1560, 2760, 2280, 795, kPaleGreen);
-    cmdPrint1 = button(QStringLiteral("列印-依日期(A)"), 4920, 2760, 2040, 795, kPaleGreen);
+    m_reportButtons[size_t(Report::C)] = button(QStringLiteral("分店每日進貨金額表(C)"), 4260, 1530, 2745, 795, kLightYellow);
+    m_reportButtons[size_t(Report::D)] = button(QStringLiteral("列印-依日期彙總(D)"), 1560, 2760, 2280, 795, kPaleGreen);
+    m_reportButtons[size_t(Report::A)] = button(QStringLiteral("列印-依日期(A)"), 4920, 2760, 2040, 795, kPaleGreen);
     chkPriceP2 = check(QStringLiteral("單價小數點2位"), 420, 3780, 3195, 525);
-    cmdPrint2 = button(QStringLiteral("列印-依物料(B)"), 4890, 4020, 2040, 795, kPaleGreen);
+    m_reportButtons[size_t(Report::B)] = button(QStringLiteral("列印-依物料(B)"), 4890, 4020, 2040, 795, kPaleGreen);
     chkNoPrintQty0 = check(QStringLiteral("進貨數量為0時,不用列印"), 420, 4170, 3495, 525);
     chkQueryReturnQty = check(QStringLiteral("只統計退貨數量"), 390, 4680, 3495, 525);
-    cmdPrint5 = button(QStringLiteral("總倉進貨統計表(E)"), 390, 5430, 2040, 795, kPaleGreen);
+    m_reportButtons[size_t(Report::E)] = button(QStringLiteral("總倉進貨統計表(E)"), 390, 5430, 2040, 795, kPaleGreen);
 
     storeGrid = placed(new Grid(page), 7530, 120, 3945, 6210);
     storeGrid->setObjectName(QStringLiteral("fgStore"));
@@ -149,8 +149,19 @@ void CriteriaWindow::buildCriteriaPage() {
     Frame4->hide();
 
     // Tab order as the page is laid out.
-    QWidget* order[] = {txtDateB, txtDateE, cmdSelectMatType, txtMatType, cmdPrintRptC, cmdPrint4, cmdPrint1,
-                        chkPriceP2, cmdPrint2, chkNoPrintQty0, chkQueryReturnQty, cmdPrint5, storeGrid};
+    QWidget* order[] = {txtDateB,
+                        txtDateE,
+                        cmdSelectMatType,
+                        txtMatType,
+                        reportButton(Report::C),
+                        reportButton(Report::D),
+                        reportButton(Report::A),
+                        chkPriceP2,
+                        reportButton(Report::B),
+                        chkNoPrintQty0,
+                        chkQueryReturnQty,
+                        reportButton(Report::E),
+                        storeGrid};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -178,9 +189,9 @@ void CriteriaWindow::buildStatusBand() {
 
 void CriteriaWindow::leave() {
     SkipOnFailure([&] { elaMsg->setCaption(QString()); });
-    int answer = vbNo;
+    MsgAnswer answer = MsgAnswer::No;
     SkipOnFailure([&] { answer = MsgBox(QStringLiteral("確定要離開嗎?"), MsgButtons::YesNo, MsgIcon::Information); });
-    if (answer == vbYes) EndProgram();
+    if (answer == MsgAnswer::Yes) EndProgram();
 }
 
 void CriteriaWindow::closeEvent(QCloseEvent* event) {

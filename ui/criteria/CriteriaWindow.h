@@ -46,6 +46,8 @@ public:
     bool checkCriteria();
     // The criteria as the controls and the store grid hold them now.
     ReportCriteria criteria() const;
+    // The button that runs the report.
+    QPushButton* reportButton(Report report) const { return m_reportButtons.at(size_t(report)); }
     // A report button: the run from the status message "列印中...." and the criteria check to
     // the preview, and the form enabled again afterwards, whatever happened, with the focus
     // where it was. A report that needs a column the order table lacks is refused with a box
@@ -81,14 +83,9 @@ public:
     DateBox* txtDateE = nullptr;
     QPushButton* cmdSelectMatType = nullptr;
     QLineEdit* txtMatType = nullptr;
-    QPushButton* cmdPrintRptC = nullptr;
-    QPushButton* cmdPrint4 = nullptr;
-    QPushButton* cmdPrint1 = nullptr;
     QCheckBox* chkPriceP2 = nullptr;
-    QPushButton* cmdPrint2 = nullptr;
     QCheckBox* chkNoPrintQty0 = nullptr;
     QCheckBox* chkQueryReturnQty = nullptr;
-    QPushButton* cmdPrint5 = nullptr;
     Grid* storeGrid = nullptr;
     QGroupBox* Frame4 = nullptr;
     QPushButton* cmdSelectStore = nullptr;
@@ -130,6 +127,7 @@ private:
     bool followPreview(PreviewWindow& preview);
     void letEventsRun();
 
+    std::array<QPushButton*, 5> m_reportButtons{};  // by Report
     const Site m_site;
     const Session m_session;
     QFrame* m_headerBand = nullptr;

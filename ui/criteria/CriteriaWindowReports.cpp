@@ -43,11 +43,8 @@ void hourglass(bool on) {
 }  // namespace
 
 void CriteriaWindow::connectReports() {
-    connect(cmdPrint1, &QPushButton::clicked, this, [this] { runReport(Report::A); });
-    connect(cmdPrint2, &QPushButton::clicked, this, [this] { runReport(Report::B); });
-    connect(cmdPrintRptC, &QPushButton::clicked, this, [this] { runReport(Report::C); });
-    connect(cmdPrint4, &QPushButton::clicked, this, [this] { runReport(Report::D); });
-    connect(cmdPrint5, &QPushButton::clicked, this, [this] { runReport(Report::E); });
+    for (const Report report : {Report::A, Report::B, Report::C, Report::D, Report::E})
+        connect(reportButton(report), &QPushButton::clicked, this, [this, report] { runReport(report); });
 }
 
 ReportCriteria CriteriaWindow::criteria() const {
@@ -143,11 +140,11 @@ bool CriteriaWindow::askToStopRun() {
     m_run.asking = true;
     // The question is read and answered with the normal pointer; the hourglass comes back after.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
-    int answer = vbNo;
+    MsgAnswer answer = MsgAnswer::No;
     SkipOnFailure([&] { answer = MsgBox(QStringLiteral("要停止產生報表嗎?"), MsgButtons::YesNo, MsgIcon::Question); });
     QApplication::restoreOverrideCursor();
     m_run.asking = false;
-    m_run.stopWanted = answer == vbYes;
+    m_run.stopWanted = answer == MsgAnswer::Yes;
     return m_run.stopWanted;
 }
 

@@ -30,7 +30,7 @@ QMessageBox::Icon iconOf(MsgIcon icon) {
 
 }  // namespace
 
-int QtDialogs::messageBox(const MessageBoxRequest& request) {
+MsgAnswer QtDialogs::messageBox(const MessageBoxRequest& request) {
     QMessageBox box(iconOf(request.icon), request.title, request.text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     if (request.buttons == MsgButtons::YesNo) {
@@ -40,10 +40,10 @@ int QtDialogs::messageBox(const MessageBoxRequest& request) {
         box.setStandardButtons(QMessageBox::Ok);
     }
     switch (box.exec()) {
-    case QMessageBox::Yes: return vbYes;
-    case QMessageBox::No: return vbNo;
-    case QMessageBox::Ok: return vbOK;
-    default: return request.buttons == MsgButtons::YesNo ? vbNo : vbOK;
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    case QMessageBox::Ok: return MsgAnswer::OK;
+    default: return request.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::OK;
     }
 }
 

@@ -8,7 +8,7 @@ namespace vrm {
 
 class QtDialogs : public Dialogs {
 public:
-    int messageBox(const MessageBoxRequest& request) override;
+    MsgAnswer messageBox(const MessageBoxRequest& request) override;
     bool sureMessage(const SureMessage& message) override;
     std::optional<QString> pickItem(const QStringList& items) override;
     std::optional<QString> pickDate(const DateFormat& dates) override;

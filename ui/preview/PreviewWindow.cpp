@@ -84,11 +84,11 @@ bool resumable(const QString& label, Step&& step) {
     } catch (const ProgramEnded&) {
         throw;
     } catch (const Failure& f) {
-        return WriteErrRet(label, f) == vbYes;
+        return WriteErrRet(label, f) == MsgAnswer::Yes;
     } catch (const std::exception& e) {
-        return WriteErrRet(label, failureOf(e)) == vbYes;
+        return WriteErrRet(label, failureOf(e)) == MsgAnswer::Yes;
     } catch (...) {
-        return WriteErrRet(label, Failure(ErrCode::Internal)) == vbYes;
+        return WriteErrRet(label, Failure(ErrCode::Internal)) == MsgAnswer::Yes;
     }
 }
 
