@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/AppLabels.h"
 
 #include "platform/widgets/WindowPlacement.h"
 #include "core/EndProgram.h"
@@ -29,7 +30,7 @@ std::unique_ptr<CriteriaWindow> StartUpSequence(const QString& programFolder, co
     case StartUpResult::Failed: return nullptr;
     }
     std::unique_ptr<CriteriaWindow> form;
-    Guard(QStringLiteral("sub_Main"), [&] {
+    Guard(kStartUpLabel, [&] {
         auto shown = std::make_unique<CriteriaWindow>(outcome.site, outcome.session);
         hideRefusedButtons(shown.get(), outcome.rights);
         shown->load();

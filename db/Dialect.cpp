@@ -1,4 +1,5 @@
 #include "db/Dialect.h"
+#include "db/DbLabels.h"
 
 #include "db/Connection.h"
 #include "db/Dates.h"
@@ -54,7 +55,7 @@ QString dialectName(Dialect dialect) {
 
 DialectRow connectionDialect(AdoConnection& connection) {
     DialectRow row;
-    Guard(QStringLiteral("basADODB_SetDBType"), [&] {
+    Guard(kDialectLabel, [&] {
         if (!connection.isOpen()) throw Failure(ErrCode::ConnectionFailed, QStringLiteral("連線尚未開啟。"));
         row = dialectFor(connection.provider(), connection.connectionString);
     });
@@ -85,7 +86,7 @@ QChar* writeQuotStr(QChar* out, QStringView text) {
 
 QString QuotDate(const QVariant& value, const DialectRow& dialect) {
     QString result;
-    Guard(QStringLiteral("QuotDate"), [&] {
+    Guard(kDateLiteralLabel, [&] {
         const std::optional<DateReading> at = readDateTime(value);
         if (!at) {
             result = QStringLiteral("NULL");

@@ -1,4 +1,5 @@
 #include "sheet/ReportSheet.h"
+#include "sheet/SheetLabels.h"
 
 #include "platform/base/DateText.h"
 #include "platform/base/RegularFile.h"
@@ -57,7 +58,7 @@ void ReportSheet::loadLogo() {
 }
 
 void ReportSheet::loadSheet() {
-    Guard(QStringLiteral("frmPrint_Form_Load"), [&] {
+    Guard(kSheetLoadLabel, [&] {
         loadLogo();
         document.setDocPreviewPage(1);
         document.setDocTableSep(QStringLiteral("#;"));
@@ -73,7 +74,7 @@ void ReportSheet::loadSheet() {
 
 void ReportSheet::ResetPage(std::optional<int> exportColumnCount) {
     Guard(
-        QStringLiteral("frmPrint_ResetPage"),
+        kResetPageLabel,
         [&] {
             document.setDocPreviewPage(1);
             document.setDocTableSep(QStringLiteral("#;"));
@@ -108,7 +109,7 @@ std::span<const QString> cellsOf(const QStringList& cells) { return {cells.const
 }  // namespace
 
 void ReportSheet::addExportLine(const QString& pvLine) {
-    Guard(QStringLiteral("frmPrint_AddFGLine"), [&] {
+    Guard(kExportLineLabel, [&] {
         const QString sep = document.DocTableSep();
         m_exportColumnSeparator = sep.at(0);
         m_exportRowSeparator = sep.at(1);
@@ -120,11 +121,11 @@ void ReportSheet::addExportLine(const QString& pvLine) {
 }
 
 void ReportSheet::addExportRow(const QStringList& texts, const QStringList& figures) {
-    Guard(QStringLiteral("frmPrint_AddFGLine"), [&] { addLine(cellsOf(texts), cellsOf(figures)); });
+    Guard(kExportLineLabel, [&] { addLine(cellsOf(texts), cellsOf(figures)); });
 }
 
 void ReportSheet::addExportTableRow(const QString& label, const QStringList& figures) {
-    Guard(QStringLiteral("frmPrint_AddFGLine"), [&] { addLine({&label, 1}, cellsOf(figures)); });
+    Guard(kExportLineLabel, [&] { addLine({&label, 1}, cellsOf(figures)); });
 }
 
 void ReportSheet::beginSection(const QString& heading, const QString& key) {
@@ -330,7 +331,7 @@ void ReportSheet::stampWhileWriting() {
 // Once the document ends, its pages are stamped with the page header and footer as they are
 // read (painted, printed, written), now that the page count is known.
 void ReportSheet::setPageStamp(QDateTime printedAt) {
-    Guard(QStringLiteral("frmPrint_vsp_EndDoc"), [&] {
+    Guard(kEndDocumentLabel, [&] {
         auto header = std::make_shared<PageHeader>();
         header->custName = m_customerName;
         header->header = pageTitle;
@@ -346,7 +347,7 @@ void ReportSheet::setPageStamp(QDateTime printedAt) {
                 if (section.lastPage == 0) section.lastPage = document.DocPageCount();
         }
         document.setPageStamp([header](PrintDocument& page, int number, int count) {
-            Guard(QStringLiteral("frmPrint_vsp_EndDoc"), [&] { stampPage(page, *header, number, count); });
+            Guard(kEndDocumentLabel, [&] { stampPage(page, *header, number, count); });
         });
     });
 }

@@ -1,4 +1,5 @@
 #include "sheet/XlsExport.h"
+#include "sheet/SheetLabels.h"
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
@@ -57,7 +58,7 @@ bool writeThrough(const QString& connectionString, const QString& openFailure, c
         return false;
     }
     workbook->statementWatch = watch;
-    const bool written = Guard(QStringLiteral("frmVSPBlank_Save2XLS"), [&] {
+    const bool written = Guard(kWorkbookLabel, [&] {
         statements(*workbook);
         workbook->close();
     });

@@ -43,7 +43,7 @@ CalendarDialog::ModalStep during(std::function<void(CalendarDialog&)> act, Modal
             run->shownModally = dlg.isVisible() && dlg.isModal();
             act(dlg);
             run->openAfterAction = dlg.isVisible();
-            if (dlg.isVisible()) QTest::mouseClick(dlg.cmdExit, Qt::LeftButton);
+            if (dlg.isVisible()) QTest::mouseClick(dlg.exitButton, Qt::LeftButton);
         });
         dlg.exec();
     };
@@ -92,17 +92,17 @@ TEST_F(Calendar, HasItsControlsInTheirPlaces) {
     EXPECT_FALSE(dlg.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(dlg.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(dlg.palette().color(QPalette::Window), QColor(0, 0, 255));
-    EXPECT_EQ(dlg.cmdExit->text(), QStringLiteral("離開"));
+    EXPECT_EQ(dlg.exitButton->text(), QStringLiteral("離開"));
 
-    EXPECT_EQ(dlg.Label1->font().family(), QStringLiteral("Tahoma"));
-    EXPECT_EQ(dlg.Label1->font().pointSize(), 18);
-    EXPECT_TRUE(dlg.Label1->font().bold());
-    EXPECT_EQ(dlg.Label1->palette().color(QPalette::WindowText), QColor(255, 255, 0));
-    EXPECT_EQ(dlg.Label1->alignment(), Qt::AlignCenter);
-    EXPECT_EQ(dlg.lblDate->font().family(), QStringLiteral("Tahoma"));
-    EXPECT_EQ(dlg.lblDate->font().pointSize(), 12);
-    EXPECT_EQ(dlg.lblDate->palette().color(QPalette::WindowText), QColor(255, 0, 255));
-    EXPECT_EQ(dlg.lblDate->palette().color(QPalette::Window), QColor(128, 255, 255));
+    EXPECT_EQ(dlg.monthTitle->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(dlg.monthTitle->font().pointSize(), 18);
+    EXPECT_TRUE(dlg.monthTitle->font().bold());
+    EXPECT_EQ(dlg.monthTitle->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_EQ(dlg.monthTitle->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(dlg.dateLabel->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(dlg.dateLabel->font().pointSize(), 12);
+    EXPECT_EQ(dlg.dateLabel->palette().color(QPalette::WindowText), QColor(255, 0, 255));
+    EXPECT_EQ(dlg.dateLabel->palette().color(QPalette::Window), QColor(128, 255, 255));
 }
 
 TEST_F(Calendar, OpensOnTodayWithTheWeekdaysSundayFirst) {
@@ -118,8 +118,8 @@ TEST_F(Calendar, OpensOnTodayWithTheWeekdaysSundayFirst) {
         EXPECT_EQ(g.ColAlignment(col), Qt::AlignCenter);
     }
     EXPECT_EQ(dlg.MonthShown(), QStringLiteral("2024/05"));
-    EXPECT_EQ(dlg.lblDate->text(), QStringLiteral("2024/05/20"));
-    EXPECT_EQ(dlg.Label1->text(), QStringLiteral("2024年 5月"));
+    EXPECT_EQ(dlg.dateLabel->text(), QStringLiteral("2024/05/20"));
+    EXPECT_EQ(dlg.monthTitle->text(), QStringLiteral("2024年 5月"));
     EXPECT_EQ(currentCellText(dlg), QStringLiteral(" 20"));
     EXPECT_TRUE(dlg.Tag().isEmpty());
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -141,7 +141,7 @@ class MonthGrid : public Calendar, public ::testing::WithParamInterface<MonthCas
 TEST_P(MonthGrid, PlacesTheDaysAndSizesTheWeekRows) {
     const MonthCase& c = GetParam();
     CalendarDialog dlg{format};
-    dlg.DoCalendar(c.date);
+    dlg.fillMonth(c.date);
     const Grid& g = *dlg.dayGrid;
 
     EXPECT_EQ(g.TextMatrix(c.firstDay.y(), c.firstDay.x()), QStringLiteral(" 1"));
@@ -159,7 +159,7 @@ TEST_P(MonthGrid, PlacesTheDaysAndSizesTheWeekRows) {
     for (int row = 1; row <= 6; ++row) EXPECT_EQ(g.RowHeight(row), weekRow) << row;
 
     EXPECT_EQ(dlg.MonthShown(), c.date.toString(QStringLiteral("yyyy/MM")));
-    EXPECT_EQ(dlg.lblDate->text(), c.date.toString(QStringLiteral("yyyy/MM/dd")));
+    EXPECT_EQ(dlg.dateLabel->text(), c.date.toString(QStringLiteral("yyyy/MM/dd")));
     EXPECT_EQ(currentCellText(dlg), QLatin1Char(' ') + QString::number(c.date.day()));
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -180,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Calendar, ADrawnMonthLeavesNothingOfTheMonthBefore) {
     CalendarDialog dlg{format};
-    dlg.DoCalendar(QDate(2025, 3, 31));  // six weeks
-    dlg.DoCalendar(QDate(2026, 2, 1));   // four weeks
+    dlg.fillMonth(QDate(2025, 3, 31));  // six weeks
+    dlg.fillMonth(QDate(2026, 2, 1));   // four weeks
     for (int row = 5; row <= 6; ++row)
         for (int col = 0; col < 7; ++col) EXPECT_EQ(dlg.dayGrid->TextMatrix(row, col), QString());
     EXPECT_EQ(currentCellText(dlg), QStringLiteral(" 1"));
@@ -203,8 +203,8 @@ TEST_P(MonthTitle, CountsTheYearFrom1912WhenTheFormatStartsWithC) {
     const TitleCase& c = GetParam();
     EXPECT_EQ(calendarTitle(c.date, c.calendar), c.title);
     CalendarDialog dlg{DateFormat{c.calendar, QStringLiteral("/")}};
-    dlg.DoCalendar(c.date);
-    EXPECT_EQ(dlg.Label1->text(), c.title);
+    dlg.fillMonth(c.date);
+    EXPECT_EQ(dlg.monthTitle->text(), c.title);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,7 +223,7 @@ struct StepCase {
     std::string name;
     QDate from;
     bool forward;
-    QString shown;  // lblDate afterwards
+    QString shown;  // dateLabel afterwards
     QString month;
     friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -237,8 +237,8 @@ TEST_P(MonthStep, KeepsTheDayOrTakesTheMonthsLastDay) {
     QString shown, month, current;
     dlg.setModalStep(during(
         [&](CalendarDialog& d) {
-            QTest::mouseClick(c.forward ? d.imgNext : d.imgPrev, Qt::LeftButton);
-            shown = d.lblDate->text();
+            QTest::mouseClick(c.forward ? d.nextMonthButton : d.previousMonthButton, Qt::LeftButton);
+            shown = d.dateLabel->text();
             month = d.MonthShown();
             current = currentCellText(d);
         },
@@ -285,7 +285,7 @@ TEST_P(PickedDay, IsHandedBackInDisplayForm) {
     EXPECT_FALSE(run.openAfterAction);
     EXPECT_EQ(dlg.DATEPICKED, c.picked);
     EXPECT_EQ(dlg.Tag(), QStringLiteral("2024/03/15"));
-    EXPECT_EQ(dlg.lblDate->text(), QStringLiteral("2024/03/15"));
+    EXPECT_EQ(dlg.dateLabel->text(), QStringLiteral("2024/03/15"));
     EXPECT_FALSE(dlg.isVisible());
 }
 
@@ -317,7 +317,7 @@ TEST_P(LeftWithoutAPick, AnswersFalseAndKeepsTheLastPick) {
     EXPECT_EQ(run.openAfterAction, c.openAfterAction);
     EXPECT_TRUE(dlg.Tag().isEmpty());
     EXPECT_EQ(dlg.DATEPICKED, QStringLiteral("2024/01/02"));
-    EXPECT_EQ(dlg.lblDate->text(), QStringLiteral("2024/03/15"));
+    EXPECT_EQ(dlg.dateLabel->text(), QStringLiteral("2024/03/15"));
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
     Calendar, LeftWithoutAPick,
     ::testing::Values(
         NoPickCase{"Escape", [](CalendarDialog& d) { QTest::keyClick(d.dayGrid, Qt::Key_Escape); }, false},
-        NoPickCase{"ExitButton", [](CalendarDialog& d) { QTest::mouseClick(d.cmdExit, Qt::LeftButton); }, false},
+        NoPickCase{"ExitButton", [](CalendarDialog& d) { QTest::mouseClick(d.exitButton, Qt::LeftButton); }, false},
         NoPickCase{"CloseBox", [](CalendarDialog& d) { d.close(); }, false},
         // The weekday header, and the cells before the 1st (a Friday) and after the 31st (a
         // Sunday in the sixth week).
@@ -391,10 +391,10 @@ class OpenedWithADate : public Calendar, public ::testing::WithParamInterface<Op
 
 TEST_P(OpenedWithADate, TurnsToItOrToToday) {
     CalendarDialog dlg{format};
-    dlg.DoCalendar(QDate(2023, 7, 4));
+    dlg.fillMonth(QDate(2023, 7, 4));
     ModalRun run;
     QString shown;
-    dlg.setModalStep(during([&](CalendarDialog& d) { shown = d.lblDate->text(); }, &run));
+    dlg.setModalStep(during([&](CalendarDialog& d) { shown = d.dateLabel->text(); }, &run));
     EXPECT_FALSE(dlg.PickDate(GetParam().date));
     EXPECT_EQ(shown, GetParam().shown);
 }
@@ -419,8 +419,8 @@ TEST_F(Calendar, ReopenedWithoutADateItShowsThePickedMonth) {
     dlg.setModalStep(during(
         [&](CalendarDialog& d) {
             month = d.MonthShown();
-            shown = d.lblDate->text();
-            title = d.Label1->text();
+            shown = d.dateLabel->text();
+            title = d.monthTitle->text();
             current = currentCellText(d);
         },
         &second));
@@ -443,8 +443,8 @@ TEST_F(Calendar, AStepAfterAPickStartsFromThePickedDay) {
     QString shown;
     dlg.setModalStep(during(
         [&](CalendarDialog& d) {
-            QTest::mouseClick(d.imgNext, Qt::LeftButton);
-            shown = d.lblDate->text();
+            QTest::mouseClick(d.nextMonthButton, Qt::LeftButton);
+            shown = d.dateLabel->text();
         },
         &second));
     EXPECT_FALSE(dlg.PickDate());
@@ -461,7 +461,7 @@ TEST_F(Calendar, TheSeamPicksWithTheOneCalendar) {
     ModalRun run;
     const CalendarDialog::ModalStep previous = dlg.setModalStep(during(
         [](CalendarDialog& d) {
-            d.DoCalendar(QDate(2024, 8, 1));
+            d.fillMonth(QDate(2024, 8, 1));
             clickDay(d, 9);
         },
         &run));

@@ -77,8 +77,8 @@ protected:
         replacePreviewStep([this](PreviewWindow&) { ++previews; });
         openMainWindow();
         activate(form.get());
-        form->txtDateB->setText(QStringLiteral("2026/01/01"));
-        form->txtDateE->setText(QStringLiteral("2026/01/03"));
+        form->fromDate->setText(QStringLiteral("2026/01/01"));
+        form->toDate->setText(QStringLiteral("2026/01/03"));
     }
 
     static void activate(QWidget* window) {
@@ -150,13 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
                        [](CriteriaWindow& f) -> QWidget* { return f.reportButton(Report::A); }},
         MainButtonCase{"ReportButtonKeypadEnter", [](CriteriaWindow& f) -> QWidget* { return f.reportButton(Report::E); }, Qt::Key_Enter, 1, 0,
                        [](CriteriaWindow& f) -> QWidget* { return f.reportButton(Report::E); }},
-        MainButtonCase{"MaterialTypeButton", [](CriteriaWindow& f) -> QWidget* { return f.cmdSelectMatType; }, Qt::Key_Return,
-                       0, 1, [](CriteriaWindow& f) -> QWidget* { return f.cmdSelectMatType; }},
+        MainButtonCase{"MaterialTypeButton", [](CriteriaWindow& f) -> QWidget* { return f.materialTypeButton; }, Qt::Key_Return,
+                       0, 1, [](CriteriaWindow& f) -> QWidget* { return f.materialTypeButton; }},
         // A date box keeps its own Enter: it moves on.
-        MainButtonCase{"DateBoxMovesOn", [](CriteriaWindow& f) -> QWidget* { return f.txtDateB; }, Qt::Key_Return, 0, 0,
-                       [](CriteriaWindow& f) -> QWidget* { return f.txtDateE; }},
-        MainButtonCase{"MaterialTypeBox", [](CriteriaWindow& f) -> QWidget* { return f.txtMatType; }, Qt::Key_Return, 0, 0,
-                       [](CriteriaWindow& f) -> QWidget* { return f.txtMatType; }}),
+        MainButtonCase{"DateBoxMovesOn", [](CriteriaWindow& f) -> QWidget* { return f.fromDate; }, Qt::Key_Return, 0, 0,
+                       [](CriteriaWindow& f) -> QWidget* { return f.toDate; }},
+        MainButtonCase{"MaterialTypeBox", [](CriteriaWindow& f) -> QWidget* { return f.materialType; }, Qt::Key_Return, 0, 0,
+                       [](CriteriaWindow& f) -> QWidget* { return f.materialType; }}),
     [](const ::testing::TestParamInfo<MainButtonCase>& info) { return info.param.name; });
 
 // ---- Enter on a focused button of the windows the main window opens ------------------------
@@ -215,15 +215,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The material picker's 離開: left without a pick, which means all types.
         DialogButtonCase{"ListPickerLeave",
                          [](CriteriaWindow& f) {
-                             f.txtMatType->setText(QStringLiteral("A"));
+                             f.materialType->setText(QStringLiteral("A"));
                              f.pickMaterialType();
-                             return f.txtMatType->text();
+                             return f.materialType->text();
                          },
                          "cmdCancel", Qt::Key_Return, QString()},
         DialogButtonCase{"CalendarLeave",
                          [](CriteriaWindow& f) {
-                             f.pickDateInto(f.txtDateB, QStringLiteral("fmVRM604_txtDateB_DblClick"));
-                             return f.txtDateB->text();
+                             f.pickDateInto(f.fromDate, QStringLiteral("fmVRM604_txtDateB_DblClick"));
+                             return f.fromDate->text();
                          },
                          "cmdExit", Qt::Key_Enter, QStringLiteral("2026/01/01")},
         DialogButtonCase{"StoreSelectionCancel",
@@ -264,7 +264,7 @@ TEST_F(Keys, EnterInThePreviewPressesTheFocusedButtonUnlessAPageNumberWasTyped) 
         w.show();
         activate(&w);
         seen.pages = w.sheet().document.DocPageCount();
-        w.cmdNext->setFocus(Qt::TabFocusReason);
+        w.nextPageButton->setFocus(Qt::TabFocusReason);
         key(&w, Qt::Key_Return);
         seen.pageAfterEnter = w.sheet().document.DocPreviewPage();
         key(&w, Qt::Key_1);
@@ -285,16 +285,16 @@ TEST_F(Keys, EnterInThePreviewPressesTheFocusedButtonUnlessAPageNumberWasTyped) 
 // active again, its button has the focus, and the next key (Tab) moves on from there.
 TEST_F(Keys, TheMainWindowHasTheKeyboardAgainWhenADialogCloses) {
     const ScopedQtDialogs qt;
-    focus(form->cmdSelectMatType);
+    focus(form->materialTypeButton);
     ModalSeen picker;
     onNextModal([](QWidget& modal) { key(&modal, Qt::Key_Escape); }, &picker);
     key(form.get(), Qt::Key_Return);
     ASSERT_TRUE(picker.shown);
     EXPECT_TRUE(picker.closedByTheAction);
     EXPECT_EQ(QApplication::activeWindow(), form.get());
-    EXPECT_TRUE(form->cmdSelectMatType->hasFocus());
+    EXPECT_TRUE(form->materialTypeButton->hasFocus());
     key(form.get(), Qt::Key_Tab);
-    EXPECT_TRUE(form->txtMatType->hasFocus());
+    EXPECT_TRUE(form->materialType->hasFocus());
 
     ModalSeen box;
     onNextModal([](QWidget& modal) { key(&modal, Qt::Key_Escape); }, &box);
@@ -399,9 +399,9 @@ TEST_F(RealKeys, KeysOpenAndCloseTheDialogsAndComeBackToTheMainWindow) {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     form->storeGrid->setSelected(2, true);
-    focus(form->txtDateE);
+    focus(form->toDate);
     press("Tab");
-    ASSERT_TRUE(form->cmdSelectMatType->hasFocus());
+    ASSERT_TRUE(form->materialTypeButton->hasFocus());
 
     // Enter on the button opens the picker; Enter on its list picks nothing, a click on the
     // first type picks it.
@@ -417,23 +417,23 @@ TEST_F(RealKeys, KeysOpenAndCloseTheDialogsAndComeBackToTheMainWindow) {
     press("Return");
     ASSERT_TRUE(picked.shown);
     EXPECT_TRUE(picked.closedByTheAction);
-    EXPECT_EQ(form->txtMatType->text(), QStringLiteral("A"));
+    EXPECT_EQ(form->materialType->text(), QStringLiteral("A"));
     EXPECT_TRUE(mainWindowActive());
     press("Tab");
-    EXPECT_TRUE(form->txtMatType->hasFocus());
+    EXPECT_TRUE(form->materialType->hasFocus());
 
     // Back to the button with Shift+Tab; the picker again (keypad Enter), left with Esc: all types.
     press("shift+Tab");
-    ASSERT_TRUE(form->cmdSelectMatType->hasFocus());
+    ASSERT_TRUE(form->materialTypeButton->hasFocus());
     ModalSeen left;
     whenModalHasTheKeyboard([] { press("Escape"); }, &left);
     press("KP_Enter");
     ASSERT_TRUE(left.shown);
     EXPECT_TRUE(left.closedByTheAction);
-    EXPECT_EQ(form->txtMatType->text(), QString());
+    EXPECT_EQ(form->materialType->text(), QString());
     EXPECT_TRUE(mainWindowActive());
     press("Tab");
-    EXPECT_TRUE(form->txtMatType->hasFocus());
+    EXPECT_TRUE(form->materialType->hasFocus());
 
     // The exit question (Alt+Z): Tab from its default Yes to No, and Enter.
     ModalSeen asked;
@@ -448,7 +448,7 @@ TEST_F(RealKeys, KeysOpenAndCloseTheDialogsAndComeBackToTheMainWindow) {
     EXPECT_TRUE(asked.closedByTheAction);
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(mainWindowActive());
-    EXPECT_TRUE(form->txtMatType->hasFocus());
+    EXPECT_TRUE(form->materialType->hasFocus());
     press("Tab");
     EXPECT_TRUE(form->reportButton(Report::C)->hasFocus());
 
@@ -463,9 +463,9 @@ TEST_F(RealKeys, KeysOpenAndCloseTheDialogsAndComeBackToTheMainWindow) {
     EXPECT_TRUE(mainWindowActive());
     EXPECT_TRUE(form->reportButton(Report::A)->hasFocus());
     press("Tab");
-    EXPECT_TRUE(form->chkPriceP2->hasFocus());
+    EXPECT_TRUE(form->twoDecimalPrices->hasFocus());
     press("space");
-    EXPECT_TRUE(form->chkPriceP2->isChecked());
+    EXPECT_TRUE(form->twoDecimalPrices->isChecked());
     screenshot(shotFolder + QStringLiteral("/real_keys.png"));
     press("space");
 }

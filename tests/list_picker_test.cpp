@@ -46,7 +46,7 @@ ListPickerDialog::ModalStep during(std::function<void(ListPickerDialog&)> act, M
             for (int row = 0; row < dlg.itemGrid->Rows(); ++row) run->listed << dlg.itemGrid->TextMatrix(row, 0);
             act(dlg);
             run->openAfterAction = dlg.isVisible();
-            if (dlg.isVisible()) QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton);
+            if (dlg.isVisible()) QTest::mouseClick(dlg.cancelButton, Qt::LeftButton);
         });
         dlg.exec();
     };
@@ -84,16 +84,16 @@ protected:
 TEST_F(ListPicker, HasItsControlsInTheirPlaces) {
     ListPickerDialog dlg;
     EXPECT_EQ(dlg.itemGrid->geometry(), twipsRect(30, 0, 4110, 6435));
-    EXPECT_EQ(dlg.cmdCancel->geometry(), twipsRect(3090, 6450, 1020, 720));
+    EXPECT_EQ(dlg.cancelButton->geometry(), twipsRect(3090, 6450, 1020, 720));
     EXPECT_EQ(dlg.size(), QSize(276, 479));  // 4140 × 7185 twips
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("選取項目輔助視窗"));
     EXPECT_FALSE(dlg.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(dlg.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(dlg.font().family(), QStringLiteral("Times New Roman"));
     EXPECT_EQ(dlg.font().pointSize(), 12);
-    EXPECT_EQ(dlg.cmdCancel->text(), QStringLiteral("離開"));
-    EXPECT_EQ(dlg.cmdCancel->font().family(), QStringLiteral("細明體"));
-    EXPECT_EQ(dlg.cmdCancel->font().pointSize(), 12);
+    EXPECT_EQ(dlg.cancelButton->text(), QStringLiteral("離開"));
+    EXPECT_EQ(dlg.cancelButton->font().family(), QStringLiteral("細明體"));
+    EXPECT_EQ(dlg.cancelButton->font().pointSize(), 12);
     EXPECT_EQ(dlg.itemGrid->FixedRows(), 0);
     EXPECT_EQ(dlg.itemGrid->Rows(), 0);
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                      QTest::keyClick(d.itemGrid, Qt::Key_Escape);
                  },
                  false, QStringLiteral("before"), false},
-        PickCase{"CancelButton", [](ListPickerDialog& d) { QTest::mouseClick(d.cmdCancel, Qt::LeftButton); }, false,
+        PickCase{"CancelButton", [](ListPickerDialog& d) { QTest::mouseClick(d.cancelButton, Qt::LeftButton); }, false,
                  QStringLiteral("before"), false},
         PickCase{"CloseBox", [](ListPickerDialog& d) { d.close(); }, false, QStringLiteral("before"), false},
         PickCase{"ClickBelowTheLastItem",

@@ -42,8 +42,8 @@ MessageDialog::ModalStep pressing(std::function<void(MessageDialog&)> press, boo
     };
 }
 
-void clickOK(MessageDialog& dlg) { QTest::mouseClick(dlg.cmdOK, Qt::LeftButton); }
-void clickCancel(MessageDialog& dlg) { QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton); }
+void clickOK(MessageDialog& dlg) { QTest::mouseClick(dlg.okButton, Qt::LeftButton); }
+void clickCancel(MessageDialog& dlg) { QTest::mouseClick(dlg.cancelButton, Qt::LeftButton); }
 void closeBox(MessageDialog& dlg) { dlg.close(); }
 
 class MessageDialogTest : public ::testing::Test {
@@ -84,25 +84,25 @@ TEST_F(MessageDialogTest, HasItsControlsInTheirPlaces) {
         {"cmdOK", twipsRect(1320, 90, 1875, 615)},   {"cmdCancel", twipsRect(4080, 90, 1875, 615)},
     });
     EXPECT_EQ(dlg.size(), QSize(413, 360));  // 6195 × 5400 twips inside the frame
-    EXPECT_EQ(dlg.ela1->parentWidget(), dlg.vsElastic2);
-    EXPECT_EQ(dlg.elaMsg->parentWidget(), dlg.ela1);
-    EXPECT_EQ(dlg.storeGrid->parentWidget(), dlg.elaList);
-    EXPECT_EQ(dlg.cmdOK->parentWidget(), dlg.elaSure);
-    for (const QPushButton* b : {dlg.cmdOK, dlg.cmdCancel}) {
+    EXPECT_EQ(dlg.messageFrame->parentWidget(), dlg.body);
+    EXPECT_EQ(dlg.messageLabel->parentWidget(), dlg.messageFrame);
+    EXPECT_EQ(dlg.recordGrid->parentWidget(), dlg.listFrame);
+    EXPECT_EQ(dlg.okButton->parentWidget(), dlg.buttonFrame);
+    for (const QPushButton* b : {dlg.okButton, dlg.cancelButton}) {
         EXPECT_EQ(b->font().family(), QStringLiteral("新細明體"));
         EXPECT_DOUBLE_EQ(b->font().pointSizeF(), 14.25);
         EXPECT_TRUE(b->font().bold());
     }
-    EXPECT_EQ(dlg.cmdOK->text(), QStringLiteral("確定"));
-    EXPECT_EQ(dlg.cmdCancel->text(), QStringLiteral("取消"));
+    EXPECT_EQ(dlg.okButton->text(), QStringLiteral("確定"));
+    EXPECT_EQ(dlg.cancelButton->text(), QStringLiteral("取消"));
 }
 
 TEST_F(MessageDialogTest, LoadEmptiesTheMessageAndTheList) {
     MessageDialog dlg;
-    EXPECT_EQ(dlg.elaMsg->text(), QString());
-    EXPECT_EQ(dlg.storeGrid->Rows(), 0);
-    EXPECT_EQ(dlg.storeGrid->Cols(), 0);
-    EXPECT_TRUE(dlg.elaList->isHidden());
+    EXPECT_EQ(dlg.messageLabel->text(), QString());
+    EXPECT_EQ(dlg.recordGrid->Rows(), 0);
+    EXPECT_EQ(dlg.recordGrid->Cols(), 0);
+    EXPECT_TRUE(dlg.listFrame->isHidden());
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
@@ -128,15 +128,15 @@ TEST_P(SureButtons, AreCentredAloneOrSpacedWithThreeEqualGaps) {
     }
 
     MessageDialog dlg;
-    ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("訊息"), QStringLiteral("標題"), c.pvReturn, nullptr,
+    ASSERT_TRUE(dlg.prepareMessage(QStringLiteral("訊息"), QStringLiteral("標題"), c.pvReturn, nullptr,
                                QStringLiteral("是"), QStringLiteral("否"), false));
-    EXPECT_EQ(dlg.cmdOK->x(), twipsToPixels(c.okLeft));
-    EXPECT_EQ(dlg.cmdCancel->isHidden(), !c.cancelShown);
+    EXPECT_EQ(dlg.okButton->x(), twipsToPixels(c.okLeft));
+    EXPECT_EQ(dlg.cancelButton->isHidden(), !c.cancelShown);
     if (c.cancelShown) {
-        EXPECT_EQ(dlg.cmdCancel->x(), twipsToPixels(c.cancelLeft));
+        EXPECT_EQ(dlg.cancelButton->x(), twipsToPixels(c.cancelLeft));
     }
-    EXPECT_EQ(dlg.cmdOK->text(), QStringLiteral("是"));
-    EXPECT_EQ(dlg.cmdCancel->text(), QStringLiteral("否"));
+    EXPECT_EQ(dlg.okButton->text(), QStringLiteral("是"));
+    EXPECT_EQ(dlg.cancelButton->text(), QStringLiteral("否"));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("標題"));
 }
 
@@ -159,10 +159,10 @@ class SureMessageFrame : public MessageDialogTest, public ::testing::WithParamIn
 
 TEST_P(SureMessageFrame, IsHiddenForABlankMessage) {
     MessageDialog dlg;
-    ASSERT_TRUE(dlg.PrepareMsg(GetParam().msg, {}, QStringLiteral("N")));
-    EXPECT_EQ(dlg.elaMsg->text(), GetParam().msg);
-    EXPECT_EQ(dlg.ela1->isHidden(), !GetParam().frameShown);
-    EXPECT_TRUE(dlg.elaList->isHidden());  // no list: only the buttons are left
+    ASSERT_TRUE(dlg.prepareMessage(GetParam().msg, {}, QStringLiteral("N")));
+    EXPECT_EQ(dlg.messageLabel->text(), GetParam().msg);
+    EXPECT_EQ(dlg.messageFrame->isHidden(), !GetParam().frameShown);
+    EXPECT_TRUE(dlg.listFrame->isHidden());  // no list: only the buttons are left
 }
 
 INSTANTIATE_TEST_SUITE_P(FrmSure, SureMessageFrame,
@@ -185,12 +185,12 @@ TEST_P(SureHeight, IsShortOnlyWhenAskedAndWithoutAList) {
     const HeightCase& c = GetParam();
     MessageDialog dlg;
     RecordSet rs = select(QString());
-    ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("訊息"), {}, QStringLiteral("N"), c.withList ? &rs : nullptr,
+    ASSERT_TRUE(dlg.prepareMessage(QStringLiteral("訊息"), {}, QStringLiteral("N"), c.withList ? &rs : nullptr,
                                QStringLiteral("確定"), QStringLiteral("取消"), c.shortSize));
     EXPECT_EQ(dlg.HeightTwips(), c.height);
     EXPECT_EQ(dlg.height(), twipsToPixels(c.height - 510));  // the frame takes 510 twips
-    EXPECT_EQ(dlg.elaSure->geometry().bottom(), dlg.height() - 1);
-    EXPECT_EQ(dlg.elaSure->height(), twipsToPixels(795));
+    EXPECT_EQ(dlg.buttonFrame->geometry().bottom(), dlg.height() - 1);
+    EXPECT_EQ(dlg.buttonFrame->height(), twipsToPixels(795));
 }
 
 INSTANTIATE_TEST_SUITE_P(FrmSure, SureHeight,
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(FrmSure, SureHeight,
 
 TEST_F(MessageDialogTest, IsCentredOnTheScreenAboveTheTaskBar) {
     MessageDialog dlg;
-    ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("訊息"), {}, QStringLiteral("N")));
+    ASSERT_TRUE(dlg.prepareMessage(QStringLiteral("訊息"), {}, QStringLiteral("N")));
     const QRect screen = dlg.screen()->geometry();
     const int left = (pixelsToTwips(screen.width()) - 6195) / 2;
     const int top = (pixelsToTwips(screen.height()) - 5910 - 375) / 2;
@@ -214,9 +214,9 @@ TEST_F(MessageDialogTest, IsCentredOnTheScreenAboveTheTaskBar) {
 TEST_F(MessageDialogRecords, OneRecordGivesOneColumnBesideTheFieldNames) {
     MessageDialog dlg;
     RecordSet rs = select(QStringLiteral("where StoreID = 'A01'"));
-    dlg.PickRST(rs);
+    dlg.fillRecords(rs);
     EXPECT_TRUE(rs.isEOF());
-    Grid& g = *dlg.storeGrid;
+    Grid& g = *dlg.recordGrid;
     ASSERT_EQ(g.Rows(), 3);
     ASSERT_EQ(g.Cols(), 2);
     EXPECT_EQ(g.FixedCols(), 1);
@@ -228,33 +228,33 @@ TEST_F(MessageDialogRecords, OneRecordGivesOneColumnBesideTheFieldNames) {
     EXPECT_EQ(g.TextMatrix(1, 1), QStringLiteral("5"));
     EXPECT_EQ(g.TextMatrix(2, 1), QString());  // null
     EXPECT_GT(g.ColWidth(0), pixelsToTwips(g.fontMetrics().horizontalAdvance(QStringLiteral("StoreID"))));
-    ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("請確認"), {}, QStringLiteral("N"), nullptr));
-    EXPECT_FALSE(dlg.elaList->isHidden());
+    ASSERT_TRUE(dlg.prepareMessage(QStringLiteral("請確認"), {}, QStringLiteral("N"), nullptr));
+    EXPECT_FALSE(dlg.listFrame->isHidden());
 }
 
 TEST_F(MessageDialogRecords, EveryRecordGetsAColumnFittedToItsText) {
     MessageDialog dlg;
     RecordSet rs = select(QString());
-    ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("請確認"), {}, QString(), &rs));
-    Grid& g = *dlg.storeGrid;
+    ASSERT_TRUE(dlg.prepareMessage(QStringLiteral("請確認"), {}, QString(), &rs));
+    Grid& g = *dlg.recordGrid;
     ASSERT_EQ(g.Cols(), 3);
     EXPECT_EQ(g.TextMatrix(0, 2), QStringLiteral("B02"));
     EXPECT_EQ(g.TextMatrix(2, 2), QStringLiteral("總店 main store"));
     EXPECT_GT(g.ColWidth(2), pixelsToTwips(g.fontMetrics().horizontalAdvance(QStringLiteral("總店 main store"))));
     EXPECT_LT(g.ColWidth(1), g.ColWidth(2));
-    EXPECT_FALSE(dlg.elaList->isHidden());
+    EXPECT_FALSE(dlg.listFrame->isHidden());
 }
 
 TEST_F(MessageDialogRecords, AnEmptyRecordSetShowsNoList) {
     MessageDialog dlg;
     RecordSet filled = select(QString());
-    dlg.PickRST(filled);
+    dlg.fillRecords(filled);
     RecordSet empty = select(QStringLiteral("where 1 = 0"));
-    ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("請確認"), {}, QStringLiteral("N"), &empty, QStringLiteral("確定"),
+    ASSERT_TRUE(dlg.prepareMessage(QStringLiteral("請確認"), {}, QStringLiteral("N"), &empty, QStringLiteral("確定"),
                                QStringLiteral("取消"), true));
-    EXPECT_EQ(dlg.storeGrid->Rows(), 0);
-    EXPECT_EQ(dlg.storeGrid->Cols(), 1);
-    EXPECT_TRUE(dlg.elaList->isHidden());
+    EXPECT_EQ(dlg.recordGrid->Rows(), 0);
+    EXPECT_EQ(dlg.recordGrid->Cols(), 1);
+    EXPECT_TRUE(dlg.listFrame->isHidden());
     EXPECT_EQ(dlg.HeightTwips(), 4200);
 }
 
@@ -272,7 +272,7 @@ TEST_P(SureAnswer, TellsWhichWayTheDialogWasClosed) {
     MessageDialog dlg;
     bool shownModally = false;
     dlg.setModalStep(pressing(GetParam().press, &shownModally));
-    const bool answer = dlg.SHOWMSG(QStringLiteral("要繼續嗎?"), QStringLiteral("訊息視窗"), QStringLiteral("Y"));
+    const bool answer = dlg.showMessage(QStringLiteral("要繼續嗎?"), QStringLiteral("訊息視窗"), QStringLiteral("Y"));
     EXPECT_TRUE(shownModally);
     EXPECT_EQ(answer, GetParam().answer);
     EXPECT_EQ(dlg.Answer(), GetParam().answer);
@@ -288,10 +288,10 @@ TEST_F(MessageDialogTest, OneWindowServesEveryShowing) {
     MessageDialog& dlg = messageDialog();
     EXPECT_EQ(&dlg, &messageDialog());
     const MessageDialog::ModalStep previous = dlg.setModalStep(pressing(clickOK));
-    EXPECT_TRUE(dlg.SHOWMSG(QStringLiteral("一"), {}, QStringLiteral("N")));
+    EXPECT_TRUE(dlg.showMessage(QStringLiteral("一"), {}, QStringLiteral("N")));
     EXPECT_TRUE(dlg.Answer());  // kept while the window is hidden
     dlg.setModalStep(pressing(clickCancel));
-    EXPECT_FALSE(dlg.SHOWMSG(QStringLiteral("二"), {}, QStringLiteral("Y")));
+    EXPECT_FALSE(dlg.showMessage(QStringLiteral("二"), {}, QStringLiteral("Y")));
     EXPECT_EQ(&dlg, &messageDialog());
     dlg.setModalStep(previous);
 }
@@ -307,9 +307,9 @@ TEST_F(MessageDialogTest, TheDialogSeamShowsItThroughSureDialog) {
     message.pvReturn = QStringLiteral("N");
     EXPECT_TRUE(dialogs().sureMessage(message));
     EXPECT_TRUE(shownModally);
-    EXPECT_EQ(dlg.elaMsg->text(), message.msg);
-    EXPECT_TRUE(dlg.cmdCancel->isHidden());
-    EXPECT_EQ(dlg.cmdOK->text(), QStringLiteral("確定"));
+    EXPECT_EQ(dlg.messageLabel->text(), message.msg);
+    EXPECT_TRUE(dlg.cancelButton->isHidden());
+    EXPECT_EQ(dlg.okButton->text(), QStringLiteral("確定"));
     dlg.setModalStep(previous);
 }
 

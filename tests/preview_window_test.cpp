@@ -200,26 +200,26 @@ TEST_F(PreviewWindowTest, ResetPageWithoutColumnsGivesAHundredColumnsAndHidesThe
     sheet.document.setDocTableSep(QStringLiteral("|;"));
     sheet.addExportLine(QStringLiteral("a|b"));
     preview();
-    ASSERT_FALSE(window->cmdSaveDoc->isHidden());
+    ASSERT_FALSE(window->saveCsvButton->isHidden());
     sheet.ResetPage();
     EXPECT_EQ(sheet.exportColumns(), 100);
     EXPECT_EQ(sheet.exportRowCount(), 0);
     EXPECT_FALSE(sheet.exportOffered());
     preview();
-    EXPECT_TRUE(window->cmdSaveDoc->isHidden());
-    EXPECT_TRUE(window->cmdSaveXLS->isHidden());
+    EXPECT_TRUE(window->saveCsvButton->isHidden());
+    EXPECT_TRUE(window->saveXlsButton->isHidden());
 }
 
 TEST_F(PreviewWindowTest, ResetPageWithColumnsShowsTheExportButtons) {
-    EXPECT_TRUE(window->cmdSaveDoc->isHidden());
-    EXPECT_TRUE(window->cmdSaveXLS->isHidden());
+    EXPECT_TRUE(window->saveCsvButton->isHidden());
+    EXPECT_TRUE(window->saveXlsButton->isHidden());
     sheet.ResetPage(35);
     EXPECT_EQ(sheet.exportColumns(), 35);
     EXPECT_EQ(sheet.exportRowCount(), 0);
     EXPECT_TRUE(sheet.exportOffered());
     preview();
-    EXPECT_FALSE(window->cmdSaveDoc->isHidden());
-    EXPECT_FALSE(window->cmdSaveXLS->isHidden());
+    EXPECT_FALSE(window->saveCsvButton->isHidden());
+    EXPECT_FALSE(window->saveXlsButton->isHidden());
 }
 
 TEST_F(PreviewWindowTest, ResetPageSetsTheDocumentDefaults) {
@@ -402,7 +402,7 @@ TEST_F(PreviewWindowTest, WindowShowsItsButtonBar) {
     PreviewWindow& w = *window;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("報表預覽畫面"));
     EXPECT_EQ(w.palette().color(QPalette::Window), QColor(0, 0, 128));
-    EXPECT_EQ(w.vsFrame->height(), twipsToPixels(600));
+    EXPECT_EQ(w.buttonBar->height(), twipsToPixels(600));
     struct Button {
         QPushButton* button;
         int left;
@@ -410,20 +410,20 @@ TEST_F(PreviewWindowTest, WindowShowsItsButtonBar) {
         QString tip;
     };
     const std::vector<Button> buttons{
-        {w.cmdSetupPrinter, 90, QStringLiteral("指定印表機"), {}},
-        {w.cmdFirst, 1950, {}, QStringLiteral("第一頁")},
-        {w.cmdPrevious, 2520, {}, QStringLiteral("上一頁")},
-        {w.cmdNext, 3180, {}, QStringLiteral("下一頁")},
-        {w.cmdLast, 3750, {}, QStringLiteral("最後一頁")},
-        {w.cmdSaveXLS, 4440, QStringLiteral("存檔XLS"), {}},
-        {w.cmdSaveDoc, 5460, QStringLiteral("存檔CSV"), {}},
-        {w.cmdPrintPage, 6420, QStringLiteral("列印本頁"), {}},
-        {w.cmdPrint, 7575, QStringLiteral("&P 列印"), {}},
-        {w.cmdExit, 9150, QStringLiteral("離開"), {}},
+        {w.choosePrinterButton, 90, QStringLiteral("指定印表機"), {}},
+        {w.firstPageButton, 1950, {}, QStringLiteral("第一頁")},
+        {w.previousPageButton, 2520, {}, QStringLiteral("上一頁")},
+        {w.nextPageButton, 3180, {}, QStringLiteral("下一頁")},
+        {w.lastPageButton, 3750, {}, QStringLiteral("最後一頁")},
+        {w.saveXlsButton, 4440, QStringLiteral("存檔XLS"), {}},
+        {w.saveCsvButton, 5460, QStringLiteral("存檔CSV"), {}},
+        {w.printPageButton, 6420, QStringLiteral("列印本頁"), {}},
+        {w.printButton, 7575, QStringLiteral("&P 列印"), {}},
+        {w.exitButton, 9150, QStringLiteral("離開"), {}},
     };
     for (const Button& b : buttons) {
         SCOPED_TRACE(b.button->objectName().toStdString());
-        EXPECT_EQ(b.button->parentWidget(), w.vsFrame);
+        EXPECT_EQ(b.button->parentWidget(), w.buttonBar);
         EXPECT_EQ(b.button->x(), twipsToPixels(b.left));
         EXPECT_EQ(b.button->text(), b.caption);
         EXPECT_EQ(b.button->toolTip(), b.tip);
@@ -446,11 +446,11 @@ TEST_F(PreviewWindowTest, ClickingTheFreeBarTwiceReturnsToTheFittedView) {
     w.show();
     ASSERT_EQ(w.sheet().document.DocZoomMode(), 3);
     const QPoint free(twipsToPixels(1900), 2);
-    ASSERT_EQ(w.vsFrame->childAt(free), nullptr);
-    QTest::mouseClick(w.vsFrame, Qt::LeftButton, {}, free);
+    ASSERT_EQ(w.buttonBar->childAt(free), nullptr);
+    QTest::mouseClick(w.buttonBar, Qt::LeftButton, {}, free);
     EXPECT_EQ(w.sheet().document.DocZoomMode(), 0);
     EXPECT_DOUBLE_EQ(w.pageView->scale(), 0.8 / kTwipsPerPixel);
-    QTest::mouseClick(w.vsFrame, Qt::LeftButton, {}, free);
+    QTest::mouseClick(w.buttonBar, Qt::LeftButton, {}, free);
     EXPECT_EQ(w.sheet().document.DocZoomMode(), 3);
     w.hide();
 }
@@ -458,7 +458,7 @@ TEST_F(PreviewWindowTest, ClickingTheFreeBarTwiceReturnsToTheFittedView) {
 TEST_F(PreviewWindowTest, ClickingAButtonDoesNotToggleTheZoom) {
     sheet.ResetPage(35);
     window->show();
-    QTest::mouseClick(window->cmdFirst, Qt::LeftButton);
+    QTest::mouseClick(window->firstPageButton, Qt::LeftButton);
     EXPECT_EQ(sheet.document.DocZoomMode(), 3);
     window->hide();
 }
@@ -467,17 +467,17 @@ TEST_F(PreviewWindowTest, PageButtonsMoveThroughTheDocument) {
     buildReport(12);
     PreviewWindow& w = *window;
     EXPECT_EQ(w.sheet().document.DocPreviewPage(), 1);
-    QTest::mouseClick(w.cmdLast, Qt::LeftButton);
+    QTest::mouseClick(w.lastPageButton, Qt::LeftButton);
     EXPECT_EQ(w.sheet().document.DocPreviewPage(), 12);
-    QTest::mouseClick(w.cmdNext, Qt::LeftButton);
+    QTest::mouseClick(w.nextPageButton, Qt::LeftButton);
     EXPECT_EQ(w.sheet().document.DocPreviewPage(), 12);
-    QTest::mouseClick(w.cmdPrevious, Qt::LeftButton);
+    QTest::mouseClick(w.previousPageButton, Qt::LeftButton);
     EXPECT_EQ(w.sheet().document.DocPreviewPage(), 11);
-    QTest::mouseClick(w.cmdFirst, Qt::LeftButton);
+    QTest::mouseClick(w.firstPageButton, Qt::LeftButton);
     EXPECT_EQ(w.sheet().document.DocPreviewPage(), 1);
-    QTest::mouseClick(w.cmdPrevious, Qt::LeftButton);
+    QTest::mouseClick(w.previousPageButton, Qt::LeftButton);
     EXPECT_EQ(w.sheet().document.DocPreviewPage(), 1);
-    QTest::mouseClick(w.cmdNext, Qt::LeftButton);
+    QTest::mouseClick(w.nextPageButton, Qt::LeftButton);
     EXPECT_EQ(w.sheet().document.DocPreviewPage(), 2);
 }
 
@@ -486,7 +486,7 @@ TEST_F(PreviewWindowTest, PageButtonsMoveThroughTheDocument) {
 TEST_F(PreviewWindowTest, OnAOnePageDocumentEveryPageButtonLeavesPageOne) {
     buildReport(1);
     PreviewWindow& w = *window;
-    for (QPushButton* b : {w.cmdFirst, w.cmdPrevious, w.cmdNext, w.cmdLast}) {
+    for (QPushButton* b : {w.firstPageButton, w.previousPageButton, w.nextPageButton, w.lastPageButton}) {
         QTest::mouseClick(b, Qt::LeftButton);
         EXPECT_EQ(w.sheet().document.DocPreviewPage(), 1) << b->objectName().toStdString();
     }
@@ -507,10 +507,10 @@ protected:
 TEST_F(PreviewWindowPrinting, PrintPageOnPageThreeOfTwelvePrintsExactlyThatPage) {
     buildReport(12);
     printTo(pdf);
-    QTest::mouseClick(window->cmdNext, Qt::LeftButton);
-    QTest::mouseClick(window->cmdNext, Qt::LeftButton);
+    QTest::mouseClick(window->nextPageButton, Qt::LeftButton);
+    QTest::mouseClick(window->nextPageButton, Qt::LeftButton);
     ASSERT_EQ(sheet.document.DocPreviewPage(), 3);
-    QTest::mouseClick(window->cmdPrintPage, Qt::LeftButton);
+    QTest::mouseClick(window->printPageButton, Qt::LeftButton);
     ASSERT_EQ(test::pdfPages(pdf), 1);
     const QString text = test::pdfPageText(pdf, 1);
     EXPECT_TRUE(text.contains(QStringLiteral("頁次:3/12"))) << text.toStdString();
@@ -523,7 +523,7 @@ TEST_F(PreviewWindowPrinting, PrintPageOnPageThreeOfTwelvePrintsExactlyThatPage)
 TEST_F(PreviewWindowPrinting, PrintSendsEveryPageAndEnablesTheButtonAgain) {
     buildReport(12);
     printTo(pdf);
-    QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
     ASSERT_EQ(test::pdfPages(pdf), 12);
     for (int i : {1, 7, 12}) {
         SCOPED_TRACE(i);
@@ -531,7 +531,7 @@ TEST_F(PreviewWindowPrinting, PrintSendsEveryPageAndEnablesTheButtonAgain) {
         EXPECT_TRUE(text.contains(QStringLiteral("頁次:%1/12").arg(i))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("第%1頁內容").arg(i))) << text.toStdString();
     }
-    EXPECT_TRUE(window->cmdPrint->isEnabled());
+    EXPECT_TRUE(window->printButton->isEnabled());
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
     EXPECT_TRUE(script->printerChoices.isEmpty());
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -543,7 +543,7 @@ TEST_F(PreviewWindowPrinting, SetupPrinterOnAnEmptyDocumentAsksNothingAndPrintsN
     sheet.document.DocEnd();
     printTo(pdf);
     script->printer(window->printer().printerName());
-    QTest::mouseClick(window->cmdSetupPrinter, Qt::LeftButton);
+    QTest::mouseClick(window->choosePrinterButton, Qt::LeftButton);
     EXPECT_TRUE(script->printerChoices.isEmpty());
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -553,7 +553,7 @@ TEST_F(PreviewWindowPrinting, CancellingThePrinterChoicePrintsNothing) {
     buildReport(3);
     printTo(pdf);
     script->printer(std::nullopt);
-    QTest::mouseClick(window->cmdSetupPrinter, Qt::LeftButton);
+    QTest::mouseClick(window->choosePrinterButton, Qt::LeftButton);
     EXPECT_EQ(script->printerChoices.size(), 1);
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -568,14 +568,14 @@ TEST_P(SetupPrinterRefused, KeepsTheWorkingPrinter) {
     buildReport(3);
     printTo(pdf);
     script->printer(QString::fromUtf8(GetParam()));
-    QTest::mouseClick(window->cmdSetupPrinter, Qt::LeftButton);
+    QTest::mouseClick(window->choosePrinterButton, Qt::LeftButton);
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("cmdSetupPrinter_Click"))) << script->boxes.at(0).text.toStdString();
     EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("沒有印表機"))) << script->boxes.at(0).text.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
 
-    QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
-    QTest::mouseClick(window->cmdNext, Qt::LeftButton);
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
+    QTest::mouseClick(window->nextPageButton, Qt::LeftButton);
     EXPECT_EQ(test::pdfPages(pdf), 3);
     EXPECT_EQ(script->boxes.size(), 1);
 }
@@ -586,11 +586,11 @@ TEST_F(PreviewWindowPrinting, AFailedPrintAnsweredYesGoesOnAndEnablesTheButton) 
     buildReport(2);
     printTo(out.filePath(QStringLiteral("missing/printed.pdf")));
     script->answer(MsgAnswer::Yes);
-    QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("cmdPrint_Click"))) << script->boxes.at(0).text.toStdString();
     EXPECT_EQ(script->boxes.at(0).buttons, MsgButtons::YesNo);
-    EXPECT_TRUE(window->cmdPrint->isEnabled());
+    EXPECT_TRUE(window->printButton->isEnabled());
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -598,18 +598,18 @@ TEST_F(PreviewWindowPrinting, AFailedPrintAnsweredNoLeavesTheButtonDisabledAndTh
     buildReport(2);
     printTo(out.filePath(QStringLiteral("missing/printed.pdf")));
     script->answer(MsgAnswer::No);
-    QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
     ASSERT_EQ(script->boxes.size(), 1);
-    EXPECT_FALSE(window->cmdPrint->isEnabled());
+    EXPECT_FALSE(window->printButton->isEnabled());
     EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor);
     sheet.ResetPage(35);
-    EXPECT_FALSE(window->cmdPrint->isEnabled());
+    EXPECT_FALSE(window->printButton->isEnabled());
 }
 
 TEST_F(PreviewWindowPrinting, AFailedPrintPageIsReportedUnderItsLabel) {
     buildReport(2);
     printTo(out.filePath(QStringLiteral("missing/printed.pdf")));
-    QTest::mouseClick(window->cmdPrintPage, Qt::LeftButton);
+    QTest::mouseClick(window->printPageButton, Qt::LeftButton);
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("cmdPrintPage_Click")))
         << script->boxes.at(0).text.toStdString();
@@ -630,9 +630,9 @@ struct PrintButtonCase {
 };
 
 const PrintButtonCase kPrintButtons[] = {
-    {"Print", &PreviewWindow::cmdPrint, "cmdPrint_Click", MsgButtons::YesNo},
-    {"PrintPage", &PreviewWindow::cmdPrintPage, "cmdPrintPage_Click", MsgButtons::OK},
-    {"SetupPrinter", &PreviewWindow::cmdSetupPrinter, "cmdSetupPrinter_Click", MsgButtons::OK},
+    {"Print", &PreviewWindow::printButton, "cmdPrint_Click", MsgButtons::YesNo},
+    {"PrintPage", &PreviewWindow::printPageButton, "cmdPrintPage_Click", MsgButtons::OK},
+    {"SetupPrinter", &PreviewWindow::choosePrinterButton, "cmdSetupPrinter_Click", MsgButtons::OK},
 };
 
 class PrintFailureInWords : public PreviewWindowTest, public ::testing::WithParamInterface<PrintButtonCase> {
@@ -672,7 +672,7 @@ TEST_P(PrintFailureInWords, NoPrinterOnTheSystemSaysSo) {
     click(QString());
     // No print server answers: libcups says why, in its words.
     expectReported(QStringLiteral("沒有印表機"), QStringLiteral("CUPS"));
-    EXPECT_EQ(window->cmdPrint->isEnabled(), GetParam().button != &PreviewWindow::cmdPrint);
+    EXPECT_EQ(window->printButton->isEnabled(), GetParam().button != &PreviewWindow::printButton);
 }
 
 TEST_P(PrintFailureInWords, APrinterWhoseQueueRefusesJobsSaysSo) {
@@ -682,7 +682,7 @@ TEST_P(PrintFailureInWords, APrinterWhoseQueueRefusesJobsSaysSo) {
     applyPrinterChoice(window->printer(), {refusing});
     click(refusing);
     expectReported(QStringLiteral("印表機「%1」不接受列印工作").arg(refusing), QStringLiteral("is not accepting jobs"));
-    EXPECT_EQ(window->cmdPrint->isEnabled(), GetParam().button != &PreviewWindow::cmdPrint);
+    EXPECT_EQ(window->printButton->isEnabled(), GetParam().button != &PreviewWindow::printButton);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, PrintFailureInWords, ::testing::ValuesIn(kPrintButtons),
@@ -735,12 +735,12 @@ TEST_F(PreviewWindowPrinting, SetupPrinterPrintsThroughCupsOnAVirtualPdfPrinter)
     ScopedClock clock(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
     buildReport(12);
     printTo(pdf);
-    QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
     ASSERT_EQ(test::pdfPages(pdf), 12);
     window->printer().setOutputFileName(QString());  // back to a printer, as a user's preview has
 
     script->printer(PrinterChoice{printerName, 1, false, int(QPrinter::DuplexNone), true, true});
-    QTest::mouseClick(window->cmdSetupPrinter, Qt::LeftButton);
+    QTest::mouseClick(window->choosePrinterButton, Qt::LeftButton);
     ASSERT_EQ(script->printerChoices.size(), 1);
     EXPECT_TRUE(script->boxes.isEmpty());
     EXPECT_EQ(window->printer().printerName(), printerName);
@@ -809,7 +809,7 @@ TEST_F(PreviewWindowExport, SaveDocProposesTheTitleAndWritesTheChosenFile) {
     preview();
     const QString path = out.filePath(QStringLiteral("月報.csv"));
     script->saveAs(path);
-    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    QTest::mouseClick(window->saveCsvButton, Qt::LeftButton);
     ASSERT_EQ(script->saveRequests.size(), 1);
     EXPECT_EQ(script->saveRequests.at(0).proposed, QStringLiteral("門市物料使用量報表"));
     EXPECT_EQ(script->saveRequests.at(0).filter, QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|"));
@@ -825,8 +825,8 @@ TEST_F(PreviewWindowExport, CancellingTheDialogWritesNothing) {
     preview();
     sheet.pageTitle.clear();
     script->saveAs(std::nullopt).saveAs(std::nullopt);
-    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
-    QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
+    QTest::mouseClick(window->saveCsvButton, Qt::LeftButton);
+    QTest::mouseClick(window->saveXlsButton, Qt::LeftButton);
     ASSERT_EQ(script->saveRequests.size(), 2);
     EXPECT_EQ(script->saveRequests.at(0).proposed, QStringLiteral("VRM604報表輸出"));
     EXPECT_EQ(script->saveRequests.at(1).proposed, QStringLiteral("VRM604報表輸出"));
@@ -840,7 +840,7 @@ TEST_F(PreviewWindowExport, SaveXlsWritesAWorkbookOfTheExportLines) {
     preview();
     const QString path = out.filePath(QStringLiteral("月報.xls"));
     script->saveAs(path);
-    QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
+    QTest::mouseClick(window->saveXlsButton, Qt::LeftButton);
     QString error;
     const std::optional<QList<test::XlsSheet>> book = test::readWithXlrd(path, &error);
     ASSERT_TRUE(book) << error.toStdString();
@@ -854,7 +854,7 @@ TEST_F(PreviewWindowExport, AFailedCsvWriteIsReportedUnderItsLabel) {
     buildReport(1);
     preview();
     script->saveAs(out.filePath(QStringLiteral("missing/report.csv")));
-    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    QTest::mouseClick(window->saveCsvButton, Qt::LeftButton);
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("frmPrint_cmdSaveDoc_Click")))
         << script->boxes.at(0).text.toStdString();
@@ -872,8 +872,8 @@ TEST_F(PreviewWindowExport, TheSaveDialogsStartInTheFolderLastSavedTo) {
     QDir(out.path()).mkpath(QStringLiteral("月報"));
     const QString folder = out.filePath(QStringLiteral("月報"));
     script->saveAs(folder + QStringLiteral("/a.csv")).saveAs(std::nullopt);
-    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
-    QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
+    QTest::mouseClick(window->saveCsvButton, Qt::LeftButton);
+    QTest::mouseClick(window->saveXlsButton, Qt::LeftButton);
     ASSERT_EQ(script->saveRequests.size(), 2);
     // Before any save: the current folder, where the dialogs always started.
     EXPECT_EQ(script->saveRequests.at(0).startFolder, before);
@@ -891,7 +891,7 @@ TEST_F(PreviewWindowExport, TheSaveDialogsStartInTheFolderLastSavedTo) {
     next.setModalStep([](PreviewWindow&) {});
     next.showPreview();
     script->saveAs(std::nullopt);
-    QTest::mouseClick(next.cmdSaveXLS, Qt::LeftButton);
+    QTest::mouseClick(next.saveXlsButton, Qt::LeftButton);
     ASSERT_EQ(script->saveRequests.size(), 3);
     EXPECT_EQ(script->saveRequests.at(2).startFolder, folder);
 }
@@ -904,16 +904,16 @@ TEST_F(PreviewWindowExport, AFolderThatIsGoneGivesWayToTheCurrentFolder) {
     QDir(out.path()).mkpath(QStringLiteral("gone"));
     const QString gone = out.filePath(QStringLiteral("gone"));
     script->saveAs(gone + QStringLiteral("/a.xls")).saveAs(std::nullopt).saveAs(std::nullopt).saveAs(std::nullopt);
-    QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
+    QTest::mouseClick(window->saveXlsButton, Qt::LeftButton);
     ASSERT_TRUE(QFile::exists(gone + QStringLiteral("/a.xls")));
-    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);  // cancelled
-    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    QTest::mouseClick(window->saveCsvButton, Qt::LeftButton);  // cancelled
+    QTest::mouseClick(window->saveCsvButton, Qt::LeftButton);
     ASSERT_EQ(script->saveRequests.size(), 3);
     EXPECT_EQ(script->saveRequests.at(1).startFolder, gone);
     EXPECT_EQ(script->saveRequests.at(2).startFolder, gone);
 
     ASSERT_TRUE(QDir(gone).removeRecursively());
-    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    QTest::mouseClick(window->saveCsvButton, Qt::LeftButton);
     ASSERT_EQ(script->saveRequests.size(), 4);
     EXPECT_EQ(script->saveRequests.at(3).startFolder, QDir::currentPath());
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -935,19 +935,19 @@ TEST_P(PreviewWindowSavedNote, TellsWhereTheFileWent) {
     const QString path = out.filePath(QString::fromUtf8(GetParam().file));
     script->saveAs(std::nullopt).saveAs(path);
     QTest::mouseClick(window.get()->*GetParam().button, Qt::LeftButton);
-    EXPECT_FALSE(window->vsFrame->statusText().contains(QStringLiteral("已存檔"))) << window->vsFrame->statusText().toStdString();
+    EXPECT_FALSE(window->buttonBar->statusText().contains(QStringLiteral("已存檔"))) << window->buttonBar->statusText().toStdString();
     QTest::mouseClick(window.get()->*GetParam().button, Qt::LeftButton);
     ASSERT_TRUE(QFile::exists(path));
-    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 1 / 2 頁  %1%  已存檔: %2").arg(qRound(window->pageView->percent())).arg(path));
+    EXPECT_EQ(window->buttonBar->statusText(), QStringLiteral("第 1 / 2 頁  %1%  已存檔: %2").arg(qRound(window->pageView->percent())).arg(path));
     // It stays while the user moves about the pages.
-    QTest::mouseClick(window->cmdNext, Qt::LeftButton);
-    EXPECT_TRUE(window->vsFrame->statusText().endsWith(QStringLiteral("已存檔: ") + path)) << window->vsFrame->statusText().toStdString();
+    QTest::mouseClick(window->nextPageButton, Qt::LeftButton);
+    EXPECT_TRUE(window->buttonBar->statusText().endsWith(QStringLiteral("已存檔: ") + path)) << window->buttonBar->statusText().toStdString();
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, PreviewWindowSavedNote,
-                         ::testing::Values(SavedNoteCase{"Csv", &PreviewWindow::cmdSaveDoc, "月報.csv"},
-                                           SavedNoteCase{"Xls", &PreviewWindow::cmdSaveXLS, "月報.xls"}),
+                         ::testing::Values(SavedNoteCase{"Csv", &PreviewWindow::saveCsvButton, "月報.csv"},
+                                           SavedNoteCase{"Xls", &PreviewWindow::saveXlsButton, "月報.xls"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The file types as Qt's save dialog offers them: each once, in the program's words, though the
@@ -1065,7 +1065,7 @@ TEST_P(PreviewWindowXlsWidth, SaveXlsTellsAPeriodTooLongBeforeAskingForAName) {
     const bool fits = days <= 252;
     // A refused export asks for no name: a dialog it showed would be cancelled, unscripted.
     if (fits) script->saveAs(path);
-    QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
+    QTest::mouseClick(window->saveXlsButton, Qt::LeftButton);
     EXPECT_TRUE(script->boxes.isEmpty());
     if (fits) {
         EXPECT_TRUE(script->sures.isEmpty());
@@ -1086,7 +1086,7 @@ TEST_P(PreviewWindowXlsWidth, SaveXlsTellsAPeriodTooLongBeforeAskingForAName) {
 
     const QString csv = out.filePath(QStringLiteral("月報.csv"));
     script->saveAs(csv);
-    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    QTest::mouseClick(window->saveCsvButton, Qt::LeftButton);
     EXPECT_EQ(test::csvFieldCounts(csv), QList<int>(3, days + 4));
 }
 
@@ -1133,7 +1133,7 @@ TEST_P(PreviewWindowLeave, LeavesThePreview) {
 
 INSTANTIATE_TEST_SUITE_P(
     FrmPrint, PreviewWindowLeave,
-    ::testing::Values(LeaveCase{"Exit", [](PreviewWindow& w) { QTest::mouseClick(w.cmdExit, Qt::LeftButton); }},
+    ::testing::Values(LeaveCase{"Exit", [](PreviewWindow& w) { QTest::mouseClick(w.exitButton, Qt::LeftButton); }},
                       LeaveCase{"Escape", [](PreviewWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return info.param.name; });
 
@@ -1196,7 +1196,7 @@ TEST_P(PreviewWindowPageKeys, ShowThePageTheButtonsWould) {
     const PageKeysCase& c = GetParam();
     open(12);
     const std::vector<std::pair<const char*, QWidget*>> holders{
-        {"as opened", nullptr}, {"cmdPrevious", window->cmdPrevious}, {"page view", window->pageView}};
+        {"as opened", nullptr}, {"cmdPrevious", window->previousPageButton}, {"page view", window->pageView}};
     for (const auto& [holder, widget] : holders) {
         SCOPED_TRACE(holder);
         if (widget) widget->setFocus(Qt::OtherFocusReason);
@@ -1275,7 +1275,7 @@ TEST_P(PreviewWindowStoreKeys, GoToTheStoresFirstPage) {
     sheet.document.setDocPreviewPage(5);
     for (const auto& [k, modifiers] : c.keys) key(k, modifiers);
     EXPECT_EQ(page(), c.expected);
-    EXPECT_TRUE(window->vsFrame->statusText().endsWith(c.bar)) << window->vsFrame->statusText().toStdString();
+    EXPECT_TRUE(window->buttonBar->statusText().endsWith(c.bar)) << window->buttonBar->statusText().toStdString();
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
@@ -1383,7 +1383,7 @@ TEST_F(PreviewWindowOpen, ZoomKeysFromTheFittedViewStepAroundItsPercent) {
     key(Qt::Key_Plus, Qt::ControlModifier);
     EXPECT_EQ(sheet.document.DocZoom(), in);  // the step below the fitted view, and the one above it
     // A click on the bar still switches the percentage view and the fitted view.
-    QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, QPoint(twipsToPixels(1900), 2));
+    QTest::mouseClick(window->buttonBar, Qt::LeftButton, {}, QPoint(twipsToPixels(1900), 2));
     EXPECT_EQ(sheet.document.DocZoomMode(), 3);
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -1396,9 +1396,9 @@ TEST_F(PreviewWindowOpen, TheFreeBarSwitchesToEightyPercentWhateverTheKeysLeft) 
     ASSERT_EQ(sheet.document.DocZoomMode(), 0);
     ASSERT_NE(sheet.document.DocZoom(), 80);
     const QPoint free(twipsToPixels(1900), 2);
-    QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, free);
+    QTest::mouseClick(window->buttonBar, Qt::LeftButton, {}, free);
     EXPECT_EQ(sheet.document.DocZoomMode(), 3);
-    QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, free);
+    QTest::mouseClick(window->buttonBar, Qt::LeftButton, {}, free);
     EXPECT_EQ(sheet.document.DocZoomMode(), 0);
     EXPECT_DOUBLE_EQ(sheet.document.DocZoom(), 80);
     EXPECT_DOUBLE_EQ(window->pageView->scale(), 0.8 / kTwipsPerPixel);
@@ -1500,33 +1500,33 @@ TEST_F(PreviewWindowOpen, CtrlWheelZoomsAroundThePointer) {
 TEST_F(PreviewWindowOpen, TheBarTellsThePageOnScreenAndTheZoom) {
     open(12);
     const QString fitted = QStringLiteral("%1%").arg(fittedPercent());
-    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 1 / 12 頁  ") + fitted);
+    EXPECT_EQ(window->buttonBar->statusText(), QStringLiteral("第 1 / 12 頁  ") + fitted);
     key(Qt::Key_End);
-    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 12 / 12 頁  ") + fitted);
-    QTest::mouseClick(window->cmdPrevious, Qt::LeftButton);
-    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 11 / 12 頁  ") + fitted);
+    EXPECT_EQ(window->buttonBar->statusText(), QStringLiteral("第 12 / 12 頁  ") + fitted);
+    QTest::mouseClick(window->previousPageButton, Qt::LeftButton);
+    EXPECT_EQ(window->buttonBar->statusText(), QStringLiteral("第 11 / 12 頁  ") + fitted);
     key(Qt::Key_3);
     key(Qt::Key_Return);
     wheel(-120, viewCentre());
-    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 4 / 12 頁  ") + fitted);
+    EXPECT_EQ(window->buttonBar->statusText(), QStringLiteral("第 4 / 12 頁  ") + fitted);
 
     // A click there still switches to the percentage view, and back.
-    const QRect place = window->vsFrame->statusRect();
-    EXPECT_GT(place.left(), window->cmdExit->geometry().right());
-    QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, place.center());
+    const QRect place = window->buttonBar->statusRect();
+    EXPECT_GT(place.left(), window->exitButton->geometry().right());
+    QTest::mouseClick(window->buttonBar, Qt::LeftButton, {}, place.center());
     EXPECT_EQ(sheet.document.DocZoomMode(), 0);
-    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 4 / 12 頁  80%"));
+    EXPECT_EQ(window->buttonBar->statusText(), QStringLiteral("第 4 / 12 頁  80%"));
     key(Qt::Key_Plus, Qt::ControlModifier);
-    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 4 / 12 頁  100%"));
-    QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, place.center());
+    EXPECT_EQ(window->buttonBar->statusText(), QStringLiteral("第 4 / 12 頁  100%"));
+    QTest::mouseClick(window->buttonBar, Qt::LeftButton, {}, place.center());
     EXPECT_EQ(sheet.document.DocZoomMode(), 3);
-    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 4 / 12 頁  ") + fitted);
+    EXPECT_EQ(window->buttonBar->statusText(), QStringLiteral("第 4 / 12 頁  ") + fitted);
 
     // Painted on the bar, whole, in its free area and nowhere else.
-    const QFontMetrics metrics(window->vsFrame->font());
-    EXPECT_LE(metrics.horizontalAdvance(window->vsFrame->statusText()), place.width());
-    const QImage bar = window->vsFrame->grab().toImage();
-    const QColor face = window->vsFrame->palette().color(QPalette::Window);
+    const QFontMetrics metrics(window->buttonBar->font());
+    EXPECT_LE(metrics.horizontalAdvance(window->buttonBar->statusText()), place.width());
+    const QImage bar = window->buttonBar->grab().toImage();
+    const QColor face = window->buttonBar->palette().color(QPalette::Window);
     int ink = 0;
     for (int y = place.top(); y <= place.bottom(); ++y)
         for (int x = place.left(); x <= place.right(); ++x)
@@ -1541,12 +1541,12 @@ TEST_F(PreviewWindowOpen, TheBarOfAnEmptyDocumentTellsNoPage) {
     sheet.document.DocEnd();
     window->setModalStep([](PreviewWindow& w) { w.show(); });
     window->showPreview();
-    EXPECT_TRUE(window->vsFrame->statusText().startsWith(QStringLiteral("第 0 / 0 頁  ")))
-        << window->vsFrame->statusText().toStdString();
+    EXPECT_TRUE(window->buttonBar->statusText().startsWith(QStringLiteral("第 0 / 0 頁  ")))
+        << window->buttonBar->statusText().toStdString();
     key(Qt::Key_End);
     key(Qt::Key_5);
     key(Qt::Key_Return);
-    EXPECT_TRUE(window->vsFrame->statusText().startsWith(QStringLiteral("第 0 / 0 頁  ")));
+    EXPECT_TRUE(window->buttonBar->statusText().startsWith(QStringLiteral("第 0 / 0 頁  ")));
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
@@ -1561,7 +1561,7 @@ protected:
         if (const QString missing = test::realXMissing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
     }
     void key(const char* keys) { test::xdo({QStringLiteral("key"), QString::fromLatin1(keys)}); }
-    QString bar() const { return window->vsFrame->statusText(); }
+    QString bar() const { return window->buttonBar->statusText(); }
 
     // What the user does from the moment the preview is on screen.
     void walk(PreviewWindow& w) {
@@ -1622,11 +1622,11 @@ TEST_F(RealPreview, AMessageFromThePreviewComesOverItAndAClickClosesIt) {
             QTimer::singleShot(500, &sure, [&] {
                 EXPECT_TRUE(sure.isVisible());
                 test::screenshot(shotFolder + QStringLiteral("/real_preview_message.png"));
-                test::clickAt(sure.cmdOK);
+                test::clickAt(sure.okButton);
                 closedByTheClick = !sure.isVisible();
                 if (sure.isVisible()) sure.reject();  // the click fell on the preview: end the test
             });
-            QTest::mouseClick(w.cmdSaveXLS, Qt::LeftButton);
+            QTest::mouseClick(w.saveXlsButton, Qt::LeftButton);
             w.hide();
         });
         w.exec();

@@ -60,13 +60,13 @@ protected:
                  "values ('VRM002', '2026/01/03 00:00:00', 'S01', '麵粉', 4, 'M01', 35)",
                  "insert into matio (OpDate, StoreID, MatName, inQty) values ('2026/01/02 00:00:00', 'VRM', '砂糖', 8)"});
         openMainWindow();
-        form->txtDateB->setText(QStringLiteral("2026/01/01"));
-        form->txtDateE->setText(QStringLiteral("2026/01/03"));
+        form->fromDate->setText(QStringLiteral("2026/01/01"));
+        form->toDate->setText(QStringLiteral("2026/01/03"));
         replacePreviewStep([this](PreviewWindow& w) {
             PreviewSeen s;
             s.formEnabled = form->isEnabled();
             s.hourglass = QApplication::overrideCursor() != nullptr;
-            s.status = form->elaMsg->Caption();
+            s.status = form->statusLine->Caption();
             for (const QStringList& cells : w.sheet().exportLines()) s.lines << cells.join(u'|');
             s.pages = w.sheet().document.DocPageCount();
             seen = s;
@@ -84,7 +84,7 @@ protected:
         return -1;
     }
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-    QString status() const { return form->elaMsg->Caption(); }
+    QString status() const { return form->statusLine->Caption(); }
     void expectFormBack() const {
         EXPECT_TRUE(form->isEnabled());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -114,8 +114,8 @@ TEST(ReportButtonsOnAnOrderTableNotUpgraded, RefuseTheReportsThatNeedTheMissingC
     ASSERT_EQ(script->boxes.size(), 2);
     EXPECT_TRUE(script->boxes[1].text.contains(QStringLiteral("無法在 MatOrder 新增欄位 MatPrice: attempt to write a readonly database")))
         << script->boxes[1].text.toStdString();
-    form.txtDateB->setText(QStringLiteral("2026/01/01"));
-    form.txtDateE->setText(QStringLiteral("2026/01/03"));
+    form.fromDate->setText(QStringLiteral("2026/01/01"));
+    form.toDate->setText(QStringLiteral("2026/01/03"));
     for (int row = 1; row < form.storeGrid->Rows(); ++row) form.storeGrid->setSelected(row, true);
 
     QTest::mouseClick(form.reportButton(Report::A), Qt::LeftButton);
@@ -143,14 +143,14 @@ TEST_F(ReportButtons, ReportAShowsItsPreviewWithTheFormDisabledAndClearsTheStatu
 
 TEST_F(ReportButtons, TheOptionsOfTheFormReachTheReport) {
     choose({QStringLiteral("S01")});
-    form->chkNoPrintQty0->setChecked(true);
-    form->chkPriceP2->setChecked(true);
+    form->skipZeroQuantities->setChecked(true);
+    form->twoDecimalPrices->setChecked(true);
     click(form->reportButton(Report::B));
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->lines.mid(3), (QStringList{QStringLiteral("麵粉|35|14|490"), QStringLiteral("總金額：490")}));
-    form->chkNoPrintQty0->setChecked(false);
-    form->chkQueryReturnQty->setChecked(true);
-    form->txtMatType->setText(QStringLiteral("A"));
+    form->skipZeroQuantities->setChecked(false);
+    form->returnsOnly->setChecked(true);
+    form->materialType->setText(QStringLiteral("A"));
     click(form->reportButton(Report::B));
     EXPECT_EQ(seen->lines.mid(3), (QStringList{QStringLiteral("麵粉|35|0|0"), QStringLiteral("砂糖|12.50|0|0"),
                                                QStringLiteral("總金額：0")}));
@@ -198,7 +198,7 @@ TEST_F(ReportButtons, ReportsAToCPaintTheStoreTheyAreReadingOnTheStatusLine) {
     choose({QStringLiteral("S01"), QStringLiteral("S02")});
     for (QPushButton* button : {form->reportButton(Report::A), form->reportButton(Report::B), form->reportButton(Report::C)}) {
         SCOPED_TRACE(button->objectName().toStdString());
-        PaintedCaptions painted(form->elaMsg);
+        PaintedCaptions painted(form->statusLine);
         click(button);
         ASSERT_TRUE(seen);
         EXPECT_TRUE(painted.captions.contains(QStringLiteral("列印中.... 分店：S01 (1/2)"))) << painted.captions.join(u',').toStdString();
@@ -219,8 +219,8 @@ TEST_F(ReportButtons, TheSiteChoosesTheStatementsTheFiguresComeFrom) {
     // A window of the site that chose so.
     settings = InitGlobal(install.prog(), install.programName());
     openMainWindow();
-    form->txtDateB->setText(QStringLiteral("2026/01/01"));
-    form->txtDateE->setText(QStringLiteral("2026/01/03"));
+    form->fromDate->setText(QStringLiteral("2026/01/01"));
+    form->toDate->setText(QStringLiteral("2026/01/03"));
     choose({QStringLiteral("S01")});
     click(form->reportButton(Report::A));
     EXPECT_TRUE(last.contains(QStringLiteral("   And MatName = '砂糖'"))) << last.toStdString();
@@ -230,7 +230,7 @@ TEST_F(ReportButtons, TheSiteChoosesTheStatementsTheFiguresComeFrom) {
 
 TEST_F(ReportButtons, ATypeThatNoMaterialHasShowsNoPreviewAndSaysSo) {
     choose({QStringLiteral("S01")});
-    form->txtMatType->setText(QStringLiteral("NOSUCH"));
+    form->materialType->setText(QStringLiteral("NOSUCH"));
     for (QPushButton* button : {form->reportButton(Report::A), form->reportButton(Report::B), form->reportButton(Report::C), form->reportButton(Report::D), form->reportButton(Report::E)}) {
         SCOPED_TRACE(button->objectName().toStdString());
         click(button);
@@ -250,14 +250,14 @@ struct StopCase {
 TEST_F(ReportButtons, ACriteriaStopLeavesItsMessageExceptInReportC) {
     const std::vector<StopCase> cases{
         {"NoStore", [](CriteriaWindow&) {}, QStringLiteral("請選擇要列印的分店")},
-        {"EmptyDate", [](CriteriaWindow& f) { f.txtDateE->setText(QString()); }, QStringLiteral("請輸入查詢日期區間")},
-        {"Reversed", [](CriteriaWindow& f) { f.txtDateB->setText(QStringLiteral("2026/01/05")); }, QStringLiteral("日期設定錯誤")},
+        {"EmptyDate", [](CriteriaWindow& f) { f.toDate->setText(QString()); }, QStringLiteral("請輸入查詢日期區間")},
+        {"Reversed", [](CriteriaWindow& f) { f.fromDate->setText(QStringLiteral("2026/01/05")); }, QStringLiteral("日期設定錯誤")},
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
         choose({});
-        form->txtDateB->setText(QStringLiteral("2026/01/01"));
-        form->txtDateE->setText(QStringLiteral("2026/01/03"));
+        form->fromDate->setText(QStringLiteral("2026/01/01"));
+        form->toDate->setText(QStringLiteral("2026/01/03"));
         if (c.name != "NoStore") choose({QStringLiteral("S01")});
         c.set(*form);
         click(form->reportButton(Report::A));

@@ -119,8 +119,8 @@ protected:
         CriteriaWindow form(settings, session);
         form.load();
         QApplication::setActiveWindow(&form);
-        form.txtDateB->setText(QStringLiteral("2026/01/01"));
-        form.txtDateE->setText(QStringLiteral("2026/01/03"));
+        form.fromDate->setText(QStringLiteral("2026/01/01"));
+        form.toDate->setText(QStringLiteral("2026/01/03"));
         for (int row = 1; row < form.storeGrid->Rows(); ++row)
             form.storeGrid->setSelected(row, stores.contains(form.storeGrid->TextMatrix(row, 0)));
         const QString path = out.filePath(QStringLiteral("window.csv"));
@@ -128,7 +128,7 @@ protected:
         script->saveAs(path);
         const PreviewWindow::ModalStep previous = previewWindow().setModalStep([&](PreviewWindow& w) {
             *pages = w.sheet().document.DocPageCount();
-            QTest::mouseClick(w.cmdSaveDoc, Qt::LeftButton);
+            QTest::mouseClick(w.saveCsvButton, Qt::LeftButton);
         });
         QTest::mouseClick(form.reportButton(report), Qt::LeftButton);
         previewWindow().setModalStep(previous);

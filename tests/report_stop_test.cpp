@@ -69,8 +69,8 @@ protected:
                  "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M03', '紙杯', 2, 'B')",
                  "insert into matio (OpDate, StoreID, MatName, inQty) values ('2026/01/02 00:00:00', 'VRM', '砂糖', 8)"});
         openMainWindow();
-        form->txtDateB->setText(QStringLiteral("2026/01/01"));
-        form->txtDateE->setText(QStringLiteral("2026/01/03"));
+        form->fromDate->setText(QStringLiteral("2026/01/01"));
+        form->toDate->setText(QStringLiteral("2026/01/03"));
         chooseAllStores();
         replacePreviewStep([this](PreviewWindow& w) {
             QStringList lines;
@@ -78,7 +78,7 @@ protected:
             previewLines = lines;
         });
         script->whileBoxIsOpen = [this](const MessageBoxRequest& box) {
-            boxesSeen.append({box.text, form->isEnabled(), form->elaMsg->Caption()});
+            boxesSeen.append({box.text, form->isEnabled(), form->statusLine->Caption()});
         };
     }
 
@@ -114,12 +114,12 @@ TEST_P(StopARun, AsksAndStopsOrGoesOn) {
     const StopCase& c = GetParam();
     const QString when = QString::fromUtf8(c.when);
     requestWhen(
-        [this, when] { return !form->isEnabled() && (when.isEmpty() || form->elaMsg->Caption().contains(when)); },
+        [this, when] { return !form->isEnabled() && (when.isEmpty() || form->statusLine->Caption().contains(when)); },
         c.request);
     script->answer(c.answer);
     if (c.request == Request::Close && c.answer == MsgAnswer::Yes) script->answer(MsgAnswer::No);  // then "確定要離開嗎?"
 
-    const PaintedCaptions painted(form->elaMsg);
+    const PaintedCaptions painted(form->statusLine);
     form->reportButton(c.report)->click();
 
     // Asked while the run was on, at the moment the user asked.
@@ -141,7 +141,7 @@ TEST_P(StopARun, AsksAndStopsOrGoesOn) {
             EXPECT_TRUE(painted.captions.contains(QStringLiteral("已停止產生報表"))) << painted.captions.join(u',').toStdString();
         } else {
             EXPECT_EQ(boxesSeen.size(), 1);
-            EXPECT_EQ(form->elaMsg->Caption(), QStringLiteral("已停止產生報表"));
+            EXPECT_EQ(form->statusLine->Caption(), QStringLiteral("已停止產生報表"));
         }
     } else {
         EXPECT_EQ(boxesSeen.size(), 1);
@@ -173,7 +173,7 @@ TEST_F(ReportStop, EscapeWithoutARunAsksNothingAndTheNextRunIsWhole) {
     QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
     EXPECT_TRUE(script->boxes.isEmpty());
 
-    requestWhen([this] { return form->elaMsg->Caption().contains(QStringLiteral("(2/6)")); }, Request::Escape);
+    requestWhen([this] { return form->statusLine->Caption().contains(QStringLiteral("(2/6)")); }, Request::Escape);
     script->answer(MsgAnswer::Yes);
     form->reportButton(Report::A)->click();
     ASSERT_EQ(script->boxes.size(), 1);
@@ -210,9 +210,9 @@ TEST_F(ReportStop, ThePreviewShowsThePagesWrittenSoFarWhileTheRestIsWritten) {
     std::optional<Seen> whileWritten, whenWritten;
     PreviewWindow& preview = previewWindow();
     const auto look = [this, &preview] {
-        return Seen{preview.vsFrame->statusText(), preview.sheet().document.DocPageCount(),
-                    preview.cmdPrint->isEnabled() || preview.cmdPrintPage->isEnabled() || preview.cmdSetupPrinter->isEnabled(),
-                    preview.cmdSaveDoc->isEnabled() || preview.cmdSaveXLS->isEnabled(), footerOf(preview.sheet().document),
+        return Seen{preview.buttonBar->statusText(), preview.sheet().document.DocPageCount(),
+                    preview.printButton->isEnabled() || preview.printPageButton->isEnabled() || preview.choosePrinterButton->isEnabled(),
+                    preview.saveCsvButton->isEnabled() || preview.saveXlsButton->isEnabled(), footerOf(preview.sheet().document),
                     hasPrintTime(preview.sheet().document)};
     };
     auto* watch = new QTimer(&timers);
@@ -264,7 +264,7 @@ TEST_F(ReportStop, LeavingThePreviewWhileTheReportIsWrittenAsks) {
         QObject::connect(watch, &QTimer::timeout, watch, [&] {
             if (!preview.isVisible() || left) return;
             left = true;
-            QTest::mouseClick(preview.cmdExit, Qt::LeftButton);
+            QTest::mouseClick(preview.exitButton, Qt::LeftButton);
         });
         watch->start();
         previewLines.reset();
@@ -279,7 +279,7 @@ TEST_F(ReportStop, LeavingThePreviewWhileTheReportIsWrittenAsks) {
         EXPECT_FALSE(preview.isVisible());
         if (answer == MsgAnswer::Yes) {
             EXPECT_FALSE(previewLines.has_value());
-            EXPECT_EQ(form->elaMsg->Caption(), QStringLiteral("已停止產生報表"));
+            EXPECT_EQ(form->statusLine->Caption(), QStringLiteral("已停止產生報表"));
         } else {
             ASSERT_TRUE(previewLines.has_value());
             EXPECT_TRUE(previewLines->join(u'\n').contains(QStringLiteral("分店：S06")));

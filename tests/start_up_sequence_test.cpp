@@ -50,8 +50,8 @@ TEST_F(StartUpSequence, AnAllowedUserGetsTheMainWindowShown) {
     EXPECT_TRUE(script->boxes.isEmpty());
     ASSERT_NE(mainForm(), nullptr);
     EXPECT_TRUE(mainForm()->isVisible());
-    EXPECT_EQ(mainForm()->lblStatus->text(), QStringLiteral("U001"));
-    EXPECT_EQ(mainForm()->lblStatus->toolTip(), site.mainDatabase());
+    EXPECT_EQ(mainForm()->userLabel->text(), QStringLiteral("U001"));
+    EXPECT_EQ(mainForm()->userLabel->toolTip(), site.mainDatabase());
     EXPECT_EQ(GetSetting(QStringLiteral("SYS"), QStringLiteral("ZK"), QStringLiteral("UserID"), QStringLiteral("gone")),
               QString());
 }

@@ -121,9 +121,9 @@ void clickRow(StoreSelectionWindow& w, int row, Qt::KeyboardModifiers mods = {})
 }
 
 void clickStore(StoreSelectionWindow& w, const char* storeID) { clickRow(w, storeRow(w, QString::fromUtf8(storeID))); }
-void clickOK(StoreSelectionWindow& w) { QTest::mouseClick(w.cmdOK, Qt::LeftButton); }
-void clickCancel(StoreSelectionWindow& w) { QTest::mouseClick(w.cmdCancel, Qt::LeftButton); }
-void clickAll(StoreSelectionWindow& w) { QTest::mouseClick(w.chkSelectStoreAll, Qt::LeftButton); }
+void clickOK(StoreSelectionWindow& w) { QTest::mouseClick(w.okButton, Qt::LeftButton); }
+void clickCancel(StoreSelectionWindow& w) { QTest::mouseClick(w.cancelButton, Qt::LeftButton); }
+void clickAll(StoreSelectionWindow& w) { QTest::mouseClick(w.allStores, Qt::LeftButton); }
 
 // A grid as the caller's store grid, with rows of an earlier choice, the second one selected.
 void fillCallerGrid(Grid& grid) {
@@ -149,13 +149,13 @@ TEST(StoreSelectionWindow, HasItsControlsInTheirPlaces) {
         {"cmdOK", twipsRect(2520, 30, 960, 465)},  {"cmdCancel", twipsRect(3495, 30, 960, 465)},
     });
     EXPECT_EQ(w.size(), QSize(twipsToPixels(4560), twipsToPixels(6825 - 510)));
-    EXPECT_EQ(w.storeGrid->parentWidget(), w.elaList);
-    EXPECT_EQ(w.cmdOK->parentWidget(), w.elaBar);
+    EXPECT_EQ(w.storeGrid->parentWidget(), w.listFrame);
+    EXPECT_EQ(w.okButton->parentWidget(), w.buttonBar);
     EXPECT_EQ(w.font().family(), QStringLiteral("細明體"));
     EXPECT_DOUBLE_EQ(w.font().pointSizeF(), 11.25);
-    EXPECT_EQ(w.chkSelectStoreAll->text(), QStringLiteral("選擇所有的分店"));
-    EXPECT_EQ(w.cmdOK->text(), QStringLiteral("確定"));
-    EXPECT_EQ(w.cmdCancel->text(), QStringLiteral("&X取消"));
+    EXPECT_EQ(w.allStores->text(), QStringLiteral("選擇所有的分店"));
+    EXPECT_EQ(w.okButton->text(), QStringLiteral("確定"));
+    EXPECT_EQ(w.cancelButton->text(), QStringLiteral("&X取消"));
     EXPECT_EQ(w.storeGrid->Cols(), 2);
     EXPECT_EQ(w.storeGrid->Rows(), 1);
     EXPECT_EQ(w.storeGrid->FixedRows(), 1);
@@ -359,7 +359,7 @@ TEST_P(StoreSelection, ClearingAllClearsEveryStoreAndConfirmingWithNoCurrentRowD
     EXPECT_FALSE(select([](StoreSelectionWindow& w) {
         clickAll(w);
         clickAll(w);
-        EXPECT_FALSE(w.chkSelectStoreAll->isChecked());
+        EXPECT_FALSE(w.allStores->isChecked());
         EXPECT_EQ(w.Changed(), QStringLiteral("N"));
         EXPECT_TRUE(chosenStores(w).isEmpty());
         for (int r = 1; r < w.storeGrid->Rows(); ++r) {
@@ -413,7 +413,7 @@ TEST_P(StoreSelection, TheNextOpeningStartsAfreshButAllKeepsItsTick) {
     // "All" is still ticked, but no row is chosen and nothing was touched: confirming leaves
     // the window and answers false, and the caller's grid stays as it was.
     EXPECT_FALSE(selectToGrid(caller, [](StoreSelectionWindow& w) {
-        EXPECT_TRUE(w.chkSelectStoreAll->isChecked());
+        EXPECT_TRUE(w.allStores->isChecked());
         EXPECT_TRUE(chosenStores(w).isEmpty());
         EXPECT_EQ(w.Changed(), QString());
         EXPECT_EQ(w.storeGrid->Rows(), 7);
@@ -456,8 +456,8 @@ const LeaveCase kLeaveCases[] = {
          QTest::keyClick(&w, Qt::Key_X, Qt::AltModifier);
          // The access key holds the button down for a moment; its click comes from the
          // button's own timer, which runs while events are handled.
-         ASSERT_TRUE(w.cmdCancel->isDown());
-         while (w.isVisible() && w.cmdCancel->isDown()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+         ASSERT_TRUE(w.cancelButton->isDown());
+         while (w.isVisible() && w.cancelButton->isDown()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
      }},
     {"CloseBox", [](StoreSelectionWindow& w) { w.close(); }},
     {"Escape", [](StoreSelectionWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
@@ -597,10 +597,10 @@ TEST_P(SelectStoreButton, PutsTheConfirmedChoiceIntoTheStoreGridWhileItsFrameSta
     form.load();
     ASSERT_EQ(form.storeGrid->Rows(), 7);
     const ScopedModalStep step(storeSelectionWindow(), c.work);
-    form.cmdSelectStore->click();
+    form.storesButton->click();
     EXPECT_EQ(column0(*form.storeGrid), c.rowsAfter);
     EXPECT_EQ(form.storeGrid->SelectedRows(), 0);
-    EXPECT_TRUE(form.Frame4->isHidden());
+    EXPECT_TRUE(form.storeFrame->isHidden());
     EXPECT_TRUE(storeSelectionWindow().isHidden());
     EXPECT_TRUE(script->boxes.isEmpty());
 }

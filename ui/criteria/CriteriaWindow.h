@@ -2,6 +2,7 @@
 // The program's working window: period, material type, stores, options and the five reports.
 
 #include "core/Site.h"
+#include "ui/criteria/CriteriaLabels.h"
 #include "db/Session.h"
 #include "reports/ReportCriteria.h"
 
@@ -61,8 +62,8 @@ public:
     bool acceptDateBox(DateBox* box, const QString& label);
     void pickDateInto(DateBox* box, const QString& label);
     // The material type list.
-    void pickMaterialType(const QString& label = QStringLiteral("fmVRM604_cmdSelectMatType_Click"));
-    // The button of the hidden frame Frame4: the store selection window, whose chosen stores
+    void pickMaterialType(const QString& label = kPickMaterialTypeLabel);
+    // The button of the hidden frame storeFrame: the store selection window, whose chosen stores
     // replace the rows of storeGrid.
     void pickStores();
 
@@ -72,29 +73,29 @@ public:
     QStringList orderTableLacks;
 
     // Header band.
-    std::array<QLabel*, 3> lblHead{};
+    std::array<QLabel*, 3> headerLabels{};
     // Middle: the criteria page and the work page that is never offered.
-    QTabWidget* tabPage = nullptr;
+    QTabWidget* tabs = nullptr;
     QWidget* criteriaPage = nullptr;
     QWidget* workPage = nullptr;
-    QLabel* lblSC = nullptr;
-    DateBox* txtDateB = nullptr;
-    QLabel* Label1 = nullptr;
-    DateBox* txtDateE = nullptr;
-    QPushButton* cmdSelectMatType = nullptr;
-    QLineEdit* txtMatType = nullptr;
-    QCheckBox* chkPriceP2 = nullptr;
-    QCheckBox* chkNoPrintQty0 = nullptr;
-    QCheckBox* chkQueryReturnQty = nullptr;
+    QLabel* periodCaption = nullptr;
+    DateBox* fromDate = nullptr;
+    QLabel* periodSeparator = nullptr;
+    DateBox* toDate = nullptr;
+    QPushButton* materialTypeButton = nullptr;
+    QLineEdit* materialType = nullptr;
+    QCheckBox* twoDecimalPrices = nullptr;
+    QCheckBox* skipZeroQuantities = nullptr;
+    QCheckBox* returnsOnly = nullptr;
     Grid* storeGrid = nullptr;
-    QGroupBox* Frame4 = nullptr;
-    QPushButton* cmdSelectStore = nullptr;
-    Grid* fgTemp = nullptr;
+    QGroupBox* storeFrame = nullptr;
+    QPushButton* storesButton = nullptr;
+    Grid* workGrid = nullptr;
     // Status band.
-    QLabel* lblMode = nullptr;
-    StatusPanel* elaMsg = nullptr;
-    QLabel* lblStatus = nullptr;
-    QPushButton* cmdExit = nullptr;
+    QLabel* modeLabel = nullptr;
+    StatusPanel* statusLine = nullptr;
+    QLabel* userLabel = nullptr;
+    QPushButton* exitButton = nullptr;
 
 protected:
     bool event(QEvent* event) override;

@@ -2,6 +2,7 @@
 // that every report runs before it reads them.
 
 #include "ui/criteria/CriteriaWindow.h"
+#include "ui/criteria/CriteriaLabels.h"
 
 #include "db/Dates.h"
 #include "db/Dialect.h"
@@ -25,17 +26,17 @@
 
 namespace vrm {
 void CriteriaWindow::connectCriteria() {
-    txtDateB->Validate = [this] { return acceptDateBox(txtDateB, QStringLiteral("fmVRM604_txtDateB_Validate")); };
-    txtDateE->Validate = [this] { return acceptDateBox(txtDateE, QStringLiteral("fmVRM604_txtDateE_Validate")); };
-    connect(txtDateB, &DateBox::doubleClicked, this,
-            [this] { pickDateInto(txtDateB, QStringLiteral("fmVRM604_txtDateB_DblClick")); });
-    connect(txtDateE, &DateBox::doubleClicked, this,
-            [this] { pickDateInto(txtDateE, QStringLiteral("fmVRM604_txtDateE_DblClick")); });
-    connect(cmdSelectMatType, &QPushButton::clicked, this, [this] { pickMaterialType(); });
-    connect(cmdSelectStore, &QPushButton::clicked, this, [this] { pickStores(); });
-    txtMatType->installEventFilter(this);
-    connect(chkNoPrintQty0, &QCheckBox::toggled, this, [this](bool on) { storeOption(m_site.programName, QStringLiteral("chkNoPrintQty0"), on); });
-    connect(chkPriceP2, &QCheckBox::toggled, this, [this](bool on) { storeOption(m_site.programName, QStringLiteral("chkPriceP2"), on); });
+    fromDate->Validate = [this] { return acceptDateBox(fromDate, kFromDateCheckLabel); };
+    toDate->Validate = [this] { return acceptDateBox(toDate, kToDateCheckLabel); };
+    connect(fromDate, &DateBox::doubleClicked, this,
+            [this] { pickDateInto(fromDate, kFromDatePickLabel); });
+    connect(toDate, &DateBox::doubleClicked, this,
+            [this] { pickDateInto(toDate, kToDatePickLabel); });
+    connect(materialTypeButton, &QPushButton::clicked, this, [this] { pickMaterialType(); });
+    connect(storesButton, &QPushButton::clicked, this, [this] { pickStores(); });
+    materialType->installEventFilter(this);
+    connect(skipZeroQuantities, &QCheckBox::toggled, this, [this](bool on) { storeOption(m_site.programName, QStringLiteral("chkNoPrintQty0"), on); });
+    connect(twoDecimalPrices, &QCheckBox::toggled, this, [this](bool on) { storeOption(m_site.programName, QStringLiteral("chkPriceP2"), on); });
     // Every store at once: Ctrl+A in the store list, or a click on its header.
     new QShortcut(QKeySequence::SelectAll, storeGrid, [this] { SelectEveryStore(*storeGrid); }, Qt::WidgetShortcut);
     connect(storeGrid, &Grid::clicked, this, [this] {
@@ -44,8 +45,8 @@ void CriteriaWindow::connectCriteria() {
 }
 
 bool CriteriaWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtMatType && event->type() == QEvent::MouseButtonDblClick) {
-        pickMaterialType(QStringLiteral("fmVRM604_txtMatType_DblClick"));
+    if (watched == materialType && event->type() == QEvent::MouseButtonDblClick) {
+        pickMaterialType(kMaterialTypeDoubleClickLabel);
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -65,7 +66,7 @@ bool CriteriaWindow::acceptDateBox(DateBox* box, const QString& label) {
             accepted = true;
             return;
         }
-        showOnStatusLine(elaMsg, QStringLiteral("日期格式錯誤!!"));
+        showOnStatusLine(statusLine, QStringLiteral("日期格式錯誤!!"));
         box->selectAll();
     });
     return accepted;
@@ -81,16 +82,16 @@ void CriteriaWindow::pickMaterialType(const QString& label) {
     Guard(label, [&] {
         const QStringList types = materialTypes(m_session.database());
         if (types.isEmpty()) {
-            showOnStatusLine(elaMsg, QStringLiteral("未設定物料主檔"));
+            showOnStatusLine(statusLine, QStringLiteral("未設定物料主檔"));
             return;
         }
         // Leaving the picker without a pick means all types.
-        txtMatType->setText(dialogs().pickItem(types).value_or(QString()));
+        materialType->setText(dialogs().pickItem(types).value_or(QString()));
     });
 }
 
 void CriteriaWindow::pickStores() {
-    Guard(QStringLiteral("fmVRM604_cmdSelectStore_Click"), [&] {
+    Guard(kPickStoresLabel, [&] {
         StoreSelectionWindow& window = storeSelectionWindow();
         window.setSession(m_session);
         window.SelectStoreToGrid(*storeGrid);
@@ -100,10 +101,10 @@ void CriteriaWindow::pickStores() {
 
 bool CriteriaWindow::checkCriteria() {
     bool result = false;
-    Guard(QStringLiteral("DataCheck"), [&] {
+    Guard(kCheckCriteriaLabel, [&] {
         const QString problem = criteriaProblem(criteria(), m_site.dates);
         if (!problem.isEmpty()) {
-            showOnStatusLine(elaMsg, problem);
+            showOnStatusLine(statusLine, problem);
             return;
         }
         result = true;

@@ -49,14 +49,14 @@ void CriteriaWindow::connectReports() {
 
 ReportCriteria CriteriaWindow::criteria() const {
     ReportCriteria c;
-    c.dateBText = txtDateB->text();
-    c.dateEText = txtDateE->text();
-    c.matType = txtMatType->text();
+    c.dateBText = fromDate->text();
+    c.dateEText = toDate->text();
+    c.matType = materialType->text();
     for (int row = 1; row < storeGrid->Rows(); ++row)
         c.stores.append({storeGrid->TextMatrix(row, 0), storeRowKind(storeGrid->RowData(row)), storeGrid->IsSelected(row)});
-    c.returnOnly = chkQueryReturnQty->isChecked();
-    c.price2 = chkPriceP2->isChecked();
-    c.skipZero = chkNoPrintQty0->isChecked();
+    c.returnOnly = returnsOnly->isChecked();
+    c.price2 = twoDecimalPrices->isChecked();
+    c.skipZero = skipZeroQuantities->isChecked();
     c.shiftMatRpt = shiftMatRpt;
     c.amountPicture = m_site.amountPicture;
     c.programName = m_site.programName;
@@ -76,7 +76,7 @@ void CriteriaWindow::runReport(Report report) {
             MsgBox(refusal, MsgButtons::OK, MsgIcon::Exclamation);
             return;
         }
-        showOnStatusLine(elaMsg, QStringLiteral("列印中...."));
+        showOnStatusLine(statusLine, QStringLiteral("列印中...."));
         hourglass(true);
         if (!checkCriteria()) return;
         setEnabled(false);
@@ -84,14 +84,14 @@ void CriteriaWindow::runReport(Report report) {
         m_run.active = true;
 
         ReportEvents events;
-        events.status = [this](const QString& message) { showOnStatusLine(elaMsg, message); };
+        events.status = [this](const QString& message) { showOnStatusLine(statusLine, message); };
         events.progress = [this](const QString& material) {
-            elaMsg->setCaption(material);
+            statusLine->setCaption(material);
             letEventsRun();
         };
         bool storeShown = false;
         events.storeProgress = [this, &storeShown](const QString& store, int number, int count) {
-            elaMsg->setCaption(storeProgressText(store, number, count));
+            statusLine->setCaption(storeProgressText(store, number, count));
             letEventsRun();
             storeShown = true;
         };
@@ -108,15 +108,15 @@ void CriteriaWindow::runReport(Report report) {
         if (outcome != ReportOutcome::Finished) preview.abandonWriting();
         if (outcome == ReportOutcome::Cancelled) {
             hourglass(false);
-            showOnStatusLine(elaMsg, QStringLiteral("已停止產生報表"));
+            showOnStatusLine(statusLine, QStringLiteral("已停止產生報表"));
             return;
         }
         if (outcome != ReportOutcome::Finished) return;
         // The run's own message again while the preview is open.
-        if (storeShown) elaMsg->setCaption(QStringLiteral("列印中...."));
+        if (storeShown) statusLine->setCaption(QStringLiteral("列印中...."));
         hourglass(false);
         preview.showPreview();
-        elaMsg->setCaption(QString());
+        statusLine->setCaption(QString());
     });
     // The end step, whatever happened: the form back with its focus and the normal pointer.
     m_run.active = false;
@@ -129,7 +129,7 @@ void CriteriaWindow::runReport(Report report) {
     // Report C ends with an empty status line, but for the message that there was no material
     // to report, which every report leaves standing, and for a stop.
     if (report == Report::C && outcome != ReportOutcome::NoMaterial && outcome != ReportOutcome::Cancelled)
-        SkipOnFailure([&] { elaMsg->setCaption(QString()); });
+        SkipOnFailure([&] { statusLine->setCaption(QString()); });
     // A close that stopped the run was a wish to leave: it goes on as a close does.
     if (std::exchange(m_run.closeWanted, false)) close();
 }

@@ -1,4 +1,5 @@
 #include "ui/dialogs/MessageDialog.h"
+#include "ui/dialogs/DialogLabels.h"
 
 #include "platform/widgets/Grid.h"
 #include "platform/engine/RecordSet.h"
@@ -24,7 +25,7 @@ constexpr int kShortHeight = 4200;  // window height for a message alone, when a
 // Title bar and borders of the fixed dialog: the design height 5400 of the bands sits in the
 // 5910-twip window.
 constexpr int kFrameHeight = 510;
-constexpr int kBarHeight = 795;   // elaSure
+constexpr int kBarHeight = 795;   // buttonFrame
 constexpr int kTaskBar = 375;     // kept free at the bottom of the screen
 
 QFrame* panel(QWidget* parent, const QString& name) {
@@ -64,27 +65,27 @@ MessageDialog::MessageDialog(QWidget* parent)
     setObjectName(QStringLiteral("frmSure"));
     setModal(true);
 
-    vsElastic2 = panel(this, QStringLiteral("vsElastic2"));
-    ela1 = panel(vsElastic2, QStringLiteral("ela1"));
-    ela1->setFrameShape(QFrame::Panel);
-    ela1->setFrameShadow(QFrame::Sunken);
-    elaMsg = new QLabel(ela1);
-    elaMsg->setObjectName(QStringLiteral("elaMsg"));
-    elaMsg->setWordWrap(true);
-    elaMsg->setTextFormat(Qt::PlainText);
-    elaList = panel(vsElastic2, QStringLiteral("elaList"));
-    placeTwips(elaList, 90, 2940, 6015, 1590);
-    storeGrid = new Grid(elaList);
-    storeGrid->setObjectName(QStringLiteral("fgList"));
-    placeTwips(storeGrid, 120, 90, 5790, 1410);
-    elaSure = panel(this, QStringLiteral("elaSure"));
-    cmdOK = button(elaSure, QStringLiteral("cmdOK"), QStringLiteral("確定"));
-    placeTwips(cmdOK, 1320, 90, 1875, 615);
-    cmdOK->setDefault(true);
-    cmdCancel = button(elaSure, QStringLiteral("cmdCancel"), QStringLiteral("取消"));
-    placeTwips(cmdCancel, 4080, 90, 1875, 615);
-    connect(cmdOK, &QPushButton::clicked, this, &MessageDialog::confirm);
-    connect(cmdCancel, &QPushButton::clicked, this, &MessageDialog::cancel);
+    body = panel(this, QStringLiteral("vsElastic2"));
+    messageFrame = panel(body, QStringLiteral("ela1"));
+    messageFrame->setFrameShape(QFrame::Panel);
+    messageFrame->setFrameShadow(QFrame::Sunken);
+    messageLabel = new QLabel(messageFrame);
+    messageLabel->setObjectName(QStringLiteral("elaMsg"));
+    messageLabel->setWordWrap(true);
+    messageLabel->setTextFormat(Qt::PlainText);
+    listFrame = panel(body, QStringLiteral("elaList"));
+    placeTwips(listFrame, 90, 2940, 6015, 1590);
+    recordGrid = new Grid(listFrame);
+    recordGrid->setObjectName(QStringLiteral("fgList"));
+    placeTwips(recordGrid, 120, 90, 5790, 1410);
+    buttonFrame = panel(this, QStringLiteral("elaSure"));
+    okButton = button(buttonFrame, QStringLiteral("cmdOK"), QStringLiteral("確定"));
+    placeTwips(okButton, 1320, 90, 1875, 615);
+    okButton->setDefault(true);
+    cancelButton = button(buttonFrame, QStringLiteral("cmdCancel"), QStringLiteral("取消"));
+    placeTwips(cancelButton, 4080, 90, 1875, 615);
+    connect(okButton, &QPushButton::clicked, this, &MessageDialog::confirm);
+    connect(cancelButton, &QPushButton::clicked, this, &MessageDialog::cancel);
 
     m_heightTwips = kTallHeight;
     setFixedSize(twipsToPixels(kWidth), twipsToPixels(kTallHeight - kFrameHeight));
@@ -93,11 +94,11 @@ MessageDialog::MessageDialog(QWidget* parent)
 }
 
 void MessageDialog::load() {
-    Guard(QStringLiteral("frmSure_Form_Load"), [&] {
-        elaMsg->clear();
-        storeGrid->setRows(0);
-        storeGrid->setCols(0);
-        elaList->hide();
+    Guard(kMessageDialogLoadLabel, [&] {
+        messageLabel->clear();
+        recordGrid->setRows(0);
+        recordGrid->setCols(0);
+        listFrame->hide();
     });
 }
 
@@ -105,10 +106,10 @@ void MessageDialog::load() {
 void MessageDialog::layoutBands() {
     const int client = pixelsToTwips(height());
     const int upper = std::max(0, client - kBarHeight);
-    placeTwips(vsElastic2, 0, 0, kWidth, upper);
-    placeTwips(ela1, 90, 90, 6015, std::max(0, upper - 180));
-    placeTwips(elaMsg, 60, 135, 5850, std::max(0, upper - 525));
-    placeTwips(elaSure, 0, upper, kWidth, kBarHeight);
+    placeTwips(body, 0, 0, kWidth, upper);
+    placeTwips(messageFrame, 90, 90, 6015, std::max(0, upper - 180));
+    placeTwips(messageLabel, 60, 135, 5850, std::max(0, upper - 525));
+    placeTwips(buttonFrame, 0, upper, kWidth, kBarHeight);
 }
 
 void MessageDialog::resizeEvent(QResizeEvent* event) {
@@ -116,10 +117,10 @@ void MessageDialog::resizeEvent(QResizeEvent* event) {
     layoutBands();
 }
 
-bool MessageDialog::SHOWMSG(const QString& pvMsg, const QString& pvTitle, const QString& pvReturn, RecordSet* pRST,
+bool MessageDialog::showMessage(const QString& pvMsg, const QString& pvTitle, const QString& pvReturn, RecordSet* pRST,
                       const QString& pvButtonOKTitle, const QString& pvButtonCancelTitle, bool pbShortSize) {
     bool answer = false;
-    Guard(QStringLiteral("frmSure_ShowMsg"), [&] {
+    Guard(kMessageDialogShowLabel, [&] {
         prepare(pvMsg, pvTitle, pvReturn, pRST, pvButtonOKTitle, pvButtonCancelTitle, pbShortSize);
         m_modalStep.run(*this);
         answer = m_answer;
@@ -127,9 +128,9 @@ bool MessageDialog::SHOWMSG(const QString& pvMsg, const QString& pvTitle, const 
     return answer;
 }
 
-bool MessageDialog::PrepareMsg(const QString& pvMsg, const QString& pvTitle, const QString& pvReturn, RecordSet* pRST,
+bool MessageDialog::prepareMessage(const QString& pvMsg, const QString& pvTitle, const QString& pvReturn, RecordSet* pRST,
                          const QString& pvButtonOKTitle, const QString& pvButtonCancelTitle, bool pbShortSize) {
-    return Guard(QStringLiteral("frmSure_ShowMsg"), [&] {
+    return Guard(kMessageDialogShowLabel, [&] {
         prepare(pvMsg, pvTitle, pvReturn, pRST, pvButtonOKTitle, pvButtonCancelTitle, pbShortSize);
     });
 }
@@ -137,25 +138,25 @@ bool MessageDialog::PrepareMsg(const QString& pvMsg, const QString& pvTitle, con
 void MessageDialog::prepare(const QString& pvMsg, const QString& pvTitle, const QString& pvReturn, RecordSet* pRST,
                       const QString& okTitle, const QString& cancelTitle, bool shortSize) {
     QCoreApplication::processEvents();
-    elaMsg->setText(pvMsg);
-    if (pRST) PickRST(*pRST);
-    // The list keeps the rows of the last PickRST; an emptied grid shows none.
-    const bool listShown = storeGrid->Rows() > 0 && storeGrid->Cols() > 1;
-    elaList->setVisible(listShown);
-    elaMsg->setAlignment(listShown ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignCenter);
-    ela1->setVisible(!pvMsg.trimmed().isEmpty());
+    messageLabel->setText(pvMsg);
+    if (pRST) fillRecords(*pRST);
+    // The list keeps the rows of the last fillRecords; an emptied grid shows none.
+    const bool listShown = recordGrid->Rows() > 0 && recordGrid->Cols() > 1;
+    listFrame->setVisible(listShown);
+    messageLabel->setAlignment(listShown ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignCenter);
+    messageFrame->setVisible(!pvMsg.trimmed().isEmpty());
 
-    cmdOK->setText(okTitle);
-    cmdCancel->setText(cancelTitle);
+    okButton->setText(okTitle);
+    cancelButton->setText(cancelTitle);
     setWindowTitle(pvTitle);
 
-    const SureButtonPlaces places = sureButtonPlaces(pvReturn, pixelsToTwips(elaSure->width()),
-                                                     pixelsToTwips(cmdOK->width()), pixelsToTwips(cmdCancel->width()));
-    cmdOK->move(twipsToPixels(places.okLeft), cmdOK->y());
-    cmdCancel->move(twipsToPixels(places.cancelLeft), cmdCancel->y());
-    cmdCancel->setVisible(places.cancelShown);
+    const SureButtonPlaces places = sureButtonPlaces(pvReturn, pixelsToTwips(buttonFrame->width()),
+                                                     pixelsToTwips(okButton->width()), pixelsToTwips(cancelButton->width()));
+    okButton->move(twipsToPixels(places.okLeft), okButton->y());
+    cancelButton->move(twipsToPixels(places.cancelLeft), cancelButton->y());
+    cancelButton->setVisible(places.cancelShown);
 
-    m_heightTwips = storeGrid->Rows() == 0 && shortSize ? kShortHeight : kTallHeight;
+    m_heightTwips = recordGrid->Rows() == 0 && shortSize ? kShortHeight : kTallHeight;
     setFixedSize(twipsToPixels(kWidth), twipsToPixels(m_heightTwips - kFrameHeight));
     layoutBands();  // a hidden window gets its resize event only when shown
 
@@ -166,27 +167,27 @@ void MessageDialog::prepare(const QString& pvMsg, const QString& pvTitle, const 
     move(area.topLeft() + QPoint(twipsToPixels(left), twipsToPixels(top)));
 }
 
-void MessageDialog::PickRST(RecordSet& pRST) {
-    Guard(QStringLiteral("frmSure_PickRST"), [&] {
-        storeGrid->setCols(1);
-        storeGrid->setRows(0);
+void MessageDialog::fillRecords(RecordSet& pRST) {
+    Guard(kMessageDialogRecordsLabel, [&] {
+        recordGrid->setCols(1);
+        recordGrid->setRows(0);
         if (pRST.isEOF()) return;
         const int fields = pRST.fieldCount();
         for (int f = 0; f < fields; ++f) {
-            storeGrid->setRows(f + 1);
-            storeGrid->setTextMatrix(f, 0, pRST.fieldName(f));
+            recordGrid->setRows(f + 1);
+            recordGrid->setTextMatrix(f, 0, pRST.fieldName(f));
         }
-        storeGrid->setFixedCols(1);
+        recordGrid->setFixedCols(1);
         while (!pRST.isEOF()) {
-            const int col = storeGrid->Cols();
-            storeGrid->setCols(col + 1);
+            const int col = recordGrid->Cols();
+            recordGrid->setCols(col + 1);
             // Each record column gets the column setting 1 of the list: text from the left,
             // centred in the row's height.
-            storeGrid->setColAlignment(col, Qt::AlignLeft | Qt::AlignVCenter);
-            for (int f = 0; f < fields; ++f) storeGrid->setTextMatrix(f, col, fieldText(pRST.value(f)));
+            recordGrid->setColAlignment(col, Qt::AlignLeft | Qt::AlignVCenter);
+            for (int f = 0; f < fields; ++f) recordGrid->setTextMatrix(f, col, fieldText(pRST.value(f)));
             pRST.MoveNext();
         }
-        storeGrid->AutoSize(0, storeGrid->Cols() - 1);
+        recordGrid->AutoSize(0, recordGrid->Cols() - 1);
     });
 }
 

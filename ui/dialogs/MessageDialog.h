@@ -33,23 +33,23 @@ class MessageDialog : public QDialog {
 public:
     explicit MessageDialog(QWidget* parent = nullptr);
 
-    // Shows the message modally and waits; true when it was closed with cmdOK. A failure is
+    // Shows the message modally and waits; true when it was closed with okButton. A failure is
     // logged, the window is not shown and the answer is false.
-    bool SHOWMSG(const QString& pvMsg, const QString& pvTitle = {}, const QString& pvReturn = {},
+    bool showMessage(const QString& pvMsg, const QString& pvTitle = {}, const QString& pvReturn = {},
                  RecordSet* pRST = nullptr, const QString& pvButtonOKTitle = QStringLiteral("確定"),
                  const QString& pvButtonCancelTitle = QStringLiteral("取消"), bool pbShortSize = false);
 
-    // Everything SHOWMSG does before it shows the window: text, list, buttons, size and
-    // place. False when it failed (logged as SHOWMSG's failure).
-    bool PrepareMsg(const QString& pvMsg, const QString& pvTitle = {}, const QString& pvReturn = {},
+    // Everything showMessage does before it shows the window: text, list, buttons, size and
+    // place. False when it failed (logged as showMessage's failure).
+    bool prepareMessage(const QString& pvMsg, const QString& pvTitle = {}, const QString& pvReturn = {},
                     RecordSet* pRST = nullptr, const QString& pvButtonOKTitle = QStringLiteral("確定"),
                     const QString& pvButtonCancelTitle = QStringLiteral("取消"), bool pbShortSize = false);
 
     // Fills the list with the records side by side: the field names as a fixed first column,
     // then one column per record. Leaves the record set at its end.
-    void PickRST(RecordSet& pRST);
+    void fillRecords(RecordSet& pRST);
 
-    // The answer of the last showing (true: cmdOK); it keeps its value between showings.
+    // The answer of the last showing (true: okButton); it keeps its value between showings.
     bool Answer() const { return m_answer; }
     // The window's height in twips, title bar and borders included, as the last showing set it.
     int HeightTwips() const { return m_heightTwips; }
@@ -62,14 +62,14 @@ public:
     using ModalStep = vrm::ModalStep<MessageDialog>::Step;
     ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }
 
-    QFrame* vsElastic2 = nullptr;
-    QFrame* ela1 = nullptr;
-    QLabel* elaMsg = nullptr;
-    QFrame* elaList = nullptr;
-    Grid* storeGrid = nullptr;
-    QFrame* elaSure = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    QFrame* body = nullptr;
+    QFrame* messageFrame = nullptr;
+    QLabel* messageLabel = nullptr;
+    QFrame* listFrame = nullptr;
+    Grid* recordGrid = nullptr;
+    QFrame* buttonFrame = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
 public Q_SLOTS:
     // The close box and Escape: closed without a button, the answer is false.

@@ -48,7 +48,7 @@ MsgAnswer QtDialogs::messageBox(const MessageBoxRequest& request) {
 }
 
 bool QtDialogs::sureMessage(const SureMessage& message) {
-    return messageDialog().SHOWMSG(message.msg, message.title, message.pvReturn, nullptr, message.okTitle,
+    return messageDialog().showMessage(message.msg, message.title, message.pvReturn, nullptr, message.okTitle,
                                 message.cancelTitle, message.shortSize);
 }
 

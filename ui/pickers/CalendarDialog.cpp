@@ -1,4 +1,5 @@
 #include "ui/pickers/CalendarDialog.h"
+#include "ui/pickers/PickerLabels.h"
 
 #include "db/Dates.h"
 #include "platform/widgets/Grid.h"
@@ -121,47 +122,47 @@ CalendarDialog::CalendarDialog(const DateFormat& dates, QWidget* parent)
     dayGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dayGrid->viewport()->installEventFilter(this);
 
-    imgPrev = arrowButton(this, QStringLiteral("imgPrev"), true);
-    placeTwips(imgPrev, 60, 0, 600, 570);
-    Label1 = label(this, QStringLiteral("Label1"), tahoma(18, true), kYellow, kBlue);
-    placeTwips(Label1, 690, 30, 2730, 465);
-    imgNext = arrowButton(this, QStringLiteral("imgNext"), false);
-    placeTwips(imgNext, 3420, 0, 600, 570);
-    lblDate = label(this, QStringLiteral("lblDate"), tahoma(12), kMagenta, kLightCyan);
-    placeTwips(lblDate, 4050, 210, 2100, 345);
-    cmdExit = new QPushButton(QStringLiteral("離開"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    placeTwips(cmdExit, 6150, 60, 885, 525);
+    previousMonthButton = arrowButton(this, QStringLiteral("imgPrev"), true);
+    placeTwips(previousMonthButton, 60, 0, 600, 570);
+    monthTitle = label(this, QStringLiteral("Label1"), tahoma(18, true), kYellow, kBlue);
+    placeTwips(monthTitle, 690, 30, 2730, 465);
+    nextMonthButton = arrowButton(this, QStringLiteral("imgNext"), false);
+    placeTwips(nextMonthButton, 3420, 0, 600, 570);
+    dateLabel = label(this, QStringLiteral("lblDate"), tahoma(12), kMagenta, kLightCyan);
+    placeTwips(dateLabel, 4050, 210, 2100, 345);
+    exitButton = new QPushButton(QStringLiteral("離開"), this);
+    exitButton->setObjectName(QStringLiteral("cmdExit"));
+    placeTwips(exitButton, 6150, 60, 885, 525);
     // Enter on the grid picks the current day: 離開 is no default that it could press (Enter
     // presses 離開 only when the button itself has the focus).
-    cmdExit->setAutoDefault(false);
-    cmdExit->setDefault(false);
+    exitButton->setAutoDefault(false);
+    exitButton->setDefault(false);
 
     connect(dayGrid, &Grid::clicked, this, &CalendarDialog::dayClicked);
     connect(dayGrid, &Grid::keyPressed, this, &CalendarDialog::dayKey);
     connect(dayGrid, &Grid::rowColChanged, this, &CalendarDialog::markCurrentCell);
-    connect(imgNext, &QToolButton::clicked, this, &CalendarDialog::nextMonth);
-    connect(imgPrev, &QToolButton::clicked, this, &CalendarDialog::previousMonth);
-    connect(cmdExit, &QPushButton::clicked, this, &CalendarDialog::leave);
+    connect(nextMonthButton, &QToolButton::clicked, this, &CalendarDialog::nextMonth);
+    connect(previousMonthButton, &QToolButton::clicked, this, &CalendarDialog::previousMonth);
+    connect(exitButton, &QPushButton::clicked, this, &CalendarDialog::leave);
 
     load();
 }
 
-void CalendarDialog::load() { DoCalendar(Now().date()); }
+void CalendarDialog::load() { fillMonth(Now().date()); }
 
 void CalendarDialog::setDates(const DateFormat& dates) {
     if (dates.calendar == m_dates.calendar && dates.separator == m_dates.separator) return;
     m_dates = dates;
-    if (m_shown.isValid()) DoCalendar(m_shown);
+    if (m_shown.isValid()) fillMonth(m_shown);
 }
 
 bool CalendarDialog::PickDate(std::optional<QVariant> pvDate) {
     bool picked = false;
-    Guard(QStringLiteral("frmFgDate_PickDate"), [&] {
+    Guard(kPickDateLabel, [&] {
         m_tag.clear();
         if (pvDate) {
             const std::optional<QDate> given = readDate(*pvDate);
-            DoCalendar(given ? *given : Now().date());
+            fillMonth(given ? *given : Now().date());
         }
         dayGrid->setFocus();
         m_modalStep.run(*this);
@@ -174,12 +175,12 @@ bool CalendarDialog::PickDate(std::optional<QVariant> pvDate) {
     return picked;
 }
 
-void CalendarDialog::DoCalendar(const QDate& date) {
-    Guard(QStringLiteral("DoCalendar"), [&] {
+void CalendarDialog::fillMonth(const QDate& date) {
+    Guard(kCalendarLabel, [&] {
         if (!date.isValid()) throw Failure(ErrCode::TypeMismatch);
         m_shown = date;
         const int markedDay = date.day();
-        lblDate->setText(fieldText(date));
+        dateLabel->setText(fieldText(date));
 
         const QDate first(date.year(), date.month(), 1);
         const int days = static_cast<int>(first.daysTo(first.addMonths(1)));
@@ -208,7 +209,7 @@ void CalendarDialog::DoCalendar(const QDate& date) {
             }
         }
 
-        Label1->setText(calendarTitle(date, m_dates.calendar));
+        monthTitle->setText(calendarTitle(date, m_dates.calendar));
 
         // A month reaching into the sixth week shares the height in sixths; every other month
         // in fifths, even a February that fills exactly four weeks.
@@ -226,14 +227,14 @@ void CalendarDialog::DoCalendar(const QDate& date) {
 }
 
 void CalendarDialog::dayClicked() {
-    Guard(QStringLiteral("fgCal_Click"), [&] {
+    Guard(kCalendarDayLabel, [&] {
         const int row = dayGrid->Row();
         const int col = dayGrid->Col();
         if (row <= 0 || col < 0) return;  // the weekday header
         const QString cell = dayGrid->TextMatrix(row, col).trimmed();
         if (cell.isEmpty()) return;  // a cell before the first or after the last day
         const QString picked = m_month + QLatin1Char('/') + QStringLiteral("%1").arg(cell.toInt(), 2, 10, QLatin1Char('0'));
-        lblDate->setText(picked);
+        dateLabel->setText(picked);
         m_tag = picked;
         hide();
     });
@@ -245,10 +246,10 @@ void CalendarDialog::dayKey(int key) {
 
 void CalendarDialog::stepMonth(int months, const QString& label) {
     Guard(label, [&] {
-        const std::optional<QDate> shown = readDate(lblDate->text());
+        const std::optional<QDate> shown = readDate(dateLabel->text());
         if (!shown) throw Failure(ErrCode::TypeMismatch);
         // addMonths keeps the day where the new month has it, else takes its last day.
-        DoCalendar(shown->addMonths(months));
+        fillMonth(shown->addMonths(months));
     });
 }
 

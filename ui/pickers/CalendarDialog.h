@@ -41,7 +41,7 @@ public:
     bool PickDate(std::optional<QVariant> pvDate = std::nullopt);
 
     // Draws the month of the date and makes its day the current cell.
-    void DoCalendar(const QDate& date);
+    void fillMonth(const QDate& date);
 
     // The picked day in display form, as the last pick left it.
     QString DATEPICKED;
@@ -62,11 +62,11 @@ public:
     using ModalStep = vrm::ModalStep<CalendarDialog>::Step;
     ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }
 
-    QToolButton* imgPrev = nullptr;
-    QLabel* Label1 = nullptr;
-    QToolButton* imgNext = nullptr;
-    QLabel* lblDate = nullptr;
-    QPushButton* cmdExit = nullptr;
+    QToolButton* previousMonthButton = nullptr;
+    QLabel* monthTitle = nullptr;
+    QToolButton* nextMonthButton = nullptr;
+    QLabel* dateLabel = nullptr;
+    QPushButton* exitButton = nullptr;
     Grid* dayGrid = nullptr;
 
 public Q_SLOTS:

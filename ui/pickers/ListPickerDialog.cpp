@@ -1,4 +1,5 @@
 #include "ui/pickers/ListPickerDialog.h"
+#include "ui/pickers/PickerLabels.h"
 
 #include "platform/widgets/Grid.h"
 #include "platform/engine/RecordSet.h"
@@ -51,38 +52,38 @@ ListPickerDialog::ListPickerDialog(QWidget* parent)
     itemGrid->setCols(1);
     itemGrid->setRows(0);
 
-    cmdCancel = new QPushButton(QStringLiteral("離開"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    placeTwips(cmdCancel, 3090, 6450, 1020, 720);
+    cancelButton = new QPushButton(QStringLiteral("離開"), this);
+    cancelButton->setObjectName(QStringLiteral("cmdCancel"));
+    placeTwips(cancelButton, 3090, 6450, 1020, 720);
     QFont buttonFont(QStringLiteral("細明體"));
     buttonFont.setPointSize(12);
-    cmdCancel->setFont(buttonFont);
-    QPalette grey = cmdCancel->palette();
+    cancelButton->setFont(buttonFont);
+    QPalette grey = cancelButton->palette();
     grey.setColor(QPalette::Button, QColor(192, 192, 192));
-    cmdCancel->setPalette(grey);
+    cancelButton->setPalette(grey);
     // Enter does nothing in this window: only a click picks, and Enter never leaves.
-    cmdCancel->setAutoDefault(false);
-    cmdCancel->setDefault(false);
+    cancelButton->setAutoDefault(false);
+    cancelButton->setDefault(false);
 
     connect(itemGrid, &Grid::clicked, this, &ListPickerDialog::itemClicked);
-    connect(cmdCancel, &QPushButton::clicked, this, &ListPickerDialog::cancel);
+    connect(cancelButton, &QPushButton::clicked, this, &ListPickerDialog::cancel);
 
     load();
 }
 
 void ListPickerDialog::load() {
-    Guard(QStringLiteral("載入代碼輸入輔助視窗"), [&] {
+    Guard(kListPickerLoadLabel, [&] {
         setWindowTitle(QStringLiteral("選取項目輔助視窗"));
         PlaceFormBottomRight(this);
         // The window sees the keys before its controls do.
         itemGrid->installEventFilter(this);
-        cmdCancel->installEventFilter(this);
+        cancelButton->installEventFilter(this);
     });
 }
 
 bool ListPickerDialog::PickItem(RecordSet& pRST, QString& pvItem) {
     bool result = false;
-    Guard(QStringLiteral("DispCode"), [&] {
+    Guard(kListPickerFillLabel, [&] {
         m_picked = false;
         itemGrid->setRows(0);
         {
@@ -120,7 +121,7 @@ bool ListPickerDialog::PickItem(const QStringList& items, QString& pvItem) {
 }
 
 void ListPickerDialog::itemClicked() {
-    Guard(QStringLiteral("fgCode_Click"), [&] {
+    Guard(kListPickerItemLabel, [&] {
         if (itemGrid->Row() < 0) return;
         if (itemGrid->MouseRow() < 0) return;  // below the last item, not on a row
         m_picked = true;
@@ -137,7 +138,7 @@ void ListPickerDialog::handleKey(int key) {
 void ListPickerDialog::reject() { cancel(); }
 
 bool ListPickerDialog::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == itemGrid || watched == cmdCancel) && event->type() == QEvent::KeyPress) {
+    if ((watched == itemGrid || watched == cancelButton) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         handleKey(key);
         if (key == Qt::Key_Escape) return true;

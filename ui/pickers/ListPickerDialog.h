@@ -44,7 +44,7 @@ public:
     ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }
 
     Grid* itemGrid = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    QPushButton* cancelButton = nullptr;
 
 public Q_SLOTS:
     // The close box leaves as the cancel button does.

@@ -1,4 +1,5 @@
 #include "ui/pickers/StoreSelectionWindow.h"
+#include "ui/pickers/PickerLabels.h"
 
 #include "db/Dialect.h"
 #include "db/StoreQueries.h"
@@ -45,9 +46,9 @@ StoreSelectionWindow::StoreSelectionWindow(QWidget* parent)
     setFixedSize(twipsToPixels(kWidth), twipsToPixels(kClientHeight));
 
     // The list takes the window above the bar.
-    elaList = named(new QFrame(this), QStringLiteral("elaList"));
-    placeTwips(elaList, 0, 0, kWidth, kClientHeight - kBarHeight);
-    storeGrid = named(new Grid(elaList), QStringLiteral("fgList"));
+    listFrame = named(new QFrame(this), QStringLiteral("elaList"));
+    placeTwips(listFrame, 0, 0, kWidth, kClientHeight - kBarHeight);
+    storeGrid = named(new Grid(listFrame), QStringLiteral("fgList"));
     placeTwips(storeGrid, 60, 150, 4290, 5565);
     storeGrid->setCols(2);
     storeGrid->setRows(1);
@@ -58,18 +59,18 @@ StoreSelectionWindow::StoreSelectionWindow(QWidget* parent)
     storeGrid->setSelectionMode(Grid::SelectionMode::ListBox);
     m_chosen.assign(1, false);
 
-    elaBar = named(new QFrame(this), QStringLiteral("elaBar"));
-    placeTwips(elaBar, 0, kClientHeight - kBarHeight, kWidth, kBarHeight);
-    chkSelectStoreAll = named(new QCheckBox(QStringLiteral("選擇所有的分店"), elaBar), QStringLiteral("chkSelectStoreAll"));
-    placeTwips(chkSelectStoreAll, 90, 150, 2205, 315);
-    cmdOK = named(new QPushButton(QStringLiteral("確定"), elaBar), QStringLiteral("cmdOK"));
-    placeTwips(cmdOK, 2520, 30, 960, 465);
-    cmdCancel = named(new QPushButton(QStringLiteral("&X取消"), elaBar), QStringLiteral("cmdCancel"));
-    placeTwips(cmdCancel, 3495, 30, 960, 465);
-    // Enter in the list must not confirm by itself: only a press of cmdOK does (Enter with the
+    buttonBar = named(new QFrame(this), QStringLiteral("elaBar"));
+    placeTwips(buttonBar, 0, kClientHeight - kBarHeight, kWidth, kBarHeight);
+    allStores = named(new QCheckBox(QStringLiteral("選擇所有的分店"), buttonBar), QStringLiteral("chkSelectStoreAll"));
+    placeTwips(allStores, 90, 150, 2205, 315);
+    okButton = named(new QPushButton(QStringLiteral("確定"), buttonBar), QStringLiteral("cmdOK"));
+    placeTwips(okButton, 2520, 30, 960, 465);
+    cancelButton = named(new QPushButton(QStringLiteral("&X取消"), buttonBar), QStringLiteral("cmdCancel"));
+    placeTwips(cancelButton, 3495, 30, 960, 465);
+    // Enter in the list must not confirm by itself: only a press of okButton does (Enter with the
     // focus on the button is one).
-    cmdOK->setAutoDefault(false);
-    cmdCancel->setAutoDefault(false);
+    okButton->setAutoDefault(false);
+    cancelButton->setAutoDefault(false);
 
     connect(storeGrid, &Grid::clicked, this, [this] {
         // The grid also reports clicks on the header and below the last row, where the
@@ -79,13 +80,13 @@ StoreSelectionWindow::StoreSelectionWindow(QWidget* parent)
     connect(storeGrid, &Grid::selectionChanged, this, [this] {
         if (!m_syncing) restoreChosen();
     });
-    connect(chkSelectStoreAll, &QCheckBox::clicked, this, [this] { allToggled(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cancel(); });
+    connect(allStores, &QCheckBox::clicked, this, [this] { allToggled(); });
+    connect(okButton, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
 }
 
 void StoreSelectionWindow::load() {
-    Guard(QStringLiteral("fmMenuDisp_Form_Load"), [&] {
+    Guard(kStoreSelectionLoadLabel, [&] {
         m_loaded = true;
         storeGrid->setCols(2);
         storeGrid->setOutlineBar(true);
@@ -100,7 +101,7 @@ void StoreSelectionWindow::load() {
 
 bool StoreSelectionWindow::SelectStoreToGrid(Grid& pGrid) {
     bool result = false;
-    Guard(QStringLiteral("SelectStoreToGrid"), [&] {
+    Guard(kSelectStoreToGridLabel, [&] {
         result = SelectStore();
         // cancelling keeps the caller's list
         if (!result) return;
@@ -116,12 +117,12 @@ bool StoreSelectionWindow::SelectStoreToGrid(Grid& pGrid) {
 
 bool StoreSelectionWindow::SelectStore() {
     bool result = false;
-    Guard(QStringLiteral("SelectStore"), [&] {
+    Guard(kSelectStoreLabel, [&] {
         if (!m_loaded) load();
-        Tag = QStringLiteral("SelectStore");
+        Tag = kSelectStoreLabel;
         m_changed.clear();
         m_leftWithCancel = false;
-        StoreDisp();
+        listStoresByZone();
         storeGrid->setHighlight(false);
         m_modalStep.run(*this);
         if (m_leftWithCancel) return;
@@ -130,8 +131,8 @@ bool StoreSelectionWindow::SelectStore() {
     return result;
 }
 
-void StoreSelectionWindow::StoreDisp() {
-    Guard(QStringLiteral("StoreDisp"), [&] {
+void StoreSelectionWindow::listStoresByZone() {
+    Guard(kListStoresLabel, [&] {
         cutList();
         std::optional<StoreRightGroup> group;
         if (m_storeRight) group = StoreRightGroup{m_session.applicationID, m_session.groupID};
@@ -150,7 +151,7 @@ void StoreSelectionWindow::StoreDisp() {
 }
 
 void StoreSelectionWindow::storeClicked() {
-    Guard(QStringLiteral("fmMenuDisp_fgList_Click"), [&] {
+    Guard(kStoreClickedLabel, [&] {
         const int r = storeGrid->Row();
         if (r < 1) return;
         if (isZoneRow(r)) {
@@ -165,8 +166,8 @@ void StoreSelectionWindow::storeClicked() {
 }
 
 void StoreSelectionWindow::allToggled() {
-    Guard(QStringLiteral("fmStoreDisp_chkSelectStoreAll_Click"), [&] {
-        const bool ticked = chkSelectStoreAll->isChecked();
+    Guard(kAllStoresLabel, [&] {
+        const bool ticked = allStores->isChecked();
         m_changed = QStringLiteral("Y");
         if (storeGrid->Rows() > 1) m_changed = ticked ? QStringLiteral("Y") : QStringLiteral("N");
         for (int row = 1; row < storeGrid->Rows(); ++row)
@@ -175,14 +176,14 @@ void StoreSelectionWindow::allToggled() {
 }
 
 void StoreSelectionWindow::confirm() {
-    Guard(QStringLiteral("fmStoreDisp_cmdOK_Click"), [&] {
+    Guard(kConfirmStoresLabel, [&] {
         const int r = storeGrid->Row();
         if (r >= 1) {
             if (isZoneRow(r)) return;
             ZoneNo = storeGrid->TextMatrix(r, 0);
             StoreID = storeGrid->TextMatrix(r, 1);
             hide();
-        } else if (chkSelectStoreAll->isChecked()) {
+        } else if (allStores->isChecked()) {
             hide();
         }
     });

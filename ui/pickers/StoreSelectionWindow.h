@@ -36,11 +36,11 @@ public:
     // SelectStore's answer; on false pGrid is left as it was.
     bool SelectStoreToGrid(Grid& pGrid);
     // Fills the list, shows the window modally and waits; true when it was confirmed (not left
-    // with cmdCancel or the close box) after a store row was clicked or "all" was ticked.
+    // with cancelButton or the close box) after a store row was clicked or "all" was ticked.
     bool SelectStore();
     // Fills storeGrid: each zone as an outline node, followed by the zone's stores that
     // StoreRight does not withhold from the session's group in its application system.
-    void StoreDisp();
+    void listStoresByZone();
     // The window's load step, run once at the first SelectStore: list set-up, place on the
     // screen, and whether the table StoreRight exists.
     void load();
@@ -74,15 +74,15 @@ public:
     // "SelectStore" while the window is open for choosing several stores.
     QString Tag;
 
-    QFrame* elaList = nullptr;
+    QFrame* listFrame = nullptr;
     Grid* storeGrid = nullptr;
-    QFrame* elaBar = nullptr;
-    QCheckBox* chkSelectStoreAll = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    QFrame* buttonBar = nullptr;
+    QCheckBox* allStores = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
 public Q_SLOTS:
-    // The close box and Escape leave the window as cmdCancel does.
+    // The close box and Escape leave the window as cancelButton does.
     void reject() override;
 
 private:

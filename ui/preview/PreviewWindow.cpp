@@ -1,4 +1,6 @@
 #include "ui/preview/PreviewWindow.h"
+#include "ui/preview/PreviewLabels.h"
+#include "sheet/SheetLabels.h"
 
 #include "platform/base/Twips.h"
 #include "sheet/CsvExport.h"
@@ -104,56 +106,56 @@ PreviewWindow::PreviewWindow(QWidget* parent)
     setPalette(pal);
     setAutoFillBackground(true);
 
-    vsFrame = new PreviewBar(this);
-    vsFrame->setObjectName(QStringLiteral("vsFrame"));
-    vsFrame->setFrameShape(QFrame::Panel);
-    vsFrame->setFrameShadow(QFrame::Raised);
-    vsFrame->setAutoFillBackground(true);
-    QPalette barPal = vsFrame->palette();
+    buttonBar = new PreviewBar(this);
+    buttonBar->setObjectName(QStringLiteral("vsFrame"));
+    buttonBar->setFrameShape(QFrame::Panel);
+    buttonBar->setFrameShadow(QFrame::Raised);
+    buttonBar->setAutoFillBackground(true);
+    QPalette barPal = buttonBar->palette();
     barPal.setColor(QPalette::Window, QColor(192, 192, 192));
-    vsFrame->setPalette(barPal);
-    vsFrame->installEventFilter(this);
+    buttonBar->setPalette(barPal);
+    buttonBar->installEventFilter(this);
 
-    cmdSetupPrinter = button(vsFrame, QStringLiteral("cmdSetupPrinter"), QStringLiteral("指定印表機"), 90, 1755);
-    cmdFirst = button(vsFrame, QStringLiteral("cmdFirst"), {}, 1950, 495);
-    cmdPrevious = button(vsFrame, QStringLiteral("cmdPrevious"), {}, 2520, 495);
-    cmdNext = button(vsFrame, QStringLiteral("cmdNext"), {}, 3180, 495);
-    cmdLast = button(vsFrame, QStringLiteral("cmdLast"), {}, 3750, 495);
-    cmdSaveXLS = button(vsFrame, QStringLiteral("cmdSaveXLS"), QStringLiteral("存檔XLS"), 4440, 930);
-    cmdSaveDoc = button(vsFrame, QStringLiteral("cmdSaveDoc"), QStringLiteral("存檔CSV"), 5460, 870);
-    cmdPrintPage = button(vsFrame, QStringLiteral("cmdPrintPage"), QStringLiteral("列印本頁"), 6420, 1065);
-    cmdPrint = button(vsFrame, QStringLiteral("cmdPrint"), QStringLiteral("&P 列印"), 7575, 1470);
-    cmdExit = button(vsFrame, QStringLiteral("cmdExit"), QStringLiteral("離開"), 9150, 1095);
-    cmdFirst->setIcon(arrowIcon(false, true));
-    cmdFirst->setToolTip(QStringLiteral("第一頁"));
-    cmdPrevious->setIcon(arrowIcon(false, false));
-    cmdPrevious->setToolTip(QStringLiteral("上一頁"));
-    cmdNext->setIcon(arrowIcon(true, false));
-    cmdNext->setToolTip(QStringLiteral("下一頁"));
-    cmdLast->setIcon(arrowIcon(true, true));
-    cmdLast->setToolTip(QStringLiteral("最後一頁"));
-    cmdSaveXLS->hide();
-    cmdSaveDoc->hide();
+    choosePrinterButton = button(buttonBar, QStringLiteral("cmdSetupPrinter"), QStringLiteral("指定印表機"), 90, 1755);
+    firstPageButton = button(buttonBar, QStringLiteral("cmdFirst"), {}, 1950, 495);
+    previousPageButton = button(buttonBar, QStringLiteral("cmdPrevious"), {}, 2520, 495);
+    nextPageButton = button(buttonBar, QStringLiteral("cmdNext"), {}, 3180, 495);
+    lastPageButton = button(buttonBar, QStringLiteral("cmdLast"), {}, 3750, 495);
+    saveXlsButton = button(buttonBar, QStringLiteral("cmdSaveXLS"), QStringLiteral("存檔XLS"), 4440, 930);
+    saveCsvButton = button(buttonBar, QStringLiteral("cmdSaveDoc"), QStringLiteral("存檔CSV"), 5460, 870);
+    printPageButton = button(buttonBar, QStringLiteral("cmdPrintPage"), QStringLiteral("列印本頁"), 6420, 1065);
+    printButton = button(buttonBar, QStringLiteral("cmdPrint"), QStringLiteral("&P 列印"), 7575, 1470);
+    exitButton = button(buttonBar, QStringLiteral("cmdExit"), QStringLiteral("離開"), 9150, 1095);
+    firstPageButton->setIcon(arrowIcon(false, true));
+    firstPageButton->setToolTip(QStringLiteral("第一頁"));
+    previousPageButton->setIcon(arrowIcon(false, false));
+    previousPageButton->setToolTip(QStringLiteral("上一頁"));
+    nextPageButton->setIcon(arrowIcon(true, false));
+    nextPageButton->setToolTip(QStringLiteral("下一頁"));
+    lastPageButton->setIcon(arrowIcon(true, true));
+    lastPageButton->setToolTip(QStringLiteral("最後一頁"));
+    saveXlsButton->hide();
+    saveCsvButton->hide();
 
-    elaMin = new QFrame(this);
-    elaMin->setObjectName(QStringLiteral("elaMin"));
-    pageView = new PreviewView(m_sheet.document, elaMin);
+    pageFrame = new QFrame(this);
+    pageFrame->setObjectName(QStringLiteral("elaMin"));
+    pageView = new PreviewView(m_sheet.document, pageFrame);
     connect(pageView, &PreviewView::refreshed, this, &PreviewWindow::showWhereAmI);
     connect(pageView, &PreviewView::pageTurnWanted, this, &PreviewWindow::turnByWheel);
     connect(pageView, &PreviewView::zoomWanted, this, &PreviewWindow::zoomBy);
     for (QWidget* control : findChildren<QWidget*>())
         if (control->focusPolicy() != Qt::NoFocus) control->installEventFilter(this);
 
-    connect(cmdFirst, &QPushButton::clicked, this, &PreviewWindow::showFirstPage);
-    connect(cmdPrevious, &QPushButton::clicked, this, &PreviewWindow::showPreviousPage);
-    connect(cmdNext, &QPushButton::clicked, this, &PreviewWindow::showNextPage);
-    connect(cmdLast, &QPushButton::clicked, this, &PreviewWindow::showLastPage);
-    connect(cmdExit, &QPushButton::clicked, this, &PreviewWindow::leave);
-    connect(cmdPrint, &QPushButton::clicked, this, &PreviewWindow::printAll);
-    connect(cmdPrintPage, &QPushButton::clicked, this, &PreviewWindow::printPage);
-    connect(cmdSetupPrinter, &QPushButton::clicked, this, &PreviewWindow::printOnChosenPrinter);
-    connect(cmdSaveDoc, &QPushButton::clicked, this, &PreviewWindow::saveAsCsv);
-    connect(cmdSaveXLS, &QPushButton::clicked, this, &PreviewWindow::saveAsXls);
+    connect(firstPageButton, &QPushButton::clicked, this, &PreviewWindow::showFirstPage);
+    connect(previousPageButton, &QPushButton::clicked, this, &PreviewWindow::showPreviousPage);
+    connect(nextPageButton, &QPushButton::clicked, this, &PreviewWindow::showNextPage);
+    connect(lastPageButton, &QPushButton::clicked, this, &PreviewWindow::showLastPage);
+    connect(exitButton, &QPushButton::clicked, this, &PreviewWindow::leave);
+    connect(printButton, &QPushButton::clicked, this, &PreviewWindow::printAll);
+    connect(printPageButton, &QPushButton::clicked, this, &PreviewWindow::printPage);
+    connect(choosePrinterButton, &QPushButton::clicked, this, &PreviewWindow::printOnChosenPrinter);
+    connect(saveCsvButton, &QPushButton::clicked, this, &PreviewWindow::saveAsCsv);
+    connect(saveXlsButton, &QPushButton::clicked, this, &PreviewWindow::saveAsXls);
 
     resize(twipsToPixels(10335), twipsToPixels(7500));
     layoutBands();
@@ -172,7 +174,7 @@ QPrinter& PreviewWindow::printer() {
 }
 
 void PreviewWindow::load() {
-    Guard(QStringLiteral("frmPrint_Form_Load"), [&] {
+    Guard(kSheetLoadLabel, [&] {
         setWindowTitle(QStringLiteral("報表預覽畫面"));
         pageView->refresh();
     });
@@ -181,8 +183,8 @@ void PreviewWindow::load() {
 void PreviewWindow::showSheet() {
     forgetTyped();
     m_savedNote.clear();
-    cmdSaveDoc->setVisible(m_sheet.exportOffered());
-    cmdSaveXLS->setVisible(m_sheet.exportOffered());
+    saveCsvButton->setVisible(m_sheet.exportOffered());
+    saveXlsButton->setVisible(m_sheet.exportOffered());
     pageView->refresh();
 }
 
@@ -221,7 +223,7 @@ void PreviewWindow::showWhileWriting(std::function<bool()> askToLeave) {
     m_writing = true;
     m_askToLeave = std::move(askToLeave);
     m_waitingButtons.clear();
-    for (QPushButton* button : {cmdSetupPrinter, cmdSaveXLS, cmdSaveDoc, cmdPrintPage, cmdPrint}) {
+    for (QPushButton* button : {choosePrinterButton, saveXlsButton, saveCsvButton, printPageButton, printButton}) {
         m_waitingButtons.emplace_back(button, button->isEnabled());
         button->setEnabled(false);
     }
@@ -320,7 +322,7 @@ void PreviewWindow::goToTyped() {
     const QString typed = m_typed;
     forgetTyped();
     if (typing == Typing::Page) {
-        Guard(QStringLiteral("frmPrint_GoToPage"), [&] { showPage(typed.toInt()); });
+        Guard(kGoToPageLabel, [&] { showPage(typed.toInt()); });
         return;
     }
     const std::optional<int> page = m_sheet.sectionPage(typed);
@@ -328,7 +330,7 @@ void PreviewWindow::goToTyped() {
         m_storeNotFound = typed;
         return;
     }
-    Guard(QStringLiteral("frmPrint_GoToStore"), [&] { showPage(*page); });
+    Guard(kGoToStoreLabel, [&] { showPage(*page); });
 }
 
 bool PreviewWindow::previewKey(const QKeyEvent& event) {
@@ -414,7 +416,7 @@ void PreviewWindow::showWhereAmI() {
     if (m_typing == Typing::Store) text += QStringLiteral("  跳至分店 %1_").arg(m_typed);
     if (!m_storeNotFound.isEmpty()) text += QStringLiteral("  找不到分店 %1").arg(m_storeNotFound);
     if (!m_savedNote.isEmpty()) text += QStringLiteral("  ") + m_savedNote;
-    vsFrame->setStatusText(text);
+    buttonBar->setStatusText(text);
 }
 
 void PreviewWindow::showFirstPage() {
@@ -438,24 +440,24 @@ void PreviewWindow::showLastPage() {
 }
 
 void PreviewWindow::printAll() {
-    const QString label = QStringLiteral("cmdPrint_Click");
+    const QString label = kPrintAllLabel;
     // A failed step answered No ends the handler with the button and pointer as they are.
-    if (!resumable(label, [&] { cmdPrint->setEnabled(false); })) return;
+    if (!resumable(label, [&] { printButton->setEnabled(false); })) return;
     if (!resumable(label, [&] { setCursor(Qt::WaitCursor); })) return;
     if (!resumable(label, [&] { DocPrint(m_sheet.document, printer()); })) return;
-    if (!resumable(label, [&] { cmdPrint->setEnabled(true); })) return;
+    if (!resumable(label, [&] { printButton->setEnabled(true); })) return;
     resumable(label, [&] { unsetCursor(); });
 }
 
 void PreviewWindow::printPage() {
-    Guard(QStringLiteral("cmdPrintPage_Click"), [&] {
+    Guard(kPrintPageLabel, [&] {
         const int page = m_sheet.document.DocPreviewPage();
         DocPrint(m_sheet.document, printer(), page, page);
     });
 }
 
 void PreviewWindow::printOnChosenPrinter() {
-    Guard(QStringLiteral("cmdSetupPrinter_Click"), [&] {
+    Guard(kPrintOnChosenPrinterLabel, [&] {
         if (m_sheet.document.DocPageCount() == 0) return;
         const std::optional<PrinterChoice> chosen = dialogs().choosePrinter(printerChoiceOf(printer()));
         if (!chosen) return;
@@ -478,7 +480,7 @@ void PreviewWindow::setSite(const Site& site) {
 }
 
 void PreviewWindow::saveAsCsv() {
-    Guard(QStringLiteral("frmPrint_cmdSaveDoc_Click"), [&] {
+    Guard(kSaveCsvLabel, [&] {
         const std::optional<QString> chosen =
             dialogs().saveFileName(proposedFileName(), QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|"), saveDialogFolder(m_site.programName));
         if (!chosen) return;
@@ -488,7 +490,7 @@ void PreviewWindow::saveAsCsv() {
 }
 
 void PreviewWindow::saveAsXls() {
-    Guard(QStringLiteral("frmPrint_cmdSaveXLS_Click"), [&] {
+    Guard(kSaveXlsLabel, [&] {
         // An export wider than a sheet is told before a name is asked for, as no workbook could
         // hold it; the button stays enabled so that a click always says why.
         if (const QString tooWide = xlsWidthProblem(m_sheet.exportColumns()); !tooWide.isEmpty()) {
@@ -535,9 +537,9 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event) {
 
 bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && previewKey(*static_cast<QKeyEvent*>(event))) return true;
-    if (watched == vsFrame && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == buttonBar && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && vsFrame->rect().contains(mouse->position().toPoint())) {
+        if (mouse->button() == Qt::LeftButton && buttonBar->rect().contains(mouse->position().toPoint())) {
             switchZoom();
             return true;
         }
@@ -548,9 +550,9 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
 void PreviewWindow::layoutBands() {
     const int w = width();
     const int bar = twipsToPixels(kPrintBarHeight);
-    vsFrame->setGeometry(0, 0, w, bar);
-    elaMin->setGeometry(0, bar, w, std::max(0, height() - bar));
-    pageView->setGeometry(elaMin->rect());
+    buttonBar->setGeometry(0, 0, w, bar);
+    pageFrame->setGeometry(0, bar, w, std::max(0, height() - bar));
+    pageView->setGeometry(pageFrame->rect());
 }
 
 void PreviewWindow::resizeEvent(QResizeEvent* event) {

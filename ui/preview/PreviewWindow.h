@@ -87,26 +87,26 @@ public:
     bool writeOntoTemplate(const ReportSheet& source, const QString& psFileName);
 
     // The current printer of the preview, made at its first use (a preview that is only looked
-    // at or saved loads nothing of the printing system); a printer chosen with cmdSetupPrinter
+    // at or saved loads nothing of the printing system); a printer chosen with choosePrinterButton
     // stays for the later prints of the run.
     QPrinter& printer();
 
-    PreviewBar* vsFrame = nullptr;
-    QPushButton* cmdSetupPrinter = nullptr;
-    QPushButton* cmdFirst = nullptr;
-    QPushButton* cmdPrevious = nullptr;
-    QPushButton* cmdNext = nullptr;
-    QPushButton* cmdLast = nullptr;
-    QPushButton* cmdSaveXLS = nullptr;
-    QPushButton* cmdSaveDoc = nullptr;
-    QPushButton* cmdPrintPage = nullptr;
-    QPushButton* cmdPrint = nullptr;
-    QPushButton* cmdExit = nullptr;
-    QFrame* elaMin = nullptr;
+    PreviewBar* buttonBar = nullptr;
+    QPushButton* choosePrinterButton = nullptr;
+    QPushButton* firstPageButton = nullptr;
+    QPushButton* previousPageButton = nullptr;
+    QPushButton* nextPageButton = nullptr;
+    QPushButton* lastPageButton = nullptr;
+    QPushButton* saveXlsButton = nullptr;
+    QPushButton* saveCsvButton = nullptr;
+    QPushButton* printPageButton = nullptr;
+    QPushButton* printButton = nullptr;
+    QPushButton* exitButton = nullptr;
+    QFrame* pageFrame = nullptr;
     PreviewView* pageView = nullptr;
 
 public Q_SLOTS:
-    // Escape and the close box leave the preview like cmdExit.
+    // Escape and the close box leave the preview like exitButton.
     void reject() override;
 
 protected:
