@@ -57,18 +57,27 @@ void ReportSheet::loadLogo() {
     }
 }
 
+namespace {
+
+// The page and view settings every report starts from: the sheet's first and each report's.
+void setReportDefaults(PrintDocument& document) {
+    document.setDocPreviewPage(1);
+    document.setDocTableSep(QStringLiteral("#;"));
+    document.setDocTableBorder(7);
+    document.setDocMarginTop(1200);
+    document.setDocMarginBottom(1000);
+    document.setDocFontName(kBodyFont);
+    document.setDocFontSize(10);
+    document.setDocZoom(kPreviewPercent);
+    document.setDocZoomMode(3);
+}
+
+}  // namespace
+
 void ReportSheet::loadSheet() {
     Guard(kSheetLoadLabel, [&] {
         loadLogo();
-        document.setDocPreviewPage(1);
-        document.setDocTableSep(QStringLiteral("#;"));
-        document.setDocTableBorder(7);
-        document.setDocMarginTop(1200);
-        document.setDocMarginBottom(1000);
-        document.setDocFontName(kBodyFont);
-        document.setDocFontSize(10);
-        document.setDocZoom(kPreviewPercent);
-        document.setDocZoomMode(3);
+        setReportDefaults(document);
     });
 }
 
@@ -76,16 +85,8 @@ void ReportSheet::ResetPage(std::optional<int> exportColumnCount) {
     Guard(
         kResetPageLabel,
         [&] {
-            document.setDocPreviewPage(1);
-            document.setDocTableSep(QStringLiteral("#;"));
-            document.setDocTableBorder(7);
-            document.setDocMarginTop(1200);
-            document.setDocMarginBottom(1000);
-            document.setDocFontName(kBodyFont);
-            document.setDocFontSize(10);
+            setReportDefaults(document);
             document.setDocFontBold(false);
-            document.setDocZoom(kPreviewPercent);
-            document.setDocZoomMode(3);
             document.setDocAlign(Align::Left);
 
             const QString sep = document.DocTableSep();
