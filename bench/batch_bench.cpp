@@ -255,6 +255,11 @@ int firstPageChild(const QStringList& args) {
     clock.start();
     const ReportOutcome outcome = produceReport(Report::A, criteria, context, window.sheet(), events);
     const double whole = clock.nsecsElapsed() / 1e9;
+    // A report written before the events were first let run is painted when it is shown.
+    if (firstPainted < 0 && outcome == ReportOutcome::Finished) {
+        window.followWriting([] { return true; });
+        for (int i = 0; i < 40 && firstPainted < 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     window.abandonWriting();
     if (outcome != ReportOutcome::Finished) return 1;
     std::printf("first %.3f\nwhole %.3f\n", firstPainted, whole);
