@@ -1,18 +1,19 @@
 #include "app/Main.h"
+#include "app/AppLabels.h"
 
 #include "platform/widgets/WindowPlacement.h"
 #include "core/EndProgram.h"
 #include "core/Failure.h"
 #include "core/SingleInstance.h"
 #include "app/StartUp.h"
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
 namespace vrm {
 
-std::unique_ptr<fmVRM604> Main() {
+std::unique_ptr<CriteriaWindow> Main() {
     // Held for the life of the process; checked before any setting is read.
     static SingleInstance instance(QStringLiteral("VRM604"));
     const QFileInfo exe(QCoreApplication::applicationFilePath());
@@ -20,7 +21,7 @@ std::unique_ptr<fmVRM604> Main() {
     return StartUpSequence(exe.absolutePath(), exe.completeBaseName());
 }
 
-std::unique_ptr<fmVRM604> StartUpSequence(const QString& programFolder, const QString& exeName) {
+std::unique_ptr<CriteriaWindow> StartUpSequence(const QString& programFolder, const QString& exeName) {
     const StartUpOutcome outcome = StartUp(programFolder, exeName);
     switch (outcome.result) {
     case StartUpResult::Ready: break;
@@ -28,11 +29,11 @@ std::unique_ptr<fmVRM604> StartUpSequence(const QString& programFolder, const QS
     case StartUpResult::Stopped: EndProgram();
     case StartUpResult::Failed: return nullptr;
     }
-    std::unique_ptr<fmVRM604> form;
-    Guard(QStringLiteral("sub_Main"), [&] {
-        auto shown = std::make_unique<fmVRM604>(outcome.site, outcome.session);
+    std::unique_ptr<CriteriaWindow> form;
+    Guard(kStartUpLabel, [&] {
+        auto shown = std::make_unique<CriteriaWindow>(outcome.site, outcome.session);
         hideRefusedButtons(shown.get(), outcome.rights);
-        shown->Form_Load();
+        shown->load();
         PlaceFormBottomRight(shown.get());
         shown->show();
         form = std::move(shown);

@@ -1,4 +1,6 @@
 #include "app/ReportCommand.h"
+#include "sheet/SheetLabels.h"
+#include "app/AppLabels.h"
 
 #include "db/Dates.h"
 #include "platform/document/PdfWriter.h"
@@ -307,7 +309,7 @@ void noteStop(const QStringList& replaced, const QStringList& notWritten, bool p
     if (printAsked) parts << QStringLiteral("沒有列印");
     const QString text = QStringLiteral("vrm604-report 被要求停止: ") + parts.join(QStringLiteral("; "));
     printLine(text);
-    WriteErrNote(QStringLiteral("vrm604-report"), Failure(ErrCode::ObjectDefined, text));
+    WriteErrNote(kBatchCommandLabel, Failure(ErrCode::ObjectDefined, text));
 }
 
 // Writes the files in turn, each named on standard output once written. Stops are held from
@@ -348,7 +350,7 @@ int runReportCommand(const Site& site, const Session& session, const ReportComma
     const int exitCode = runCommand(site, session, command, print);
     // The entries of the failure say what failed; this one says what the run was asked for.
     if (exitCode == ExitCode::Failed)
-        WriteErrNote(QStringLiteral("vrm604-report"),
+        WriteErrNote(kBatchCommandLabel,
                      Failure(ErrCode::ObjectDefined, commandSummary(command, session.userID)));
     return exitCode;
 }
@@ -447,19 +449,19 @@ int runCommand(const Site& site, const Session& session, const ReportCommand& co
     std::vector<OutputFile> files;
     if (!command.pdf.isEmpty())
         files.push_back({QStringLiteral("vrm604-report_pdf"), command.pdf, [&] {
-                             writePdf(sheet.vsp, command.pdf, 1, 0, storeOutline(sheet));
+                             writePdf(sheet.document, command.pdf, 1, 0, storeOutline(sheet));
                              return true;
                          }});
     if (!command.csv.isEmpty())
-        files.push_back({QStringLiteral("frmPrint_cmdSaveDoc_Click"), command.csv, [&] {
+        files.push_back({kSaveCsvLabel, command.csv, [&] {
                              saveCsv(sheet, command.csv);
                              return true;
                          }});
     if (!command.xls.isEmpty())
-        files.push_back({QStringLiteral("frmPrint_cmdSaveXLS_Click"), command.xls, [&] { return exportXls(sheet, command.xls, site.programFolder); }});
+        files.push_back({kSaveXlsLabel, command.xls, [&] { return exportXls(sheet, command.xls, site.programFolder); }});
     if (!writeOutputs(files, command.print)) return ExitCode::Failed;
     // Printing, which may wait on a print server, runs with stops let through.
-    if (command.print && !Guard(QStringLiteral("cmdPrint_Click"), [&] { print(sheet.vsp, command.printer); }))
+    if (command.print && !Guard(kPrintAllLabel, [&] { print(sheet.document, command.printer); }))
         return ExitCode::Failed;
     return ExitCode::Written;
 }

@@ -1,4 +1,5 @@
 #include "app/StartUp.h"
+#include "app/AppLabels.h"
 
 #include "db/Connection.h"
 #include "core/Dialogs.h"
@@ -31,7 +32,7 @@ bool admitted(const RightCheck& check) {
 
 StartUpOutcome StartUp(const QString& programFolder, const QString& exeName) {
     StartUpOutcome outcome;
-    Guard(QStringLiteral("sub_Main"), [&] {
+    Guard(kStartUpLabel, [&] {
         if (!QDir::setCurrent(programFolder)) throw Failure(ErrCode::PathNotFound);
 
         outcome.site = InitGlobal(programFolder, exeName, QStringLiteral("ZKPARAM.INI"));

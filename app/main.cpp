@@ -2,7 +2,7 @@
 #include "platform/widgets/DesktopKeyboard.h"
 #include "app/Main.h"
 #include "core/ProgramLanguage.h"
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 #include "ui/dialogs/QtDialogs.h"
 
 #include <QApplication>
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     // Enter presses the focused button; the keyboard returns to a window when its dialog closes.
     const vrm::DesktopKeyboard keyboard;
 
-    const std::unique_ptr<vrm::fmVRM604> form = vrm::Main();
+    const std::unique_ptr<vrm::CriteriaWindow> form = vrm::Main();
     if (!form || !form->isVisible()) return 0;
     return app.exec();
 }

@@ -1,6 +1,7 @@
 // vrm604-report: the reports without the window (see app/ReportCommand.h).
 
 #include "platform/document/FontMap.h"
+#include "app/AppLabels.h"
 #include "platform/document/PrintDocument.h"
 #include "platform/print/PrintServer.h"
 #include "ui/preview/DocPrinting.h"
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
     }
     int exitCode = vrm::ExitCode::Failed;
     // Whatever fails ends the run with its message, its log entry and exit code 3: never an abort.
-    vrm::Guard(QStringLiteral("vrm604-report"), [&] {
+    vrm::Guard(vrm::kBatchCommandLabel, [&] {
         // The program's own logs and settings: those of VRM604 in the same folder.
         const QString folder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
         const vrm::StartUpOutcome started = vrm::StartUp(folder, QStringLiteral("VRM604"));

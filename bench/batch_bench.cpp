@@ -24,7 +24,7 @@
 #include "platform/sql/AdoConnection.h"
 #include "ui/preview/PreviewView.h"
 #include "sheet/ReportSheet.h"
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
 #include "reports/ReportRun.h"
 
 #include "DemoCriteria.h"
@@ -226,7 +226,7 @@ int firstPageChild(const QStringList& args) {
     AdoConnection& db = *opened;
     const ReportCriteria criteria = bench::firstMonthEveryStore(db);
 
-    frmPrint window;
+    PreviewWindow window;
     QElapsedTimer clock;
     double firstPainted = -1;
     // The page is painted by the widget the view scrolls; the time is taken once it has painted.
@@ -242,7 +242,7 @@ int firstPageChild(const QStringList& args) {
     watch.painted = [&] {
         if (firstPainted < 0) firstPainted = clock.nsecsElapsed() / 1e9;
     };
-    window.vspView->widget()->installEventFilter(&watch);
+    window.pageView->widget()->installEventFilter(&watch);
     QElapsedTimer sinceEvents;
     ReportEvents events;
     events.stopRequested = [&] {
@@ -255,6 +255,11 @@ int firstPageChild(const QStringList& args) {
     clock.start();
     const ReportOutcome outcome = produceReport(Report::A, criteria, context, window.sheet(), events);
     const double whole = clock.nsecsElapsed() / 1e9;
+    // A report written before the events were first let run is painted when it is shown.
+    if (firstPainted < 0 && outcome == ReportOutcome::Finished) {
+        window.followWriting([] { return true; });
+        for (int i = 0; i < 40 && firstPainted < 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     window.abandonWriting();
     if (outcome != ReportOutcome::Finished) return 1;
     std::printf("first %.3f\nwhole %.3f\n", firstPainted, whole);

@@ -51,13 +51,13 @@ struct Result {
 // A report-A-like sheet: a heading, then rows of a name, a price, 31 days, a total and an amount.
 void fill(ReportSheet& sheet, int rows) {
     sheet.ResetPage(35);
-    sheet.vsp.setDocTableSep(QStringLiteral("|;"));
-    sheet.AddFGLine(QStringLiteral("分店：S001"));
+    sheet.document.setDocTableSep(QStringLiteral("|;"));
+    sheet.addExportLine(QStringLiteral("分店：S001"));
     for (int r = 0; r < rows; ++r) {
         QString line = QStringLiteral("物料%1|%2").arg(r % 500).arg(10 + r % 90);
         for (int d = 0; d < 31; ++d) line += u'|' + ((r + d) % 3 == 0 ? QString::number((r * 7 + d) % 40) : QString());
         line += QStringLiteral("|%1|%2;").arg(r % 400).arg(QString::number(1000 + r % 9000 * 3));
-        sheet.AddFGLine(line);
+        sheet.addExportLine(line);
     }
 }
 
@@ -185,14 +185,14 @@ int main(int argc, char** argv) {
 
     const QString csvPath = dir.filePath(QStringLiteral("a.csv"));
     const Result csv = measured(rows, [](const ReportSheet& s, const QString& p) { saveCsv(s, p); }, csvPath);
-    const Result xls = measured(rows, [](const ReportSheet& s, const QString& p) { Save2XLS(s, p); }, dir.filePath(QStringLiteral("a.xls")));
+    const Result xls = measured(rows, [](const ReportSheet& s, const QString& p) { writeXls(s, p); }, dir.filePath(QStringLiteral("a.xls")));
     // The save button with a template: Report.xls in the program folder (a workbook of our own
     // here), the lines appended to a copy of it that then replaces the chosen file.
     {
         ReportSheet heading;
         heading.ResetPage(35);
-        heading.AddFGLine(QStringLiteral("總部月報表"));
-        Save2XLS(heading, templateFile(programFolder));
+        heading.addExportLine(QStringLiteral("總部月報表"));
+        writeXls(heading, templateFile(programFolder));
     }
     const Result xlsTemplate = measured(rows, [&programFolder](const ReportSheet& s, const QString& p) { exportXls(s, p, programFolder); },
                                         dir.filePath(QStringLiteral("b.xls")));

@@ -123,7 +123,7 @@ void stamp(vrm::PrintDocument& d) {
         d.setDocFontSize(12);
         d.setDocFontBold(false);
         d.setDocCurY(400);
-        d.setDocAlign(1);
+        d.setDocAlign(vrm::Align::Centre);
         d.DocText(QString::fromUtf8("統一麵包連鎖"));
         d.setDocFontSize(15);
         d.setDocFontBold(true);
@@ -132,9 +132,9 @@ void stamp(vrm::PrintDocument& d) {
         d.setDocFontSize(8);
         d.setDocCurX(d.DocMarginLeft());
         d.setDocCurY(d.DocPageHeight() - d.DocMarginBottom() + 150);
-        d.setDocAlign(6);
+        d.setDocAlign(vrm::Align::Left);
         d.DocText(QStringLiteral("程式編號:VRM604(A)"));
-        d.setDocAlign(8);
+        d.setDocAlign(vrm::Align::Right);
         d.DocText(QString::fromUtf8("頁次:%1/%2").arg(i).arg(pages));
         d.DocPicture(logo, 800, 500, 800 + 480, 500 + 480);
         d.DocOverlayEnd();
@@ -165,13 +165,13 @@ Result measureOurs(int count, bool withOutput, const QString& png) {
     d.DocBegin();
     d.setDocFontName(QString::fromUtf8("新細明體"));
     d.setDocTableSep(QStringLiteral("|;"));
-    d.setDocAlign(6);
+    d.setDocAlign(vrm::Align::Left);
     d.setDocFontSize(12);
     d.DocParagraph(QString::fromUtf8("分店：S001"));
     d.DocParagraph(QString::fromUtf8("統計期間：2024/01/01  -至- 2024/01/31"));
     d.setDocCurY(d.DocCurY() + 200);
     d.setDocFontSize(7);
-    d.setDocAlign(7);
+    d.setDocAlign(vrm::Align::Centre);
     d.DocAddTable(kFormat, QString(), header, std::nullopt, kYellow);
     for (const QString& row : rows) d.DocAddTable(kFormat, header, row, kYellow);
     d.setDocCurY(d.DocCurY() + 150);

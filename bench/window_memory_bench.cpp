@@ -1,7 +1,7 @@
 // Peak memory of report A for every store of the large demo database (200 stores, 500
 // materials, one month), run two ways with the same criteria:
 //   batch:  into a plain ReportSheet, as vrm604-report runs it;
-//   window: into the sheet of the preview window frmPrint on the offscreen platform, as the
+//   window: into the sheet of the preview window PreviewWindow on the offscreen platform, as the
 //           main window's button runs it, and then shown (the first page painted) and left.
 // Each way runs in a child process of its own (this program again, with --child), which reads
 // its peak resident memory (VmHWM of /proc/self/status) once the report is done, so that one
@@ -21,7 +21,7 @@
 #include "platform/engine/RecordSet.h"
 #include "platform/sql/AdoConnection.h"
 #include "sheet/ReportSheet.h"
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
 #include "reports/ReportRun.h"
 #include "core/Dialogs.h"
 
@@ -50,7 +50,7 @@ namespace {
 constexpr double kGoalRatio = 1.5;
 
 // The sheet the window path writes to: the one the preview window holds.
-ReportSheet& sheetOf(frmPrint& window) { return window.sheet(); }
+ReportSheet& sheetOf(PreviewWindow& window) { return window.sheet(); }
 
 // What a child tells: its peak when the report is written and after the window was shown (the
 // same for the batch run), and what the report made (to check both ways made the same).
@@ -78,13 +78,13 @@ QByteArray digestOf(const ReportSheet& sheet) {
 }
 
 // Shows the window as the main window does (maximised), lets it paint, and leaves it.
-void showAndLeave(frmPrint& window) {
-    window.setModalStep([](frmPrint& w) {
+void showAndLeave(PreviewWindow& window) {
+    window.setModalStep([](PreviewWindow& w) {
         w.show();
         QCoreApplication::processEvents();
         w.repaint();
         QCoreApplication::processEvents();
-        w.cmdExit_Click();
+        w.leave();
     });
     window.showPreview();
 }
@@ -95,13 +95,13 @@ int runChild(const QString& way, const QString& dbPath) {
     const ReportEvents events;
 
     std::unique_ptr<ReportSheet> plain;
-    std::unique_ptr<frmPrint> window;
+    std::unique_ptr<PreviewWindow> window;
     ReportSheet* sheet = nullptr;
     if (way == QStringLiteral("batch")) {
         plain = std::make_unique<ReportSheet>();
         sheet = plain.get();
     } else if (way == QStringLiteral("window") || way == QStringLiteral("empty")) {
-        window = std::make_unique<frmPrint>();
+        window = std::make_unique<PreviewWindow>();
         sheet = &sheetOf(*window);
     } else {
         std::fprintf(stderr, "bench_window_memory: unknown way %s\n", qPrintable(way));
@@ -118,7 +118,7 @@ int runChild(const QString& way, const QString& dbPath) {
     if (window) showAndLeave(*window);
     const long shownPeakKb = vmHwmKb();
     std::printf("CHILD\t%ld\t%ld\t%lld\t%d\t%d\t%s\n", reportPeakKb, shownPeakKb,
-                static_cast<long long>(criteria.stores.size()), sheet->vsp.DocPageCount(), sheet->exportRowCount(),
+                static_cast<long long>(criteria.stores.size()), sheet->document.DocPageCount(), sheet->exportRowCount(),
                 digestOf(*sheet).constData());
     std::fflush(stdout);
     return 0;
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     };
     // The window's two figures: when the report is written to its sheet, and once the window has
     // shown it (its widgets, backing store and the glyphs of a painted page come on top).
-    const Figure windowFigures[] = {{"window: report written to frmPrint's sheet", window->reportPeakKb},
+    const Figure windowFigures[] = {{"window: report written to the preview window's sheet", window->reportPeakKb},
                                     {"window: then shown, first page painted", window->shownPeakKb}};
     const auto ratioOf = [&](long kb) { return double(kb) / double(batchKb); };
     const std::string made = std::to_string(batch->pages) + " pages, " + std::to_string(batch->lines) + " export lines";

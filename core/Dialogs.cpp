@@ -20,7 +20,7 @@ std::unique_ptr<Dialogs> installDialogs(std::unique_ptr<Dialogs> next) {
     return previous;
 }
 
-int MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon) {
+MsgAnswer MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon) {
     return dialogs().messageBox({text, kAppTitle.toString(), icon, buttons});
 }
 
@@ -93,9 +93,9 @@ QStringList qtFileFilters(const QString& filter) {
     return filters;
 }
 
-int StderrDialogs::messageBox(const MessageBoxRequest& request) {
+MsgAnswer StderrDialogs::messageBox(const MessageBoxRequest& request) {
     printLine(request.text);
-    return 0;
+    return MsgAnswer::None;
 }
 
 bool StderrDialogs::sureMessage(const SureMessage& message) {

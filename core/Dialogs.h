@@ -13,11 +13,8 @@
 
 namespace vrm {
 
-// Answers of a message box, as the suite's programs know them.
-inline constexpr int vbOK = 1;
-inline constexpr int vbCancel = 2;
-inline constexpr int vbYes = 6;
-inline constexpr int vbNo = 7;
+// What a message box was closed with; None when no box could be shown.
+enum class MsgAnswer { None, OK, Cancel, Yes, No };
 
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
 enum class MsgButtons { OK, YesNo };
@@ -29,7 +26,7 @@ struct MessageBoxRequest {
     MsgButtons buttons = MsgButtons::OK;
 };
 
-// What the program's own message dialog (frmSure) is asked to show.
+// What the program's own message dialog (MessageDialog) is asked to show.
 struct SureMessage {
     QString msg;
     QString title;
@@ -54,8 +51,8 @@ struct PrinterChoice {
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // Shows a message box and waits; answers vbOK, vbYes, vbNo, or 0 when none could be shown.
-    virtual int messageBox(const MessageBoxRequest& request) = 0;
+    // Shows a message box and waits; answers what it was closed with.
+    virtual MsgAnswer messageBox(const MessageBoxRequest& request) = 0;
     // Shows the program's own message dialog and waits; true when closed with OK.
     virtual bool sureMessage(const SureMessage& message) = 0;
     // Offers the texts to pick one from (the list picker); nothing when left without a pick.
@@ -93,7 +90,7 @@ QStringList qtFileFilters(const QString& filter);
 void printLine(const QString& text);
 
 // A message box with the application title.
-int MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None);
+MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None);
 
 // What a lower layer has to tell the user, for its caller to show (a window) or write (the
 // batch command) through the installed dialogs.
@@ -111,7 +108,7 @@ void showNotice(const Notice& notice);
 // Dialogs for a run without windows: box texts go to standard error, no answer is given.
 class StderrDialogs : public Dialogs {
 public:
-    int messageBox(const MessageBoxRequest& request) override;
+    MsgAnswer messageBox(const MessageBoxRequest& request) override;
     bool sureMessage(const SureMessage& message) override;
     std::optional<QString> pickItem(const QStringList&) override { return std::nullopt; }
     std::optional<QString> pickDate(const DateFormat&) override { return std::nullopt; }

@@ -1,4 +1,5 @@
 #include "core/Environment.h"
+#include "core/CoreLabels.h"
 
 #include "core/Failure.h"
 
@@ -29,7 +30,7 @@ bool isDevelopmentRun(const QString& runningExe, const QString& builtExe, bool d
 
 bool ChkDevEnv() {
     bool result = false;
-    Guard(QStringLiteral("ChkDevEnv"), [&] {
+    Guard(kDevelopmentCheckLabel, [&] {
         const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
         result = isDevelopmentRun(exe, QStringLiteral(VRM_BUILT_PROGRAM), VRM_DEBUG_BUILD != 0);
     });

@@ -1,4 +1,5 @@
 #include "core/InitGlobal.h"
+#include "core/CoreLabels.h"
 
 #include "platform/base/NumberPicture.h"
 #include "platform/text/ProfileReader.h"
@@ -44,7 +45,7 @@ Site InitGlobal(const QString& programFolder, const QString& programName, const 
     site.programFolder = programFolder;
     site.programName = programName;
     const auto readParam = [&site](const QString& key) { return ReadIni(site.settingsFile, QStringLiteral("PARAM"), key); };
-    Guard(QStringLiteral("InitGlobal"), [&] {
+    Guard(kReadSettingsLabel, [&] {
         // The log paths come first, so that every later failure, this one's included, is logged.
         site.settingsFile = programFolder + QStringLiteral("/../DAT/") + name;
         SetLogPaths(programFolder, programName);
@@ -65,18 +66,18 @@ Site InitGlobal(const QString& programFolder, const QString& programName, const 
         site.amountPicture = orDefault(readParam(QStringLiteral("AmtFmt")), QStringLiteral("#,##0"));
         // Settings every report would fail on are said once, here, and replaced.
         if (!NumberPicture::read(site.amountPicture)) {
-            WriteSettingNote(QStringLiteral("InitGlobal"),
+            WriteSettingNote(kReadSettingsLabel,
                              QStringLiteral("金額格式 AmtFmt=%1 無法使用, 改用 #,##0").arg(site.amountPicture));
             site.amountPicture = QStringLiteral("#,##0");
         }
         // A picture is read from a regular file only: a FIFO would hold the reports' start.
         if (QFileInfo::exists(site.logoFile) && !QFileInfo(site.logoFile).isFile()) {
-            WriteSettingNote(QStringLiteral("InitGlobal"),
+            WriteSettingNote(kReadSettingsLabel,
                              QStringLiteral("報表標誌 LogoFile=%1 不是一般檔案, 改用內建標誌").arg(site.logoFile));
             site.logoFile.clear();
         }
         if (!isUsableCalendar(site.dates.calendar)) {
-            WriteSettingNote(QStringLiteral("InitGlobal"),
+            WriteSettingNote(kReadSettingsLabel,
                              QStringLiteral("曆法 Calendar=%1 無法使用, 改用 YYYY/MM/DD").arg(site.dates.calendar));
             site.dates.calendar = QStringLiteral("YYYY/MM/DD");
         }

@@ -83,10 +83,10 @@ void WriteErr(const QString& label, const Failure& failure) {
     });
 }
 
-int WriteErrRet(const QString& label, const Failure& failure) {
+MsgAnswer WriteErrRet(const QString& label, const Failure& failure) {
     SkipOnFailure([&] { dialogs().beep(); });
     logEntry(label, failure, shownText(failure));
-    int answer = 0;
+    MsgAnswer answer = MsgAnswer::None;
     SkipOnFailure([&] {
         answer = dialogs().messageBox({forBox(errorBoxText(label, failure.code(), shownText(failure))),
                                        kAppTitle.toString(), MsgIcon::Exclamation, MsgButtons::YesNo});

@@ -4,6 +4,7 @@
 // regular file is written, never through a link; the texts of an entry have their control
 // characters escaped, so an entry keeps its own lines.
 
+#include "core/Dialogs.h"
 #include "core/Failure.h"
 
 #include <QDateTime>
@@ -17,8 +18,8 @@ namespace vrm {
 void WriteErr(const QString& label, const Failure& failure);
 
 // Error-log entry and a Yes/No warning box with the code's generic text (or the cause of a
-// failure in the user's words); answers vbYes, vbNo, or 0 when the box could not be shown.
-int WriteErrRet(const QString& label, const Failure& failure);
+// failure in the user's words); answers Yes or No, or None when the box could not be shown.
+MsgAnswer WriteErrRet(const QString& label, const Failure& failure);
 
 // Error-log entry only, with the code's generic text (or the cause in the user's words).
 void WriteErrQuiet(const QString& label, const Failure& failure);

@@ -1,4 +1,5 @@
 #include "core/SingleInstance.h"
+#include "core/CoreLabels.h"
 
 #include "core/Dialogs.h"
 #include "core/EndProgram.h"
@@ -47,7 +48,7 @@ void EndUnlessAlone(const SingleInstance& instance, const QString& programFolder
     if (why.isEmpty()) return;
     // No setting has been read yet; the error log's place follows from the program's own.
     SetLogPaths(programFolder, exeName);
-    WriteErrNote(QStringLiteral("Main"), Failure(ErrCode::PathFileAccess, why));
+    WriteErrNote(kSingleInstanceLabel, Failure(ErrCode::PathFileAccess, why));
     MsgBox(why + QStringLiteral("\r\n程式停止執行"), MsgButtons::OK, MsgIcon::Critical);
     EndProgram(1);
 }

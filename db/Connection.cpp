@@ -1,4 +1,5 @@
 #include "db/Connection.h"
+#include "db/DbLabels.h"
 
 #include "db/Dialect.h"
 #include "db/Encrypt.h"
@@ -61,7 +62,7 @@ bool ConnectADO(const QString& connectionString, std::unique_ptr<AdoConnection>&
                     for (QStringView key : kPasswordKeys)
                         if (!pair.value.isEmpty() && pair.key.compare(key, Qt::CaseInsensitive) == 0)
                             reason.replace(pair.value, QStringLiteral("******"));
-                WriteErrNote(QStringLiteral("ConnectADO:") + maskPasswords(connectionString),
+                WriteErrNote(kConnectAttemptLabel + maskPasswords(connectionString),
                              Failure(failure.code(), reason, failure.nativeCode()));
                 return false;
             }
@@ -81,7 +82,7 @@ ConnectOutcome InitGCNT(const Site& site, Session& session) {
         session.dialect = connectionDialect(*session.connection);
         return true;
     };
-    Guard(QStringLiteral("basADODB_InitGCNT"), [&] {
+    Guard(kOpenConnectionLabel, [&] {
         if (ChkDevEnv()) {
             session.connectionString = ReadIni(site.settingsFile, QStringLiteral("PARAM"), QStringLiteral("GCNT"));
             if (!open()) {
@@ -102,7 +103,7 @@ ConnectOutcome InitGCNT(const Site& site, Session& session) {
         } catch (const Failure& unreadable) {
             // A store that cannot be read is no store without a connection string: the stop says
             // which file and why, and the error log keeps it for the administrator.
-            WriteErrNote(QStringLiteral("basADODB_InitGCNT"), unreadable);
+            WriteErrNote(kOpenConnectionLabel, unreadable);
             outcome.stop = Notice{QStringLiteral("無法讀取連線設定!") + kCrLf + unreadable.description() + kCrLf +
                                       QStringLiteral("請系統管理人員檢查主選單系統設定"),
                                   MsgIcon::Critical};
@@ -118,7 +119,7 @@ ConnectOutcome InitGCNT(const Site& site, Session& session) {
             // Which statements the program will speak is read from the provider: a wrong
             // provider for the engine shows here first.
             WriteLog(QStringLiteral("連線 ") + maskPasswords(session.connectionString) + QStringLiteral(" 資料庫類型 ") +
-                     session.dialect.dbType);
+                     dialectName(session.dialect.kind));
             outcome.connected = true;
             return;
         }

@@ -1,4 +1,5 @@
 #include "db/Dates.h"
+#include "db/DbLabels.h"
 
 #include "platform/base/DatePicture.h"
 #include "platform/base/EntryText.h"
@@ -61,7 +62,7 @@ std::optional<QDate> readDate(const QVariant& value) {
 
 QString DBDateDisp(const QVariant& value, const DateFormat& format) {
     QString result;
-    Guard(QStringLiteral("DBDateDisp"), [&] {
+    Guard(kDateDisplayLabel, [&] {
         const std::optional<QDate> date = readDate(value);
         if (!date) return;
         const QDate& d = *date;
@@ -87,7 +88,7 @@ QString DBDateDisp(const QVariant& value, const DateFormat& format) {
 
 QString dateAddSep(const QString& typed, const DateFormat& format) {
     QString result;
-    Guard(QStringLiteral("dateAddSep"), [&] {
+    Guard(kDateSeparatorsLabel, [&] {
         if (typed.contains(format.separator)) {
             result = typed;
             return;
@@ -119,7 +120,7 @@ QString dateAddSep(const QString& typed, const DateFormat& format) {
 
 QString DBDateSave(const QString& display, const DateFormat& format) {
     QString result;
-    Guard(QStringLiteral("DBDateSave"), [&] {
+    Guard(kDateSaveLabel, [&] {
         // The length tests go by the entry as given; the pieces are cut from the trimmed text.
         const QString s = trimBlanks(display).toString();
         if (isMinguoCalendar(format.calendar)) {

@@ -1,4 +1,5 @@
 #include "db/Dialect.h"
+#include "db/DbLabels.h"
 
 #include "db/Connection.h"
 #include "db/Dates.h"
@@ -12,19 +13,19 @@ namespace {
 
 struct KeyedRow {
     QStringView key;
-    QStringView dbType;
+    Dialect kind;
     QStringView dateQuot;
     QStringView dbNow;
 };
 
 // The detected key picks the row; any other key takes the last row.
 constexpr std::array<KeyedRow, 6> kDialects = {{
-    {u"SQLOLED", u"MS_SQL", u"'", u"getDate()"},
-    {u"MSDAORA", u"ORACLE", u"TO_DATE", u"SYSDATE"},
-    {u"MSDASQL", u"PG_SQL", u"'", u"now()"},
-    {u"MICROSO", u"ACCESS", u"#", u"now()"},
-    {u"POSTGRE", u"PG_SQL", u"'", u"now()"},
-    {u"", u"SQL_DB", u"'", u"getDate()"},
+    {u"SQLOLED", Dialect::SqlServer, u"'", u"getDate()"},
+    {u"MSDAORA", Dialect::Oracle, u"TO_DATE", u"SYSDATE"},
+    {u"MSDASQL", Dialect::PostgreSQL, u"'", u"now()"},
+    {u"MICROSO", Dialect::Access, u"#", u"now()"},
+    {u"POSTGRE", Dialect::PostgreSQL, u"'", u"now()"},
+    {u"", Dialect::Other, u"'", u"getDate()"},
 }};
 
 }  // namespace
@@ -38,12 +39,23 @@ DialectRow dialectFor(const QString& providerName, const QString& connectionStri
     const KeyedRow* row = &kDialects.back();
     for (const KeyedRow& r : kDialects)
         if (!r.key.isEmpty() && r.key == key) row = &r;
-    return {row->dbType.toString(), row->dateQuot.toString(), row->dbNow.toString()};
+    return {row->kind, row->dateQuot.toString(), row->dbNow.toString()};
+}
+
+QString dialectName(Dialect dialect) {
+    switch (dialect) {
+    case Dialect::SqlServer: return QStringLiteral("MS_SQL");
+    case Dialect::Oracle: return QStringLiteral("ORACLE");
+    case Dialect::PostgreSQL: return QStringLiteral("PG_SQL");
+    case Dialect::Access: return QStringLiteral("ACCESS");
+    case Dialect::Other: break;
+    }
+    return QStringLiteral("SQL_DB");
 }
 
 DialectRow connectionDialect(AdoConnection& connection) {
     DialectRow row;
-    Guard(QStringLiteral("basADODB_SetDBType"), [&] {
+    Guard(kDialectLabel, [&] {
         if (!connection.isOpen()) throw Failure(ErrCode::ConnectionFailed, QStringLiteral("連線尚未開啟。"));
         row = dialectFor(connection.provider(), connection.connectionString);
     });
@@ -74,7 +86,7 @@ QChar* writeQuotStr(QChar* out, QStringView text) {
 
 QString QuotDate(const QVariant& value, const DialectRow& dialect) {
     QString result;
-    Guard(QStringLiteral("QuotDate"), [&] {
+    Guard(kDateLiteralLabel, [&] {
         const std::optional<DateReading> at = readDateTime(value);
         if (!at) {
             result = QStringLiteral("NULL");

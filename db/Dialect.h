@@ -9,9 +9,15 @@ namespace vrm {
 
 class AdoConnection;
 
+// The SQL an engine speaks, as far as the statements differ.
+enum class Dialect { SqlServer, Oracle, PostgreSQL, Access, Other };
+
+// The dialect's name in the activity log: "MS_SQL", "ORACLE", "PG_SQL", "ACCESS", "SQL_DB".
+QString dialectName(Dialect dialect);
+
 // How SQL text is written for an engine.
 struct DialectRow {
-    QString dbType;  // "MS_SQL", "ORACLE", "PG_SQL", "ACCESS" or "SQL_DB"; "" until known
+    Dialect kind = Dialect::Other;
     // How dates are quoted: "'", "#", or the marker "TO_DATE" for TO_DATE('…','YYYY/MM/DD').
     QString dateQuot = QStringLiteral("'");
     QString dbNow;  // the expression for the server's current time

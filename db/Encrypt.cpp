@@ -1,4 +1,5 @@
 #include "db/Encrypt.h"
+#include "db/DbLabels.h"
 
 #include "core/Failure.h"
 
@@ -7,7 +8,7 @@ namespace vrm {
 QString Encrypt(const QString& text, const QString& key) {
     QString result;
     if (text.isEmpty()) return result;
-    Guard(QStringLiteral("Encrypt"), [&] {
+    Guard(kEncryptLabel, [&] {
         if (key.isEmpty()) throw Failure(ErrCode::InvalidCall);
         QString scrambled = text;
         for (qsizetype i = 0, j = 0; i < scrambled.size(); ++i, j = (j + 1) % key.size())

@@ -1,4 +1,5 @@
 #include "db/MessageCatalogue.h"
+#include "db/DbLabels.h"
 
 #include "core/Environment.h"
 #include "core/Failure.h"
@@ -48,7 +49,7 @@ QString catalogueFile(const Site& site) {
 
 bool InitMsgDB(const Site& site) {
     bool result = false;
-    Guard(QStringLiteral("InitMsgDB"), [&] {
+    Guard(kCatalogueLabel, [&] {
         const QString path = catalogueFile(site);
         if (!FileExists(path)) {
             MsgBox(QStringLiteral("Error Open MSGDB") + u':' + path, MsgButtons::OK, MsgIcon::Information);

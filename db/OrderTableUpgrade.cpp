@@ -1,4 +1,5 @@
 #include "db/OrderTableUpgrade.h"
+#include "db/DbLabels.h"
 
 #include "platform/sql/AdoConnection.h"
 #include "db/Dialect.h"
@@ -36,7 +37,7 @@ bool succeeds(AdoConnection& connection, const QString& sql, std::optional<Failu
 // A column's back-fill: the statements, their failure thrown, and the label it is told under.
 struct Fill {
     void (*statements)(AdoConnection&);
-    const char* label;
+    const QString& label;
 };
 
 // Adds a column and fills it as one transaction, and answers whether both were committed. A
@@ -59,12 +60,12 @@ bool addAndFill(AdoConnection& connection, const QString& column, const QString&
                     succeeds([&] { connection.CommitTrans(); }, &addFailure);
     }
     if (addFailure)
-        Guard(QString::fromLatin1(fill.label), [&] {
+        Guard(fill.label, [&] {
             throw Failure(addFailure->code(),
                           QStringLiteral("無法在 MatOrder 新增欄位 %1: %2").arg(column, addFailure->description()),
                           addFailure->nativeCode());
         });
-    if (fillFailure) Guard(QString::fromLatin1(fill.label), [&] { throw *fillFailure; });
+    if (fillFailure) Guard(fill.label, [&] { throw *fillFailure; });
     return committed;
 }
 
@@ -80,7 +81,7 @@ bool lacksColumn(const Site& site, const Session& session, const QString& column
     if (succeeds(connection, probe)) return false;
     const bool tableThere = succeeds(connection, QStringLiteral("Select * from matorder ") + QStringLiteral(" Where 1 <> 1 "));
     const bool added =
-        tableThere && addAndFill(connection, column, session.dialect.dbType == u"PG_SQL" ? alterPg : alterOther, fill);
+        tableThere && addAndFill(connection, column, session.dialect.kind == Dialect::PostgreSQL ? alterPg : alterOther, fill);
     // Noted outside the transaction, so that a failed note cannot undo the upgrade. A fill that
     // failed has said why under its own label and took its column back with it: like a failed
     // ALTER, it is noted as a column not added, which is what the database holds.
@@ -125,19 +126,19 @@ QStringList UpdateDB(const Site& site, const Session& session) {
     if (lacksColumn(site, session, QStringLiteral("MatNo"), QStringLiteral("Select matno from matorder ") + QStringLiteral(" Where 1 <> 1 "),
                     QStringLiteral("ALTER TABLE matorder ADD COLUMN MatNo varchar(10) NULL"),
                     QStringLiteral("ALTER TABLE matorder ADD MatNo nvarChar(10) NULL "),
-                    {&fillMatNo, "fmVRM604_UpdateMatNo"}))
+                    {&fillMatNo, kUpgradeMatNoLabel}))
         lacking << QStringLiteral("MatNo");
     if (lacksColumn(site, session, QStringLiteral("MatPrice"),
                     QStringLiteral("Select MatPrice from matorder ") + QStringLiteral(" Where 1 <> 1 "),
                     QStringLiteral("ALTER TABLE matorder ADD COLUMN MatPrice numeric(15,4) NULL"),
                     QStringLiteral("ALTER TABLE matorder ADD MatPrice numeric(15,4) NULL "),
-                    {&fillMatPrice, "fmVRM604_UpdateMatPrice"}))
+                    {&fillMatPrice, kUpgradeMatPriceLabel}))
         lacking << QStringLiteral("MatPrice");
     return lacking;
 }
 
 void WriteAPLog(const Site& site, const Session& session, const QString& actionID, const QString& message) {
-    Guard(QStringLiteral("WriteAPLog"), [&] {
+    Guard(kActivityLogRowLabel, [&] {
         const QString sql = QStringLiteral("INSERT INTO xxAPLOG ( ") + QStringLiteral(" UserID, ") + QStringLiteral(" LoginWS, ") +
                QStringLiteral(" ProgID, ") + QStringLiteral(" ActionID, ") + QStringLiteral(" LogMsg, ") +
                QStringLiteral(" FileDate ") + QStringLiteral(" ) VALUES ( ") + QuotStr(session.userID) + QStringLiteral(", ") +

@@ -1,4 +1,5 @@
 #include "db/Params.h"
+#include "db/DbLabels.h"
 
 #include "platform/sql/AdoConnection.h"
 #include "db/Dialect.h"
@@ -9,9 +10,9 @@ namespace vrm {
 
 bool getParamValue(AdoConnection& connection, const DialectRow& dialect, const QString& name, QString& value) {
     bool result = false;
-    Guard(QStringLiteral("getParamValue"), [&] {
+    Guard(kParamLookupLabel, [&] {
         QString sql = QStringLiteral("Select * ") + QStringLiteral(" from xxPARAM");
-        if (dialect.dbType == u"PG_SQL")
+        if (dialect.kind == Dialect::PostgreSQL)
             sql += QStringLiteral(" WHERE upper(ParamID) = ") + QuotStr(name.toUpper());
         else
             sql += QStringLiteral(" WHERE ParamID = ") + QuotStr(name);

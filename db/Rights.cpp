@@ -1,4 +1,5 @@
 #include "db/Rights.h"
+#include "db/DbLabels.h"
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
@@ -24,7 +25,7 @@ void refuseUnless(RightCheck& check, const char* button, const QString& flag) {
 
 RightCheck SetRight(const QString& progID, Session& session) {
     RightCheck check;
-    Guard(QStringLiteral("SetRight"), [&] {
+    Guard(kRightsCheckLabel, [&] {
         session.menuConnectionString = GetSetting(kSys, kZk, QStringLiteral("ZKMENUCNTSTR"));
         if (ChkDevEnv()) {
             session.groupID = QStringLiteral("ZKQRV");

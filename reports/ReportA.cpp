@@ -1,10 +1,10 @@
 // Report A: for each chosen store, the materials it ordered on each day of the period.
 
 #include "db/Dialect.h"
-#include "sheet/ReportSheet.h"
 #include "reports/Figures.h"
 #include "reports/Numbers.h"
 #include "reports/ReportWriter.h"
+#include "reports/StoreSections.h"
 
 namespace vrm {
 namespace {
@@ -38,24 +38,18 @@ ReportOutcome writeReportA(ReportWriter& w) {
     const QStringList titles = w.dayTitles();
     w.beginDocument(w.days > 16, QStringLiteral("新細明體"), 1);
 
-    const QList<StoreRow> stores = w.chosenStores();
-    if (stores.isEmpty()) return ReportOutcome::Stopped;
+    const StoreSections sections{
+        .storeBreak = StoreBreak::NewPage,
+        .periodJoin = QStringLiteral("  -至- "),
+        .tableFontSize = 7,
+        .format = format,
+        .titles = titles,
+        .materials = MaterialListQuery{QStringLiteral("select matname ,MatPrice from matlist "),
+                                       QStringLiteral(" Order by MatType, MatNo ")},
+    };
     QStringList cells;  // a row's figures, its room kept from row to row
     cells.reserve(w.days + 3);  // the price, the days, the quantity and the amount
-    for (int i = 0; i < stores.size(); ++i) {
-        const QString& store = stores.at(i).id;
-        if (i > 0) {
-            w.sheet.vsp.DocNewPage();
-            w.blankExportLine();
-        }
-        w.beginStoreSection(store);
-        w.heading(store, QStringLiteral("  -至- "), 7, format, titles);
-        const QList<Material> materials =
-            w.sql.materials(QStringLiteral("select matname ,MatPrice from matlist "), QStringLiteral(" Order by MatType, MatNo "));
-        if (materials.isEmpty()) return w.noMaterial();
-
-        w.storeProgress(store, i + 1, int(stores.size()));
-        if (w.stopRequested()) return ReportOutcome::Cancelled;
+    return writeStoreSections(w, sections, [&](const QString& store, const QList<Material>& materials) {
         const ListedMaterials& listed = w.listed(materials);
         MaterialFigures figures =
             w.figures({QStringLiteral("OrderDate")}, listed,
@@ -75,9 +69,8 @@ ReportOutcome writeReportA(ReportWriter& w) {
             total += row.amount;
         }
         w.totalLine(QStringLiteral("總金額：") + w.amountText(total));
-    }
-    w.endDocument();
-    return ReportOutcome::Finished;
+        return ReportOutcome::Finished;
+    });
 }
 
 }  // namespace vrm

@@ -6,6 +6,7 @@
 #include "reports/Figures.h"
 #include "reports/Numbers.h"
 #include "reports/ReportWriter.h"
+#include "reports/StoreSections.h"
 
 namespace vrm {
 namespace {
@@ -40,22 +41,16 @@ ReportOutcome writeReportB(ReportWriter& w) {
     const QStringList titles{QStringLiteral("物料名"), QStringLiteral("單價"), QStringLiteral("數量"), QStringLiteral("金額")};
     w.beginDocument(false, QStringLiteral("新細明體"), 2);
 
-    const QList<StoreRow> stores = w.chosenStores();
-    if (stores.isEmpty()) return ReportOutcome::Stopped;
-    for (int i = 0; i < stores.size(); ++i) {
-        const QString& store = stores.at(i).id;
-        if (i > 0) {
-            w.sheet.vsp.DocNewPage();
-            w.blankExportLine();
-        }
-        w.beginStoreSection(store);
-        w.heading(store, QStringLiteral(" -至- "), 12, format, titles);
-        const QList<Material> materials =
-            w.sql.materials(QStringLiteral("select matname , matprice from matlist "), QStringLiteral(" order by matno "));
-        if (materials.isEmpty()) return w.noMaterial();
-
-        w.storeProgress(store, i + 1, int(stores.size()));
-        if (w.stopRequested()) return ReportOutcome::Cancelled;
+    const StoreSections sections{
+        .storeBreak = StoreBreak::NewPage,
+        .periodJoin = QStringLiteral(" -至- "),
+        .tableFontSize = 12,
+        .format = format,
+        .titles = titles,
+        .materials = MaterialListQuery{QStringLiteral("select matname , matprice from matlist "),
+                                       QStringLiteral(" order by matno ")},
+    };
+    return writeStoreSections(w, sections, [&](const QString& store, const QList<Material>& materials) {
         // No day columns: the dates are read, and summed over the period.
         const ListedMaterials& listed = w.listed(materials);
         MaterialFigures figures =
@@ -72,12 +67,11 @@ ReportOutcome writeReportB(ReportWriter& w) {
             total += row.amount;
         }
         w.skip(150);
-        w.sheet.vsp.setDocAlign(6);
-        w.sheet.vsp.setDocFontSize(12);
+        w.sheet.document.setDocAlign(Align::Left);
+        w.sheet.document.setDocFontSize(12);
         w.paragraph(QStringLiteral("總金額：") + w.amountText(total));
-    }
-    w.endDocument();
-    return ReportOutcome::Finished;
+        return ReportOutcome::Finished;
+    });
 }
 
 }  // namespace vrm

@@ -4,10 +4,10 @@
 #include "db/Dates.h"
 #include "db/Dialect.h"
 #include "platform/engine/RecordSet.h"
-#include "sheet/ReportSheet.h"
 #include "reports/Figures.h"
 #include "reports/Numbers.h"
 #include "reports/ReportWriter.h"
+#include "reports/StoreSections.h"
 
 #include <QStringList>
 
@@ -41,25 +41,17 @@ ReportOutcome writeReportC(ReportWriter& w) {
     const QStringList titles{QStringLiteral("日期"), QStringLiteral("總金額")};
     w.beginDocument(false, QString(), 2);
 
-    const QList<StoreRow> stores = w.chosenStores();
-    if (stores.isEmpty()) return ReportOutcome::Stopped;
-    for (int i = 0; i < stores.size(); ++i) {
-        const QString& store = stores.at(i).id;
-        if (i > 0) {
-            // The next store goes to the right column, or to the left column of a new page.
-            if (w.sheet.vsp.DocColumn() == 1) {
-                w.sheet.vsp.setDocColumn(2);
-            } else {
-                w.sheet.vsp.DocNewPage();
-                w.sheet.vsp.setDocColumn(1);
-            }
-            w.blankExportLine();
-        }
-        w.beginStoreSection(store);
-        w.heading(store, QStringLiteral(" -至- "), 10, format, titles);
-
-        w.storeProgress(store, i + 1, int(stores.size()));
-        if (w.stopRequested()) return ReportOutcome::Cancelled;
+    // Two stores to a page: the next store goes to the right column, or to the left column of
+    // a new page.
+    const StoreSections sections{
+        .storeBreak = StoreBreak::NextColumn,
+        .periodJoin = QStringLiteral(" -至- "),
+        .tableFontSize = 10,
+        .format = format,
+        .titles = titles,
+        .materials = std::nullopt,  // the names read above serve every store
+    };
+    return writeStoreSections(w, sections, [&](const QString& store, const QList<Material>&) {
         const QList<std::pair<QDate, Decimal>> days =
             amountsByDay(w.sql, w.begin, w.days, amountsStatement(w.sql, store, nameList), QStringLiteral("orderdate"));
         Decimal total;
@@ -69,9 +61,8 @@ ReportOutcome writeReportC(ReportWriter& w) {
             w.tableRow(format, titles, DBDateDisp(date, w.context.dates), {w.amountText(amount)});
         }
         w.tableRow(format, titles, QStringLiteral("合計"), {w.amountText(total)});
-    }
-    w.endDocument();
-    return ReportOutcome::Finished;
+        return ReportOutcome::Finished;
+    });
 }
 
 }  // namespace vrm

@@ -28,30 +28,30 @@ bool ReportWriter::readPeriod() {
 void ReportWriter::beginDocument(bool landscape, const QString& bodyFont, int pageColumns) {
     const ReportNames& names = reportNames(m_report);
     sheet.ResetPage(exportColumns(m_report, days));
-    sheet.fvHeader = names.title;
-    sheet.fvProgID = criteria.programName + names.tagSuffix;
-    PrintDocument& vsp = sheet.vsp;
-    vsp.setDocOrientation(landscape ? 1 : 0);
-    vsp.DocBegin();
-    if (!bodyFont.isEmpty()) vsp.setDocFontName(bodyFont);
-    vsp.setDocFontBold(false);
-    vsp.setDocTableSep(QStringLiteral("|;"));
-    if (pageColumns > 1) vsp.setDocColumns(pageColumns);
+    sheet.pageTitle = names.title;
+    sheet.footerProgramTag = criteria.programName + names.tagSuffix;
+    PrintDocument& document = sheet.document;
+    document.setDocOrientation(landscape ? 1 : 0);
+    document.DocBegin();
+    if (!bodyFont.isEmpty()) document.setDocFontName(bodyFont);
+    document.setDocFontBold(false);
+    document.setDocTableSep(QStringLiteral("|;"));
+    if (pageColumns > 1) document.setDocColumns(pageColumns);
 }
 
 void ReportWriter::endDocument() {
-    if (sheet.vsp.DocColumns() > 1) sheet.vsp.setDocColumns(1);
-    sheet.vsp.DocEnd();
+    if (sheet.document.DocColumns() > 1) sheet.document.setDocColumns(1);
+    sheet.document.DocEnd();
 }
 
 void ReportWriter::paragraph(const QString& text) {
-    if (sheet.pagesWanted()) sheet.vsp.DocParagraph(text);
-    sheet.AddFGRow({text});
+    if (sheet.pagesWanted()) sheet.document.DocParagraph(text);
+    sheet.addExportRow({text});
 }
 
-void ReportWriter::blankExportLine() { sheet.AddFGRow({}); }
+void ReportWriter::blankExportLine() { sheet.addExportRow({}); }
 
-void ReportWriter::skip(int twips) { sheet.vsp.setDocCurY(sheet.vsp.DocCurY() + twips); }
+void ReportWriter::skip(int twips) { sheet.document.setDocCurY(sheet.document.DocCurY() + twips); }
 
 namespace {
 
@@ -63,28 +63,28 @@ void ReportWriter::beginStoreSection(const QString& store) { sheet.beginSection(
 
 void ReportWriter::heading(const std::optional<QString>& store, const QString& separator, double tableFontSize,
                            const QString& format, const QStringList& titles) {
-    PrintDocument& vsp = sheet.vsp;
-    vsp.setDocAlign(6);
-    vsp.setDocFontSize(12);
+    PrintDocument& document = sheet.document;
+    document.setDocAlign(Align::Left);
+    document.setDocFontSize(12);
     if (store) paragraph(storeHeading(*store));
     paragraph(QStringLiteral("統計期間：") + criteria.dateBText + separator + criteria.dateEText);
     skip(200);
-    vsp.setDocFontSize(tableFontSize);
-    if (m_report == Report::D) vsp.setDocFontBold(true);
-    vsp.setDocAlign(7);
-    if (sheet.pagesWanted()) vsp.DocAddTableRow(format, titles, {}, std::nullopt, kYellow);
-    sheet.AddFGRow(titles);
+    document.setDocFontSize(tableFontSize);
+    if (m_report == Report::D) document.setDocFontBold(true);
+    document.setDocAlign(Align::Centre);
+    if (sheet.pagesWanted()) document.DocAddTableRow(format, titles, {}, std::nullopt, kYellow);
+    sheet.addExportRow(titles);
 }
 
 void ReportWriter::tableRow(const QString& format, const QStringList& titles, const QString& label,
                             const QStringList& figures, std::optional<quint32> headerShade) {
-    if (sheet.pagesWanted()) sheet.vsp.DocAddTableRow(format, QStringList{label} + figures, titles, headerShade, std::nullopt);
-    sheet.AddFGTableRow(label, figures);
+    if (sheet.pagesWanted()) sheet.document.DocAddTableRow(format, QStringList{label} + figures, titles, headerShade, std::nullopt);
+    sheet.addExportTableRow(label, figures);
 }
 
 void ReportWriter::totalLine(const QString& text) {
     skip(150);
-    sheet.vsp.setDocFontSize(12);
+    sheet.document.setDocFontSize(12);
     paragraph(text);
 }
 

@@ -1,4 +1,5 @@
 #include "reports/StoreRows.h"
+#include "db/DbLabels.h"
 
 #include "db/Dialect.h"
 #include "db/Params.h"
@@ -17,7 +18,7 @@ QString readShiftMatRpt(const Session& session) {
     QString shift;
     bool found = false;
     // A session without its connection is noted quietly, as a lookup that fails is.
-    Guard(QStringLiteral("getParamValue"), [&] {
+    Guard(kParamLookupLabel, [&] {
         found = getParamValue(session.database(), session.dialect, QStringLiteral("ShiftMatRpt"), shift);
     }, OnFailure::Quiet);
     return found ? shift.toUpper() : QStringLiteral("N");

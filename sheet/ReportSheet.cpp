@@ -1,4 +1,5 @@
 #include "sheet/ReportSheet.h"
+#include "sheet/SheetLabels.h"
 
 #include "platform/base/DateText.h"
 #include "platform/base/RegularFile.h"
@@ -27,7 +28,7 @@ constexpr int kLogoGap = 120;
 }  // namespace
 
 ReportSheet::ReportSheet(const Site& site) : m_customerName(site.customerName), m_logoFile(site.logoFile) {
-    vsp.setEndDocHandler([this](PrintDocument&) {
+    document.setEndDocHandler([this](PrintDocument&) {
         m_writingTime = {};
         setPageStamp(Now());
     });
@@ -44,7 +45,7 @@ void ReportSheet::setSite(const Site& site) {
 }
 
 void ReportSheet::loadLogo() {
-    imgLogo = defaultLogo();
+    logo = defaultLogo();
     // An unreadable picture is no failure: the built-in logo stays. Only a regular file is
     // read, and never waited on: a FIFO put in its place would hold every report's start.
     if (const std::optional<QByteArray> bytes = readRegularFile(m_logoFile)) {
@@ -52,54 +53,48 @@ void ReportSheet::loadLogo() {
         file.setData(*bytes);
         QImageReader reader(&file);
         const QImage picture = reader.read();
-        if (!picture.isNull()) imgLogo = picture;
+        if (!picture.isNull()) logo = picture;
     }
 }
 
+namespace {
+
+// The page and view settings every report starts from: the sheet's first and each report's.
+void setReportDefaults(PrintDocument& document) {
+    document.setDocPreviewPage(1);
+    document.setDocTableSep(QStringLiteral("#;"));
+    document.setDocTableBorder(7);
+    document.setDocMarginTop(1200);
+    document.setDocMarginBottom(1000);
+    document.setDocFontName(kBodyFont);
+    document.setDocFontSize(10);
+    document.setDocZoom(kPreviewPercent);
+    document.setDocZoomMode(3);
+}
+
+}  // namespace
+
 void ReportSheet::loadSheet() {
-    Guard(QStringLiteral("frmPrint_Form_Load"), [&] {
+    Guard(kSheetLoadLabel, [&] {
         loadLogo();
-        vsp.setDocPreviewPage(1);
-        vsp.setDocTableSep(QStringLiteral("#;"));
-        vsp.setDocTableBorder(7);
-        vsp.setDocMarginTop(1200);
-        vsp.setDocMarginBottom(1000);
-        vsp.setDocFontName(kBodyFont);
-        vsp.setDocFontSize(10);
-        vsp.setDocZoom(kPreviewPercent);
-        m_extras.value3 = 6000;
-        vsp.setDocZoomMode(3);
+        setReportDefaults(document);
     });
 }
 
-void ReportSheet::ResetPage(std::optional<int> pvFGCols) {
+void ReportSheet::ResetPage(std::optional<int> exportColumnCount) {
     Guard(
-        QStringLiteral("frmPrint_ResetPage"),
+        kResetPageLabel,
         [&] {
-            m_extras.switchOne = false;
-            m_extras.switchTwo = true;
-            vsp.setDocPreviewPage(1);
-            vsp.setDocTableSep(QStringLiteral("#;"));
-            m_extras.value1 = 120;
-            m_extras.value2 = 70;
-            vsp.setDocTableBorder(7);
-            vsp.setDocMarginTop(1200);
-            vsp.setDocMarginBottom(1000);
-            vsp.setDocFontName(kBodyFont);
-            vsp.setDocFontSize(10);
-            vsp.setDocFontBold(false);
-            vsp.setDocZoom(kPreviewPercent);
-            m_extras.value3 = 6000;
-            m_extras.value4 = 3000;
-            vsp.setDocZoomMode(3);
-            vsp.setDocAlign(6);
+            setReportDefaults(document);
+            document.setDocFontBold(false);
+            document.setDocAlign(Align::Left);
 
-            const QString sep = vsp.DocTableSep();
-            m_fgColSep = sep.at(0);
-            m_fgRowSep = sep.at(1);
+            const QString sep = document.DocTableSep();
+            m_exportColumnSeparator = sep.at(0);
+            m_exportRowSeparator = sep.at(1);
 
-            m_exportOffered = pvFGCols.has_value();
-            m_columns = pvFGCols.value_or(kColumnsWithoutCount);
+            m_exportOffered = exportColumnCount.has_value();
+            m_columns = exportColumnCount.value_or(kColumnsWithoutCount);
             m_lines.clear();
             m_lineCount = 0;
             m_checkpoints.clear();
@@ -114,30 +109,30 @@ std::span<const QString> cellsOf(const QStringList& cells) { return {cells.const
 
 }  // namespace
 
-void ReportSheet::AddFGLine(const QString& pvLine) {
-    Guard(QStringLiteral("frmPrint_AddFGLine"), [&] {
-        const QString sep = vsp.DocTableSep();
-        m_fgColSep = sep.at(0);
-        m_fgRowSep = sep.at(1);
+void ReportSheet::addExportLine(const QString& pvLine) {
+    Guard(kExportLineLabel, [&] {
+        const QString sep = document.DocTableSep();
+        m_exportColumnSeparator = sep.at(0);
+        m_exportRowSeparator = sep.at(1);
         QString line = pvLine;
-        if (!line.isEmpty() && line.back() == m_fgRowSep) line.chop(1);
-        const QStringList cells = line.isEmpty() ? QStringList() : line.split(m_fgColSep);
+        if (!line.isEmpty() && line.back() == m_exportRowSeparator) line.chop(1);
+        const QStringList cells = line.isEmpty() ? QStringList() : line.split(m_exportColumnSeparator);
         addLine(cellsOf(cells), {});
     });
 }
 
-void ReportSheet::AddFGRow(const QStringList& texts, const QStringList& figures) {
-    Guard(QStringLiteral("frmPrint_AddFGLine"), [&] { addLine(cellsOf(texts), cellsOf(figures)); });
+void ReportSheet::addExportRow(const QStringList& texts, const QStringList& figures) {
+    Guard(kExportLineLabel, [&] { addLine(cellsOf(texts), cellsOf(figures)); });
 }
 
-void ReportSheet::AddFGTableRow(const QString& label, const QStringList& figures) {
-    Guard(QStringLiteral("frmPrint_AddFGLine"), [&] { addLine({&label, 1}, cellsOf(figures)); });
+void ReportSheet::addExportTableRow(const QString& label, const QStringList& figures) {
+    Guard(kExportLineLabel, [&] { addLine({&label, 1}, cellsOf(figures)); });
 }
 
 void ReportSheet::beginSection(const QString& heading, const QString& key) {
     if (!m_pagesWanted) return;
-    if (!m_sections.empty() && m_sections.back().lastPage == 0) m_sections.back().lastPage = vsp.DocPageCount();
-    m_sections.push_back({heading, key, vsp.DocCurPage(), 0});
+    if (!m_sections.empty() && m_sections.back().lastPage == 0) m_sections.back().lastPage = document.DocPageCount();
+    m_sections.push_back({heading, key, document.DocCurPage(), 0});
 }
 
 std::optional<int> ReportSheet::sectionPage(const QString& key) const {
@@ -151,7 +146,7 @@ std::optional<int> ReportSheet::sectionPage(const QString& key) const {
     return std::nullopt;
 }
 
-QStringList ReportSheet::sectionHeadings(int page) const { return headingsOn(m_sections, page, vsp.DocPageCount()); }
+QStringList ReportSheet::sectionHeadings(int page) const { return headingsOn(m_sections, page, document.DocPageCount()); }
 
 QStringList ReportSheet::headingsOn(const std::vector<Section>& sections, int page, int runningTo) {
     // The sections follow each other: those on the page end at the last one begun by it.
@@ -337,83 +332,83 @@ void ReportSheet::stampWhileWriting() {
 // Once the document ends, its pages are stamped with the page header and footer as they are
 // read (painted, printed, written), now that the page count is known.
 void ReportSheet::setPageStamp(QDateTime printedAt) {
-    Guard(QStringLiteral("frmPrint_vsp_EndDoc"), [&] {
+    Guard(kEndDocumentLabel, [&] {
         auto header = std::make_shared<PageHeader>();
         header->custName = m_customerName;
-        header->header = fvHeader;
-        header->progId = fvProgID;
+        header->header = pageTitle;
+        header->progId = footerProgramTag;
         header->printTime = printTimeText(printedAt);
-        header->logo = imgLogo;
+        header->logo = logo;
         header->logoSize = logoSizeTwips();
         if (m_writingTime.isValid()) {
             header->growingSections = &m_sections;
         } else {
             header->sections = m_sections;
             for (Section& section : header->sections)
-                if (section.lastPage == 0) section.lastPage = vsp.DocPageCount();
+                if (section.lastPage == 0) section.lastPage = document.DocPageCount();
         }
-        vsp.setPageStamp([header](PrintDocument& page, int number, int count) {
-            Guard(QStringLiteral("frmPrint_vsp_EndDoc"), [&] { stampPage(page, *header, number, count); });
+        document.setPageStamp([header](PrintDocument& page, int number, int count) {
+            Guard(kEndDocumentLabel, [&] { stampPage(page, *header, number, count); });
         });
     });
 }
 
 // Stamps the page header and footer on a page of the finished document.
-void ReportSheet::stampPage(PrintDocument& vsp, const PageHeader& h, int i, int pages) {
-    vsp.DocOverlayBegin(i);
-    vsp.setDocFontName(kBodyFont);
-    vsp.setDocFontSize(12);
-    vsp.setDocFontBold(false);
-    vsp.setDocCurY(400);
-    vsp.setDocAlign(1);
-    vsp.DocText(h.custName);
+void ReportSheet::stampPage(PrintDocument& document, const PageHeader& h, int i, int pages) {
+    document.DocOverlayBegin(i);
+    document.setDocFontName(kBodyFont);
+    document.setDocFontSize(12);
+    document.setDocFontBold(false);
+    document.setDocCurY(400);
+    document.setDocAlign(Align::Centre);
+    document.DocText(h.custName);
 
-    vsp.setDocFontSize(15);
-    vsp.setDocFontBold(true);
-    vsp.setDocAlign(7);
-    vsp.setDocCurY(700);
-    vsp.setDocCurX(vsp.DocMarginLeft());
-    vsp.DocText(h.header);
+    document.setDocFontSize(15);
+    document.setDocFontBold(true);
+    document.setDocAlign(Align::Centre);
+    document.setDocCurY(700);
+    document.setDocCurX(document.DocMarginLeft());
+    document.DocText(h.header);
 
-    vsp.setDocCurY(vsp.DocMarginTop() - 300);
-    vsp.setDocFontSize(8);
-    vsp.setDocAlign(2);
-    vsp.DocText(h.printTime);
-    stampSections(vsp, h, i);
+    document.setDocCurY(document.DocMarginTop() - 300);
+    document.setDocFontSize(8);
+    document.setDocAlign(Align::Right);
+    document.DocText(h.printTime);
+    stampSections(document, h, i);
 
-    vsp.setDocCurX(vsp.DocMarginLeft());
-    vsp.setDocCurY(vsp.DocPageHeight() - vsp.DocMarginBottom() + 150);
-    vsp.setDocFontBold(true);
-    vsp.setDocFontSize(8);
-    vsp.setDocAlign(6);
-    vsp.DocText(QStringLiteral("程式編號:") + h.progId);
-    vsp.setDocAlign(7);
-    vsp.DocText(h.custName);
-    vsp.setDocAlign(8);
+    document.setDocCurX(document.DocMarginLeft());
+    document.setDocCurY(document.DocPageHeight() - document.DocMarginBottom() + 150);
+    document.setDocFontBold(true);
+    document.setDocFontSize(8);
+    document.setDocAlign(Align::Left);
+    document.DocText(QStringLiteral("程式編號:") + h.progId);
+    document.setDocAlign(Align::Centre);
+    document.DocText(h.custName);
+    document.setDocAlign(Align::Right);
     // While the report is still being written the count is not known yet.
-    vsp.DocText(QStringLiteral("頁次:") + QString::number(i) + u'/' + (pages > 0 ? QString::number(pages) : QStringLiteral("…")));
+    document.DocText(QStringLiteral("頁次:") + QString::number(i) + u'/' + (pages > 0 ? QString::number(pages) : QStringLiteral("…")));
 
-    vsp.DocPicture(h.logo, kLogoPlace.x(), kLogoPlace.y(), kLogoPlace.x() + h.logoSize.width(),
+    document.DocPicture(h.logo, kLogoPlace.x(), kLogoPlace.y(), kLogoPlace.x() + h.logoSize.width(),
                    kLogoPlace.y() + h.logoSize.height());
-    vsp.DocOverlayEnd();
+    document.DocOverlayEnd();
 }
 
 // The headings of the page's sections at the left of the print-time line, in its bold
 // 8 points, right of the logo where the logo reaches down to the line; two sections on one
 // page (two stores side by side) are named both, two blanks apart.
-void ReportSheet::stampSections(PrintDocument& vsp, const PageHeader& h, int page) {
+void ReportSheet::stampSections(PrintDocument& document, const PageHeader& h, int page) {
     const QStringList headings =
         headingsOn(h.growingSections ? *h.growingSections : h.sections, page, std::numeric_limits<int>::max());
     if (headings.isEmpty()) return;
-    const int y = vsp.DocMarginTop() - 300;
-    int x = vsp.DocMarginLeft();
+    const int y = document.DocMarginTop() - 300;
+    int x = document.DocMarginLeft();
     if (kLogoPlace.y() + h.logoSize.height() > y) x = std::max(x, kLogoPlace.x() + h.logoSize.width() + kLogoGap);
-    vsp.setDocFontSize(8);
-    vsp.setDocFontBold(true);
-    vsp.setDocAlign(0);
-    vsp.setDocCurX(x);
-    vsp.setDocCurY(y);
-    vsp.DocText(headings.join(QStringLiteral("  ")));
+    document.setDocFontSize(8);
+    document.setDocFontBold(true);
+    document.setDocAlign(Align::Left);
+    document.setDocCurX(x);
+    document.setDocCurY(y);
+    document.DocText(headings.join(QStringLiteral("  ")));
 }
 
 QSize ReportSheet::logoSizeTwips() const {
@@ -422,7 +417,7 @@ QSize ReportSheet::logoSizeTwips() const {
         if (dotsPerMeter <= 0) return pixelsToTwips(pixels);
         return int(std::lround(pixels * 1440.0 / (dotsPerMeter * 0.0254)));
     };
-    return QSize(twips(imgLogo.width(), imgLogo.dotsPerMeterX()), twips(imgLogo.height(), imgLogo.dotsPerMeterY()));
+    return QSize(twips(logo.width(), logo.dotsPerMeterX()), twips(logo.height(), logo.dotsPerMeterY()));
 }
 
 QImage ReportSheet::defaultLogo() {

@@ -1,5 +1,5 @@
 #pragma once
-// What a report writes to, with or without a window: the print document `vsp`, the export
+// What a report writes to, with or without a window: the print document, the export
 // lines that mirror every printed line, and the page header and footer stamped on every page
 // when the document ends. The preview window holds one and shows it; a run without a window
 // uses one of its own. Nothing of it is told to a window: the window reads it when shown.
@@ -44,16 +44,16 @@ public:
     // Prepares the document settings for a new report and empties the export lines. With a
     // column count the export has that many columns and is offered to the user; without,
     // 100 columns and no export.
-    void ResetPage(std::optional<int> pvFGCols = std::nullopt);
+    void ResetPage(std::optional<int> exportColumnCount = std::nullopt);
     // Appends one line of the report to the export as one row, cut at the document's column
     // separator (cells past the column count are dropped); a trailing row separator is dropped.
     // Its cells are text.
-    void AddFGLine(const QString& pvLine);
+    void addExportLine(const QString& pvLine);
     // Appends one row given as its cells: the texts (names, dates, titles, headings) and then
     // the figures the report formatted. Cells stay as given, whatever characters they hold.
-    void AddFGRow(const QStringList& texts, const QStringList& figures = {});
+    void addExportRow(const QStringList& texts, const QStringList& figures = {});
     // The same of a table row: its label, the one text cell, and its figures.
-    void AddFGTableRow(const QString& label, const QStringList& figures);
+    void addExportTableRow(const QString& label, const QStringList& figures);
 
     // Whether the report lays its pages out (the default). A run that writes only the export
     // (the batch command without --pdf or --print) says it wants none: the reports then make
@@ -98,9 +98,9 @@ public:
     int exportColumns() const { return m_columns; }
     bool exportOffered() const { return m_exportOffered; }
 
-    // The export separators as AddFGLine and ResetPage last copied them.
-    QChar fgColSep() const { return m_fgColSep; }
-    QChar fgRowSep() const { return m_fgRowSep; }
+    // The export separators as addExportLine and ResetPage last copied them.
+    QChar exportColumnSeparator() const { return m_exportColumnSeparator; }
+    QChar exportRowSeparator() const { return m_exportRowSeparator; }
 
     // The logo's printed size, twips.
     QSize logoSizeTwips() const;
@@ -110,22 +110,11 @@ public:
     static QString printTimeText(const QDateTime& when);
 
     // Set by the reports: the page title and the program tag of the footer.
-    QString fvHeader;
-    QString fvProgID;
+    QString pageTitle;
+    QString footerProgramTag;
 
-    PrintDocument vsp;
-    QImage imgLogo;
-
-    // Preview settings that this document engine has no use for
-    // (two switches and four numbers). ResetPage and the load still set them, in their
-    // places, so the values can be checked; nothing reads them.
-    struct ControlExtras {
-        bool switchOne = true;
-        bool switchTwo = true;
-        int value1 = 0, value2 = 0;  // 120, 70
-        int value3 = 0, value4 = 0;  // 6000, 3000
-    };
-    const ControlExtras& controlExtras() const { return m_extras; }
+    PrintDocument document;
+    QImage logo;
 
 private:
     // The load: the logo (the LogoFile picture when readable) and the document's first settings.
@@ -146,8 +135,8 @@ private:
     struct PageHeader;
     void setPageStamp(QDateTime printedAt);
     QDateTime m_writingTime;  // the print time of the pages stamped while the report is written
-    static void stampPage(PrintDocument& vsp, const PageHeader& header, int page, int pages);
-    static void stampSections(PrintDocument& vsp, const PageHeader& header, int page);
+    static void stampPage(PrintDocument& document, const PageHeader& header, int page, int pages);
+    static void stampSections(PrintDocument& document, const PageHeader& header, int page);
 
     friend class ExportReader;
     // A line is kept as its length in bytes (4 bytes) and its units: the count of its text
@@ -164,9 +153,8 @@ private:
     int m_columns = 100;
     bool m_pagesWanted = true;
     bool m_exportOffered = false;
-    QChar m_fgColSep = u'#';
-    QChar m_fgRowSep = u';';
-    ControlExtras m_extras;
+    QChar m_exportColumnSeparator = u'#';
+    QChar m_exportRowSeparator = u';';
 };
 
 // Reads the export lines of a sheet in order, from a given row on, a large piece of the

@@ -1,4 +1,5 @@
 #include "sheet/XlsExport.h"
+#include "sheet/SheetLabels.h"
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
@@ -57,7 +58,7 @@ bool writeThrough(const QString& connectionString, const QString& openFailure, c
         return false;
     }
     workbook->statementWatch = watch;
-    const bool written = Guard(QStringLiteral("frmVSPBlank_Save2XLS"), [&] {
+    const bool written = Guard(kWorkbookLabel, [&] {
         statements(*workbook);
         workbook->close();
     });
@@ -113,7 +114,7 @@ void writeOutput(const QString& path, QFile& source) {
 
 }  // namespace
 
-bool Save2XLS(const ReportSheet& grid, const QString& psFileName, const StatementWatch& watch) {
+bool writeXls(const ReportSheet& grid, const QString& psFileName, const StatementWatch& watch) {
     const int columns = grid.exportColumns();
     return writeThrough(
         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Extended Properties=Excel 8.0;") + dataSource(psFileName),
@@ -124,7 +125,7 @@ bool Save2XLS(const ReportSheet& grid, const QString& psFileName, const Statemen
         });
 }
 
-bool Save2SampleXLS(const ReportSheet& grid, const QString& psFileName, const QString& shownName,
+bool writeOntoTemplate(const ReportSheet& grid, const QString& psFileName, const QString& shownName,
                     const StatementWatch& watch) {
     return appendRows(grid, psFileName, outputFailure(shownName.isEmpty() ? psFileName : shownName), watch);
 }
@@ -135,7 +136,7 @@ bool exportXls(const ReportSheet& grid, const QString& chosen, const QString& pr
     const QString templatePath = templateFile(programFolder);
     bool written = false;
     if (!FileExists(templatePath)) {
-        written = Save2XLS(grid, chosen, watch);
+        written = writeXls(grid, chosen, watch);
     } else {
         // The lines go into a copy of the template in the temporary folder; the finished
         // workbook then replaces the chosen file in one step.

@@ -17,12 +17,12 @@ using StatementWatch = std::function<void(const QString& statement)>;
 // row, then the export lines, every cell trimmed text. A workbook that cannot be opened shows
 // "無法開啟輸出檔:" with the name; a failed statement is logged under "frmVSPBlank_Save2XLS".
 // In both cases nothing is written and an earlier file stays. True when the workbook was written.
-bool Save2XLS(const ReportSheet& grid, const QString& psFileName, const StatementWatch& watch = {});
+bool writeXls(const ReportSheet& grid, const QString& psFileName, const StatementWatch& watch = {});
 
 // Appends the export lines to the sheet REPORT of the workbook at psFileName (a copy of the
-// template), export column c in the sheet's column F(c+1); otherwise as Save2XLS. The messages
+// template), export column c in the sheet's column F(c+1); otherwise as writeXls. The messages
 // name `shownName` (the file the user chose) when it is given.
-bool Save2SampleXLS(const ReportSheet& grid, const QString& psFileName, const QString& shownName = {},
+bool writeOntoTemplate(const ReportSheet& grid, const QString& psFileName, const QString& shownName = {},
                     const StatementWatch& watch = {});
 
 // The template workbook: Report.xls in the program folder.

@@ -21,29 +21,29 @@ void MainWindowSite::execute(std::initializer_list<const char*> statements) cons
 }
 
 void MainWindowSite::openMainWindow() {
-    form = std::make_unique<fmVRM604>(settings, session);
-    form->Form_Load();
+    form = std::make_unique<CriteriaWindow>(settings, session);
+    form->load();
     QApplication::setActiveWindow(form.get());
 }
 
 void MainWindowSite::chooseAllStores() {
-    for (int row = 1; row < form->fgStore->Rows(); ++row) form->fgStore->setSelected(row, true);
+    for (int row = 1; row < form->storeGrid->Rows(); ++row) form->storeGrid->setSelected(row, true);
 }
 
 QList<bool> MainWindowSite::storesChosen() const {
     QList<bool> chosen;
-    for (int row = 1; row < form->fgStore->Rows(); ++row) chosen << form->fgStore->IsSelected(row);
+    for (int row = 1; row < form->storeGrid->Rows(); ++row) chosen << form->storeGrid->IsSelected(row);
     return chosen;
 }
 
-void MainWindowSite::replacePreviewStep(frmPrint::ModalStep step) {
-    frmPrint::ModalStep replaced = printWindow().setModalStep(std::move(step));
+void MainWindowSite::replacePreviewStep(PreviewWindow::ModalStep step) {
+    PreviewWindow::ModalStep replaced = previewWindow().setModalStep(std::move(step));
     if (!m_previousStep) m_previousStep = std::move(replaced);
 }
 
 void MainWindowSite::restorePreviewStep() {
     if (!m_previousStep) return;
-    printWindow().setModalStep(std::move(*m_previousStep));
+    previewWindow().setModalStep(std::move(*m_previousStep));
     m_previousStep.reset();
 }
 

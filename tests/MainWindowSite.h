@@ -7,10 +7,10 @@
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
 #include "core/Clock.h"
 #include "platform/widgets/StatusPanel.h"
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ protected:
     ScopedScriptedDialogs script;
     ScopedClock clock{QDateTime(QDate(2026, 1, 10), QTime(9, 0))};
     Session session;  // on the site's database, from startSession
-    std::unique_ptr<fmVRM604> form;
+    std::unique_ptr<CriteriaWindow> form;
 
     // The settings (DAT/ZKPARAM.INI) read as the program starts, and the session on the site's
     // database.
@@ -49,13 +49,13 @@ protected:
 
     // The preview runs `step` in place of its modal loop until the test ends (or the step
     // the preview had before is restored).
-    void replacePreviewStep(frmPrint::ModalStep step);
+    void replacePreviewStep(PreviewWindow::ModalStep step);
     void restorePreviewStep();
 
     void TearDown() override;
 
 private:
-    std::optional<frmPrint::ModalStep> m_previousStep;  // the preview's own, while replaced
+    std::optional<PreviewWindow::ModalStep> m_previousStep;  // the preview's own, while replaced
 };
 
 // The captions the status line was painted with.

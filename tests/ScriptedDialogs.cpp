@@ -2,8 +2,8 @@
 
 namespace vrm {
 
-ScriptedDialogs& ScriptedDialogs::answer(int vbAnswer) {
-    m_answers.push_back(vbAnswer);
+ScriptedDialogs& ScriptedDialogs::answer(MsgAnswer answer) {
+    m_answers.push_back(answer);
     return *this;
 }
 
@@ -51,26 +51,26 @@ std::optional<QString> ScriptedDialogs::saveFileName(const QString& proposed, co
     return take(m_saves, unscripted);
 }
 
-int ScriptedDialogs::next(int fallback) {
+MsgAnswer ScriptedDialogs::next(MsgAnswer fallback) {
     if (m_answers.empty()) {
         ++unscripted;
         return fallback;
     }
-    const int a = m_answers.front();
+    const MsgAnswer a = m_answers.front();
     m_answers.pop_front();
     return a;
 }
 
-int ScriptedDialogs::messageBox(const MessageBoxRequest& request) {
+MsgAnswer ScriptedDialogs::messageBox(const MessageBoxRequest& request) {
     boxes.append(request);
     if (whileBoxIsOpen) whileBoxIsOpen(request);
-    return next(request.buttons == MsgButtons::YesNo ? vbNo : vbOK);
+    return next(request.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::OK);
 }
 
 bool ScriptedDialogs::sureMessage(const SureMessage& message) {
     sures.append(message);
-    const int a = next(vbOK);
-    return a == vbOK || a == vbYes;
+    const MsgAnswer a = next(MsgAnswer::OK);
+    return a == MsgAnswer::OK || a == MsgAnswer::Yes;
 }
 
 ScopedScriptedDialogs::ScopedScriptedDialogs() {

@@ -13,7 +13,7 @@ namespace vrm {
 class ScriptedDialogs : public Dialogs {
 public:
     // Queues the answer for the next message box.
-    ScriptedDialogs& answer(int vbAnswer);
+    ScriptedDialogs& answer(MsgAnswer answer);
     // Queues the answer of the next list picker or calendar (nothing: left without a pick).
     ScriptedDialogs& pick(const std::optional<QString>& picked);
     // Queues the answer of the next printer selection (nothing: cancelled); a name alone is
@@ -23,8 +23,8 @@ public:
     // Queues the answer of the next save-file dialog (nothing: cancelled).
     ScriptedDialogs& saveAs(const std::optional<QString>& path);
 
-    int messageBox(const MessageBoxRequest& request) override;
-    // Answers from the same script: vbOK or vbYes close the dialog with OK.
+    MsgAnswer messageBox(const MessageBoxRequest& request) override;
+    // Answers from the same script: MsgAnswer::OK or MsgAnswer::Yes close the dialog with OK.
     bool sureMessage(const SureMessage& message) override;
     std::optional<QString> pickItem(const QStringList& items) override;
     std::optional<QString> pickDate(const DateFormat& dates) override;
@@ -52,7 +52,7 @@ public:
     int unscripted = 0;  // boxes and dialogs shown with no answer queued (answered OK or No)
 
 private:
-    int next(int fallback);
+    MsgAnswer next(MsgAnswer fallback);
     std::optional<QString> nextPick();
     // A scripted answer: given, or left without one (cancelled).
     template <class T>
@@ -71,7 +71,7 @@ private:
         if (!answer.given) return std::nullopt;
         return answer.value;
     }
-    std::deque<int> m_answers;
+    std::deque<MsgAnswer> m_answers;
     std::deque<Answer<QString>> m_picks;
     std::deque<Answer<PrinterChoice>> m_printers;
     std::deque<Answer<QString>> m_saves;

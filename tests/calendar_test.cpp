@@ -10,7 +10,7 @@
 #include "core/Globals.h"
 #include "ui/dialogs/QtDialogs.h"
 #include "ScriptedDialogs.h"
-#include "ui/pickers/frmFgDate.h"
+#include "ui/pickers/CalendarDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +37,13 @@ struct ModalRun {
 
 // Shows the calendar modally and, from inside the running modal loop, does what `act` says.
 // Whatever happens the loop ends: a window the action left open is closed with "離開".
-frmFgDate::ModalStep during(std::function<void(frmFgDate&)> act, ModalRun* run) {
-    return [act = std::move(act), run](frmFgDate& dlg) {
+CalendarDialog::ModalStep during(std::function<void(CalendarDialog&)> act, ModalRun* run) {
+    return [act = std::move(act), run](CalendarDialog& dlg) {
         QTimer::singleShot(0, &dlg, [&dlg, act, run] {
             run->shownModally = dlg.isVisible() && dlg.isModal();
             act(dlg);
             run->openAfterAction = dlg.isVisible();
-            if (dlg.isVisible()) QTest::mouseClick(dlg.cmdExit, Qt::LeftButton);
+            if (dlg.isVisible()) QTest::mouseClick(dlg.exitButton, Qt::LeftButton);
         });
         dlg.exec();
     };
@@ -57,17 +57,17 @@ QPoint cellOfDay(const Grid& grid, int day) {
     return QPoint(-1, -1);
 }
 
-void clickCell(frmFgDate& dlg, int row, int col) {
-    QTest::mouseClick(dlg.fgCal->viewport(), Qt::LeftButton, {}, dlg.fgCal->cellRect(row, col).center());
+void clickCell(CalendarDialog& dlg, int row, int col) {
+    QTest::mouseClick(dlg.dayGrid->viewport(), Qt::LeftButton, {}, dlg.dayGrid->cellRect(row, col).center());
 }
 
-void clickDay(frmFgDate& dlg, int day) {
-    const QPoint cell = cellOfDay(*dlg.fgCal, day);
+void clickDay(CalendarDialog& dlg, int day) {
+    const QPoint cell = cellOfDay(*dlg.dayGrid, day);
     ASSERT_GE(cell.y(), 1) << "no cell holds day " << day;
     clickCell(dlg, cell.y(), cell.x());
 }
 
-QString currentCellText(const frmFgDate& dlg) { return dlg.fgCal->TextMatrix(dlg.fgCal->Row(), dlg.fgCal->Col()); }
+QString currentCellText(const CalendarDialog& dlg) { return dlg.dayGrid->TextMatrix(dlg.dayGrid->Row(), dlg.dayGrid->Col()); }
 
 class Calendar : public ::testing::Test {
 protected:
@@ -80,7 +80,7 @@ protected:
 // ---- the window --------------------------------------------------------------------------
 
 TEST_F(Calendar, HasItsControlsInTheirPlaces) {
-    frmFgDate dlg{format};
+    CalendarDialog dlg{format};
     expectControlPlaces(dlg, {
         {"imgPrev", twipsRect(60, 0, 600, 570)},     {"Label1", twipsRect(690, 30, 2730, 465)},
         {"imgNext", twipsRect(3420, 0, 600, 570)},   {"lblDate", twipsRect(4050, 210, 2100, 345)},
@@ -92,22 +92,22 @@ TEST_F(Calendar, HasItsControlsInTheirPlaces) {
     EXPECT_FALSE(dlg.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(dlg.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(dlg.palette().color(QPalette::Window), QColor(0, 0, 255));
-    EXPECT_EQ(dlg.cmdExit->text(), QStringLiteral("離開"));
+    EXPECT_EQ(dlg.exitButton->text(), QStringLiteral("離開"));
 
-    EXPECT_EQ(dlg.Label1->font().family(), QStringLiteral("Tahoma"));
-    EXPECT_EQ(dlg.Label1->font().pointSize(), 18);
-    EXPECT_TRUE(dlg.Label1->font().bold());
-    EXPECT_EQ(dlg.Label1->palette().color(QPalette::WindowText), QColor(255, 255, 0));
-    EXPECT_EQ(dlg.Label1->alignment(), Qt::AlignCenter);
-    EXPECT_EQ(dlg.lblDate->font().family(), QStringLiteral("Tahoma"));
-    EXPECT_EQ(dlg.lblDate->font().pointSize(), 12);
-    EXPECT_EQ(dlg.lblDate->palette().color(QPalette::WindowText), QColor(255, 0, 255));
-    EXPECT_EQ(dlg.lblDate->palette().color(QPalette::Window), QColor(128, 255, 255));
+    EXPECT_EQ(dlg.monthTitle->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(dlg.monthTitle->font().pointSize(), 18);
+    EXPECT_TRUE(dlg.monthTitle->font().bold());
+    EXPECT_EQ(dlg.monthTitle->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_EQ(dlg.monthTitle->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(dlg.dateLabel->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(dlg.dateLabel->font().pointSize(), 12);
+    EXPECT_EQ(dlg.dateLabel->palette().color(QPalette::WindowText), QColor(255, 0, 255));
+    EXPECT_EQ(dlg.dateLabel->palette().color(QPalette::Window), QColor(128, 255, 255));
 }
 
 TEST_F(Calendar, OpensOnTodayWithTheWeekdaysSundayFirst) {
-    frmFgDate dlg{format};
-    const Grid& g = *dlg.fgCal;
+    CalendarDialog dlg{format};
+    const Grid& g = *dlg.dayGrid;
     ASSERT_EQ(g.Rows(), 7);
     ASSERT_EQ(g.Cols(), 7);
     const QStringList header{QStringLiteral("週日"), QStringLiteral("週一"), QStringLiteral("週二"),
@@ -118,8 +118,8 @@ TEST_F(Calendar, OpensOnTodayWithTheWeekdaysSundayFirst) {
         EXPECT_EQ(g.ColAlignment(col), Qt::AlignCenter);
     }
     EXPECT_EQ(dlg.MonthShown(), QStringLiteral("2024/05"));
-    EXPECT_EQ(dlg.lblDate->text(), QStringLiteral("2024/05/20"));
-    EXPECT_EQ(dlg.Label1->text(), QStringLiteral("2024年 5月"));
+    EXPECT_EQ(dlg.dateLabel->text(), QStringLiteral("2024/05/20"));
+    EXPECT_EQ(dlg.monthTitle->text(), QStringLiteral("2024年 5月"));
     EXPECT_EQ(currentCellText(dlg), QStringLiteral(" 20"));
     EXPECT_TRUE(dlg.Tag().isEmpty());
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -140,9 +140,9 @@ class MonthGrid : public Calendar, public ::testing::WithParamInterface<MonthCas
 
 TEST_P(MonthGrid, PlacesTheDaysAndSizesTheWeekRows) {
     const MonthCase& c = GetParam();
-    frmFgDate dlg{format};
-    dlg.DoCalendar(c.date);
-    const Grid& g = *dlg.fgCal;
+    CalendarDialog dlg{format};
+    dlg.fillMonth(c.date);
+    const Grid& g = *dlg.dayGrid;
 
     EXPECT_EQ(g.TextMatrix(c.firstDay.y(), c.firstDay.x()), QStringLiteral(" 1"));
     const QString last = QLatin1Char(' ') + QString::number(c.date.daysInMonth());
@@ -159,7 +159,7 @@ TEST_P(MonthGrid, PlacesTheDaysAndSizesTheWeekRows) {
     for (int row = 1; row <= 6; ++row) EXPECT_EQ(g.RowHeight(row), weekRow) << row;
 
     EXPECT_EQ(dlg.MonthShown(), c.date.toString(QStringLiteral("yyyy/MM")));
-    EXPECT_EQ(dlg.lblDate->text(), c.date.toString(QStringLiteral("yyyy/MM/dd")));
+    EXPECT_EQ(dlg.dateLabel->text(), c.date.toString(QStringLiteral("yyyy/MM/dd")));
     EXPECT_EQ(currentCellText(dlg), QLatin1Char(' ') + QString::number(c.date.day()));
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -179,11 +179,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MonthCase>& info) { return info.param.name; });
 
 TEST_F(Calendar, ADrawnMonthLeavesNothingOfTheMonthBefore) {
-    frmFgDate dlg{format};
-    dlg.DoCalendar(QDate(2025, 3, 31));  // six weeks
-    dlg.DoCalendar(QDate(2026, 2, 1));   // four weeks
+    CalendarDialog dlg{format};
+    dlg.fillMonth(QDate(2025, 3, 31));  // six weeks
+    dlg.fillMonth(QDate(2026, 2, 1));   // four weeks
     for (int row = 5; row <= 6; ++row)
-        for (int col = 0; col < 7; ++col) EXPECT_EQ(dlg.fgCal->TextMatrix(row, col), QString());
+        for (int col = 0; col < 7; ++col) EXPECT_EQ(dlg.dayGrid->TextMatrix(row, col), QString());
     EXPECT_EQ(currentCellText(dlg), QStringLiteral(" 1"));
 }
 
@@ -202,9 +202,9 @@ class MonthTitle : public Calendar, public ::testing::WithParamInterface<TitleCa
 TEST_P(MonthTitle, CountsTheYearFrom1912WhenTheFormatStartsWithC) {
     const TitleCase& c = GetParam();
     EXPECT_EQ(calendarTitle(c.date, c.calendar), c.title);
-    frmFgDate dlg{DateFormat{c.calendar, QStringLiteral("/")}};
-    dlg.DoCalendar(c.date);
-    EXPECT_EQ(dlg.Label1->text(), c.title);
+    CalendarDialog dlg{DateFormat{c.calendar, QStringLiteral("/")}};
+    dlg.fillMonth(c.date);
+    EXPECT_EQ(dlg.monthTitle->text(), c.title);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,7 +223,7 @@ struct StepCase {
     std::string name;
     QDate from;
     bool forward;
-    QString shown;  // lblDate afterwards
+    QString shown;  // dateLabel afterwards
     QString month;
     friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -232,13 +232,13 @@ class MonthStep : public Calendar, public ::testing::WithParamInterface<StepCase
 
 TEST_P(MonthStep, KeepsTheDayOrTakesTheMonthsLastDay) {
     const StepCase& c = GetParam();
-    frmFgDate dlg{format};
+    CalendarDialog dlg{format};
     ModalRun run;
     QString shown, month, current;
     dlg.setModalStep(during(
-        [&](frmFgDate& d) {
-            QTest::mouseClick(c.forward ? d.imgNext : d.imgPrev, Qt::LeftButton);
-            shown = d.lblDate->text();
+        [&](CalendarDialog& d) {
+            QTest::mouseClick(c.forward ? d.nextMonthButton : d.previousMonthButton, Qt::LeftButton);
+            shown = d.dateLabel->text();
             month = d.MonthShown();
             current = currentCellText(d);
         },
@@ -277,15 +277,15 @@ class PickedDay : public Calendar, public ::testing::WithParamInterface<PickCase
 
 TEST_P(PickedDay, IsHandedBackInDisplayForm) {
     const PickCase& c = GetParam();
-    frmFgDate dlg{DateFormat{c.calendar, c.separator}};
+    CalendarDialog dlg{DateFormat{c.calendar, c.separator}};
     ModalRun run;
-    dlg.setModalStep(during([](frmFgDate& d) { clickDay(d, 15); }, &run));
+    dlg.setModalStep(during([](CalendarDialog& d) { clickDay(d, 15); }, &run));
     EXPECT_TRUE(dlg.PickDate(QDate(2024, 3, 1)));
     EXPECT_TRUE(run.shownModally);
     EXPECT_FALSE(run.openAfterAction);
     EXPECT_EQ(dlg.DATEPICKED, c.picked);
     EXPECT_EQ(dlg.Tag(), QStringLiteral("2024/03/15"));
-    EXPECT_EQ(dlg.lblDate->text(), QStringLiteral("2024/03/15"));
+    EXPECT_EQ(dlg.dateLabel->text(), QStringLiteral("2024/03/15"));
     EXPECT_FALSE(dlg.isVisible());
 }
 
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct NoPickCase {
     std::string name;
-    std::function<void(frmFgDate&)> act;
+    std::function<void(CalendarDialog&)> act;
     bool openAfterAction;
     friend void PrintTo(const NoPickCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -308,7 +308,7 @@ class LeftWithoutAPick : public Calendar, public ::testing::WithParamInterface<N
 
 TEST_P(LeftWithoutAPick, AnswersFalseAndKeepsTheLastPick) {
     const NoPickCase& c = GetParam();
-    frmFgDate dlg{format};
+    CalendarDialog dlg{format};
     dlg.DATEPICKED = QStringLiteral("2024/01/02");
     ModalRun run;
     dlg.setModalStep(during(c.act, &run));
@@ -317,7 +317,7 @@ TEST_P(LeftWithoutAPick, AnswersFalseAndKeepsTheLastPick) {
     EXPECT_EQ(run.openAfterAction, c.openAfterAction);
     EXPECT_TRUE(dlg.Tag().isEmpty());
     EXPECT_EQ(dlg.DATEPICKED, QStringLiteral("2024/01/02"));
-    EXPECT_EQ(dlg.lblDate->text(), QStringLiteral("2024/03/15"));
+    EXPECT_EQ(dlg.dateLabel->text(), QStringLiteral("2024/03/15"));
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -325,24 +325,24 @@ TEST_P(LeftWithoutAPick, AnswersFalseAndKeepsTheLastPick) {
 INSTANTIATE_TEST_SUITE_P(
     Calendar, LeftWithoutAPick,
     ::testing::Values(
-        NoPickCase{"Escape", [](frmFgDate& d) { QTest::keyClick(d.fgCal, Qt::Key_Escape); }, false},
-        NoPickCase{"ExitButton", [](frmFgDate& d) { QTest::mouseClick(d.cmdExit, Qt::LeftButton); }, false},
-        NoPickCase{"CloseBox", [](frmFgDate& d) { d.close(); }, false},
+        NoPickCase{"Escape", [](CalendarDialog& d) { QTest::keyClick(d.dayGrid, Qt::Key_Escape); }, false},
+        NoPickCase{"ExitButton", [](CalendarDialog& d) { QTest::mouseClick(d.exitButton, Qt::LeftButton); }, false},
+        NoPickCase{"CloseBox", [](CalendarDialog& d) { d.close(); }, false},
         // The weekday header, and the cells before the 1st (a Friday) and after the 31st (a
         // Sunday in the sixth week).
-        NoPickCase{"HeaderRow", [](frmFgDate& d) { clickCell(d, 0, 3); }, true},
-        NoPickCase{"EmptyCellBeforeTheFirst", [](frmFgDate& d) { clickCell(d, 1, 0); }, true},
-        NoPickCase{"EmptyCellAfterTheLast", [](frmFgDate& d) { clickCell(d, 6, 3); }, true},
+        NoPickCase{"HeaderRow", [](CalendarDialog& d) { clickCell(d, 0, 3); }, true},
+        NoPickCase{"EmptyCellBeforeTheFirst", [](CalendarDialog& d) { clickCell(d, 1, 0); }, true},
+        NoPickCase{"EmptyCellAfterTheLast", [](CalendarDialog& d) { clickCell(d, 6, 3); }, true},
         NoPickCase{"EnterOnTheHeaderRow",
-                   [](frmFgDate& d) {
-                       d.fgCal->setRow(0);
-                       QTest::keyClick(d.fgCal, Qt::Key_Return);
+                   [](CalendarDialog& d) {
+                       d.dayGrid->setRow(0);
+                       QTest::keyClick(d.dayGrid, Qt::Key_Return);
                    },
                    true},
         NoPickCase{"EnterOnAnEmptyCell",
-                   [](frmFgDate& d) {
-                       d.fgCal->setRow(6);
-                       QTest::keyClick(d.fgCal, Qt::Key_Return);
+                   [](CalendarDialog& d) {
+                       d.dayGrid->setRow(6);
+                       QTest::keyClick(d.dayGrid, Qt::Key_Return);
                    },
                    true}),
     [](const ::testing::TestParamInfo<NoPickCase>& info) { return info.param.name; });
@@ -357,11 +357,11 @@ struct KeyPickCase {
 class EnterPicks : public Calendar, public ::testing::WithParamInterface<KeyPickCase> {};
 
 TEST_P(EnterPicks, TheCurrentDay) {
-    frmFgDate dlg{format};
+    CalendarDialog dlg{format};
     ModalRun run;
     dlg.setModalStep(during(
-        [&](frmFgDate& d) {
-            for (Qt::Key key : GetParam().keys) QTest::keyClick(d.fgCal, key);
+        [&](CalendarDialog& d) {
+            for (Qt::Key key : GetParam().keys) QTest::keyClick(d.dayGrid, key);
         },
         &run));
     EXPECT_TRUE(dlg.PickDate(QStringLiteral("2024/03/15")));
@@ -390,11 +390,11 @@ struct OpenCase {
 class OpenedWithADate : public Calendar, public ::testing::WithParamInterface<OpenCase> {};
 
 TEST_P(OpenedWithADate, TurnsToItOrToToday) {
-    frmFgDate dlg{format};
-    dlg.DoCalendar(QDate(2023, 7, 4));
+    CalendarDialog dlg{format};
+    dlg.fillMonth(QDate(2023, 7, 4));
     ModalRun run;
     QString shown;
-    dlg.setModalStep(during([&](frmFgDate& d) { shown = d.lblDate->text(); }, &run));
+    dlg.setModalStep(during([&](CalendarDialog& d) { shown = d.dateLabel->text(); }, &run));
     EXPECT_FALSE(dlg.PickDate(GetParam().date));
     EXPECT_EQ(shown, GetParam().shown);
 }
@@ -409,18 +409,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
 
 TEST_F(Calendar, ReopenedWithoutADateItShowsThePickedMonth) {
-    frmFgDate dlg{format};
+    CalendarDialog dlg{format};
     ModalRun first;
-    dlg.setModalStep(during([](frmFgDate& d) { clickDay(d, 15); }, &first));
+    dlg.setModalStep(during([](CalendarDialog& d) { clickDay(d, 15); }, &first));
     ASSERT_TRUE(dlg.PickDate(QDate(2024, 3, 1)));
 
     ModalRun second;
     QString month, shown, title, current;
     dlg.setModalStep(during(
-        [&](frmFgDate& d) {
+        [&](CalendarDialog& d) {
             month = d.MonthShown();
-            shown = d.lblDate->text();
-            title = d.Label1->text();
+            shown = d.dateLabel->text();
+            title = d.monthTitle->text();
             current = currentCellText(d);
         },
         &second));
@@ -434,17 +434,17 @@ TEST_F(Calendar, ReopenedWithoutADateItShowsThePickedMonth) {
 }
 
 TEST_F(Calendar, AStepAfterAPickStartsFromThePickedDay) {
-    frmFgDate dlg{format};
+    CalendarDialog dlg{format};
     ModalRun first;
-    dlg.setModalStep(during([](frmFgDate& d) { clickDay(d, 31); }, &first));
+    dlg.setModalStep(during([](CalendarDialog& d) { clickDay(d, 31); }, &first));
     ASSERT_TRUE(dlg.PickDate(QDate(2024, 1, 5)));
 
     ModalRun second;
     QString shown;
     dlg.setModalStep(during(
-        [&](frmFgDate& d) {
-            QTest::mouseClick(d.imgNext, Qt::LeftButton);
-            shown = d.lblDate->text();
+        [&](CalendarDialog& d) {
+            QTest::mouseClick(d.nextMonthButton, Qt::LeftButton);
+            shown = d.dateLabel->text();
         },
         &second));
     EXPECT_FALSE(dlg.PickDate());
@@ -455,20 +455,20 @@ TEST_F(Calendar, AStepAfterAPickStartsFromThePickedDay) {
 
 // Shows the program's windows through the seam while it lives.
 TEST_F(Calendar, TheSeamPicksWithTheOneCalendar) {
-    frmFgDate& dlg = calendarDialog();
+    CalendarDialog& dlg = calendarDialog();
     EXPECT_EQ(&dlg, &calendarDialog());
     const ScopedQtDialogs qt;
     ModalRun run;
-    const frmFgDate::ModalStep previous = dlg.setModalStep(during(
-        [](frmFgDate& d) {
-            d.DoCalendar(QDate(2024, 8, 1));
+    const CalendarDialog::ModalStep previous = dlg.setModalStep(during(
+        [](CalendarDialog& d) {
+            d.fillMonth(QDate(2024, 8, 1));
             clickDay(d, 9);
         },
         &run));
     EXPECT_EQ(dialogs().pickDate(format), std::optional<QString>(QStringLiteral("2024/08/09")));
     EXPECT_TRUE(run.shownModally);
 
-    dlg.setModalStep(during([](frmFgDate& d) { QTest::keyClick(d.fgCal, Qt::Key_Escape); }, &run));
+    dlg.setModalStep(during([](CalendarDialog& d) { QTest::keyClick(d.dayGrid, Qt::Key_Escape); }, &run));
     EXPECT_EQ(dialogs().pickDate(format), std::nullopt);
     EXPECT_EQ(dlg.MonthShown(), QStringLiteral("2024/08"));  // the window stays as it was
     EXPECT_EQ(&dlg, &calendarDialog());

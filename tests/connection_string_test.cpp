@@ -114,7 +114,7 @@ TEST_P(PasswordsWithDelimiters, AreQuotedIntoTheStringAndMaskedWhole) {
     const ConnectionString cs(complete);
     EXPECT_EQ(cs.value({u"Password"}), password);
     EXPECT_EQ(cs.value({u"Provider"}), QStringLiteral("SQLOLEDB"));
-    EXPECT_EQ(dialectFor(cs.value({u"Provider"}), complete).dbType, QStringLiteral("MS_SQL"));
+    EXPECT_EQ(dialectFor(cs.value({u"Provider"}), complete).kind, Dialect::SqlServer);
     EXPECT_EQ(maskPasswords(complete), stored + QStringLiteral(";Password=******;"));
 }
 

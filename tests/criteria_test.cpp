@@ -12,7 +12,7 @@
 #include "core/Globals.h"
 #include "core/InitGlobal.h"
 #include "ui/criteria/DateBox.h"
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ protected:
     TestSite site{install};
     ScopedScriptedDialogs script;
     ScopedClock clock{QDateTime(QDate(2024, 2, 10), QTime(9, 0))};
-    std::unique_ptr<fmVRM604> form;
+    std::unique_ptr<CriteriaWindow> form;
     Site settings;
     Session session;
 
@@ -69,27 +69,27 @@ protected:
         exec(QStringLiteral("insert into store (StoreID, CompNo, StoreName, ZoneNo, ListNo) values ('S02', '01', '台中店', 'Z2', 1)"));
     }
     void load() {
-        form = std::make_unique<fmVRM604>(settings, session);
-        form->Form_Load();
+        form = std::make_unique<CriteriaWindow>(settings, session);
+        form->load();
         QApplication::setActiveWindow(form.get());
     }
     QString setting(const char* key) const {
         return GetSetting(QStringLiteral("VRM"), QStringLiteral("VRM604"), QString::fromLatin1(key), QStringLiteral("none"));
     }
-    QString status() const { return form->elaMsg->Caption(); }
+    QString status() const { return form->statusLine->Caption(); }
 };
 
 TEST_F(Criteria, LoadPutsTheCurrentMonthTodayAndTheStoresInPlace) {
     addStores();
     load();
-    EXPECT_EQ(form->txtDateB->text(), QStringLiteral("2024/02/01"));
-    EXPECT_EQ(form->txtDateE->text(), QStringLiteral("2024/02/29"));
-    EXPECT_EQ(form->lblHead[2]->text(), QStringLiteral("2024/02/10"));
-    EXPECT_EQ(form->fgStore->Rows(), 5);  // header, two zones, two stores
-    EXPECT_EQ(form->fvShiftMatRpt, QStringLiteral("N"));
-    EXPECT_FALSE(form->chkPriceP2->isChecked());
-    EXPECT_FALSE(form->txtDateB->isReadOnly());
-    EXPECT_EQ(form->txtDateB->palette().color(QPalette::Base), QColor(255, 255, 192));
+    EXPECT_EQ(form->fromDate->text(), QStringLiteral("2024/02/01"));
+    EXPECT_EQ(form->toDate->text(), QStringLiteral("2024/02/29"));
+    EXPECT_EQ(form->headerLabels[2]->text(), QStringLiteral("2024/02/10"));
+    EXPECT_EQ(form->storeGrid->Rows(), 5);  // header, two zones, two stores
+    EXPECT_EQ(form->shiftMatRpt, QStringLiteral("N"));
+    EXPECT_FALSE(form->twoDecimalPrices->isChecked());
+    EXPECT_FALSE(form->fromDate->isReadOnly());
+    EXPECT_EQ(form->fromDate->palette().color(QPalette::Base), QColor(255, 255, 192));
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
@@ -104,7 +104,7 @@ class ShiftMatRpt : public Criteria, public ::testing::WithParamInterface<ShiftC
 TEST_P(ShiftMatRpt, IsTheSiteOptionUpperCasedOrN) {
     if (GetParam().insert) exec(QString::fromUtf8(GetParam().insert));
     load();
-    EXPECT_EQ(form->fvShiftMatRpt, QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(form->shiftMatRpt, QString::fromUtf8(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,8 +128,8 @@ TEST_P(PersistedOption, TicksOnlyForAStoredY) {
         SaveSetting(QStringLiteral("VRM"), QStringLiteral("VRM604"), QStringLiteral("chkNoPrintQty0"), QString::fromLatin1(*GetParam().stored));
     }
     load();
-    EXPECT_EQ(form->chkPriceP2->isChecked(), GetParam().ticked);
-    EXPECT_EQ(form->chkNoPrintQty0->isChecked(), GetParam().ticked);
+    EXPECT_EQ(form->twoDecimalPrices->isChecked(), GetParam().ticked);
+    EXPECT_EQ(form->skipZeroQuantities->isChecked(), GetParam().ticked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, PersistedOption,
@@ -138,68 +138,68 @@ INSTANTIATE_TEST_SUITE_P(Values, PersistedOption,
 
 TEST_F(Criteria, ClickingAnOptionStoresIt) {
     load();
-    QTest::mouseClick(form->chkPriceP2, Qt::LeftButton);
+    QTest::mouseClick(form->twoDecimalPrices, Qt::LeftButton);
     EXPECT_EQ(setting("chkPriceP2"), QStringLiteral("Y"));
-    QTest::mouseClick(form->chkPriceP2, Qt::LeftButton);
+    QTest::mouseClick(form->twoDecimalPrices, Qt::LeftButton);
     EXPECT_EQ(setting("chkPriceP2"), QStringLiteral("N"));
-    QTest::mouseClick(form->chkNoPrintQty0, Qt::LeftButton);
+    QTest::mouseClick(form->skipZeroQuantities, Qt::LeftButton);
     EXPECT_EQ(setting("chkNoPrintQty0"), QStringLiteral("Y"));
-    QTest::mouseClick(form->chkQueryReturnQty, Qt::LeftButton);
+    QTest::mouseClick(form->returnsOnly, Qt::LeftButton);
     EXPECT_EQ(setting("chkQueryReturnQty"), QStringLiteral("none"));  // not kept between runs
 }
 
 TEST_F(Criteria, EightTypedDigitsAndEnterGiveTheDateWithSeparatorsAndMoveOn) {
     load();
-    form->txtDateB->setFocus();
-    form->txtDateB->setText(QStringLiteral("20240131"));
-    QTest::keyClick(form->txtDateB, Qt::Key_Return);
-    EXPECT_EQ(form->txtDateB->text(), QStringLiteral("2024/01/31"));
-    EXPECT_TRUE(form->txtDateE->hasFocus());
-    QTest::keyClick(form->txtDateE, Qt::Key_Up);
-    EXPECT_TRUE(form->txtDateB->hasFocus());
+    form->fromDate->setFocus();
+    form->fromDate->setText(QStringLiteral("20240131"));
+    QTest::keyClick(form->fromDate, Qt::Key_Return);
+    EXPECT_EQ(form->fromDate->text(), QStringLiteral("2024/01/31"));
+    EXPECT_TRUE(form->toDate->hasFocus());
+    QTest::keyClick(form->toDate, Qt::Key_Up);
+    EXPECT_TRUE(form->fromDate->hasFocus());
 }
 
 TEST_F(Criteria, AnInvalidDateKeepsTheFocusAndSaysSo) {
     load();
-    form->txtDateB->setFocus();
-    form->txtDateB->setText(QStringLiteral("2024/02/30"));
-    QTest::keyClick(form->txtDateB, Qt::Key_Down);
-    EXPECT_TRUE(form->txtDateB->hasFocus());
+    form->fromDate->setFocus();
+    form->fromDate->setText(QStringLiteral("2024/02/30"));
+    QTest::keyClick(form->fromDate, Qt::Key_Down);
+    EXPECT_TRUE(form->fromDate->hasFocus());
     EXPECT_EQ(status(), QStringLiteral("日期格式錯誤!!"));
-    EXPECT_EQ(form->txtDateB->selectedText(), QStringLiteral("2024/02/30"));
+    EXPECT_EQ(form->fromDate->selectedText(), QStringLiteral("2024/02/30"));
     EXPECT_EQ(script->beeps, 2);
 }
 
 TEST_F(Criteria, AnEmptyDateMayBeLeftButStopsTheReport) {
     addStores();
     load();
-    form->txtDateE->setFocus();
-    form->txtDateE->clear();
-    QTest::keyClick(form->txtDateE, Qt::Key_Up);
-    EXPECT_TRUE(form->txtDateB->hasFocus());
-    EXPECT_FALSE(form->DataCheck());
+    form->toDate->setFocus();
+    form->toDate->clear();
+    QTest::keyClick(form->toDate, Qt::Key_Up);
+    EXPECT_TRUE(form->fromDate->hasFocus());
+    EXPECT_FALSE(form->checkCriteria());
     EXPECT_EQ(status(), QStringLiteral("請輸入查詢日期區間"));
 }
 
 TEST_F(Criteria, TheCheckStopsOnEachProblemInOrder) {
     load();  // no stores yet
-    form->txtDateB->setText(QStringLiteral("2024/03/01"));
-    EXPECT_FALSE(form->DataCheck());
+    form->fromDate->setText(QStringLiteral("2024/03/01"));
+    EXPECT_FALSE(form->checkCriteria());
     EXPECT_EQ(status(), QStringLiteral("日期設定錯誤"));
 
-    form->txtDateB->setText(QStringLiteral("2024/02/29"));
-    form->txtDateE->setText(QStringLiteral("2024/02/29"));
-    EXPECT_FALSE(form->DataCheck());
+    form->fromDate->setText(QStringLiteral("2024/02/29"));
+    form->toDate->setText(QStringLiteral("2024/02/29"));
+    EXPECT_FALSE(form->checkCriteria());
     EXPECT_EQ(status(), QStringLiteral("沒有建立分店資料"));
 }
 
 TEST_F(Criteria, AStoreOrAZoneRowMustBeChosen) {
     addStores();
     load();
-    EXPECT_FALSE(form->DataCheck());
+    EXPECT_FALSE(form->checkCriteria());
     EXPECT_EQ(status(), QStringLiteral("請選擇要列印的分店"));
-    form->fgStore->setSelected(1, true);  // the zone row Z1 alone
-    EXPECT_TRUE(form->DataCheck());
+    form->storeGrid->setSelected(1, true);  // the zone row Z1 alone
+    EXPECT_TRUE(form->checkCriteria());
 }
 
 TEST_F(Criteria, TheMaterialTypeComesFromTheListPicker) {
@@ -208,41 +208,41 @@ TEST_F(Criteria, TheMaterialTypeComesFromTheListPicker) {
     exec(QStringLiteral("insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M3', '酵母', 1, '麵粉類')"));
     load();
     script->pick(QStringLiteral("油品")).pick(std::nullopt);
-    form->cmdSelectMatType_Click();
+    form->pickMaterialType();
     ASSERT_EQ(script->itemLists.size(), 1);
     EXPECT_EQ(script->itemLists[0], (QStringList{QStringLiteral("油品"), QStringLiteral("麵粉類")}));
-    EXPECT_EQ(form->txtMatType->text(), QStringLiteral("油品"));
-    QTest::mouseDClick(form->txtMatType, Qt::LeftButton);
-    EXPECT_EQ(form->txtMatType->text(), QString());  // left without a pick: all types
+    EXPECT_EQ(form->materialType->text(), QStringLiteral("油品"));
+    QTest::mouseDClick(form->materialType, Qt::LeftButton);
+    EXPECT_EQ(form->materialType->text(), QString());  // left without a pick: all types
 }
 
 TEST_F(Criteria, WithoutMaterialsTheTypedTypeStays) {
     load();
-    form->txtMatType->setText(QStringLiteral("自訂"));
-    form->cmdSelectMatType_Click();
+    form->materialType->setText(QStringLiteral("自訂"));
+    form->pickMaterialType();
     EXPECT_EQ(status(), QStringLiteral("未設定物料主檔"));
-    EXPECT_EQ(form->txtMatType->text(), QStringLiteral("自訂"));
+    EXPECT_EQ(form->materialType->text(), QStringLiteral("自訂"));
     EXPECT_TRUE(script->itemLists.isEmpty());
 }
 
 TEST_F(Criteria, DoubleClickingADateBoxOpensTheCalendar) {
     load();
     script->pick(QStringLiteral("2024/02/14")).pick(std::nullopt);
-    QTest::mouseDClick(form->txtDateB, Qt::LeftButton);
-    EXPECT_EQ(form->txtDateB->text(), QStringLiteral("2024/02/14"));
-    QTest::mouseDClick(form->txtDateB, Qt::LeftButton);
-    EXPECT_EQ(form->txtDateB->text(), QStringLiteral("2024/02/14"));
+    QTest::mouseDClick(form->fromDate, Qt::LeftButton);
+    EXPECT_EQ(form->fromDate->text(), QStringLiteral("2024/02/14"));
+    QTest::mouseDClick(form->fromDate, Qt::LeftButton);
+    EXPECT_EQ(form->fromDate->text(), QStringLiteral("2024/02/14"));
     EXPECT_EQ(script->calendars, 2);
 }
 
 TEST_F(Criteria, AltZAsksTheExitQuestion) {
     load();
-    script->answer(vbNo);
+    script->answer(MsgAnswer::No);
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->txtDateB->setFocus();
-    QTest::keyClick(form->txtDateB, Qt::Key_Z, Qt::AltModifier);
-    EXPECT_EQ(form->txtDateB->text(), QStringLiteral("2024/02/01"));
+    form->fromDate->setFocus();
+    QTest::keyClick(form->fromDate, Qt::Key_Z, Qt::AltModifier);
+    EXPECT_EQ(form->fromDate->text(), QStringLiteral("2024/02/01"));
     // The button's key clicks it the way a press does, after its short animation.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !script->boxes.isEmpty(); }, 5000));
     ASSERT_EQ(script->boxes.size(), 1);

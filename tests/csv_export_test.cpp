@@ -22,8 +22,8 @@ namespace {
 // A sheet with these export lines and column count, as a report leaves it.
 void fill(ReportSheet& sheet, int columns, const QStringList& lines) {
     sheet.ResetPage(columns);
-    sheet.vsp.setDocTableSep(QStringLiteral("|;"));
-    for (const QString& line : lines) sheet.AddFGLine(line);
+    sheet.document.setDocTableSep(QStringLiteral("|;"));
+    for (const QString& line : lines) sheet.addExportLine(line);
 }
 
 class FailingDevice : public QIODevice {

@@ -9,10 +9,10 @@
 
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
 #include "core/Globals.h"
 #include "ui/criteria/DateBox.h"
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ class DateBoxClicks : public MainWindowSite {
 protected:
     int previews = 0;
 
-    void SetUp() override { replacePreviewStep([this](frmPrint&) { ++previews; }); }
+    void SetUp() override { replacePreviewStep([this](PreviewWindow&) { ++previews; }); }
 
     void open(const QByteArray& ini = "[PARAM]\nDefUserID=U001\n") {
         startSession(ini);
@@ -45,20 +45,20 @@ protected:
     }
     // The text typed into the first date box, which keeps the focus.
     void typeBeginDate(const QString& text) {
-        form->txtDateB->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(form->txtDateB->hasFocus());
-        form->txtDateB->selectAll();
-        QTest::keyClicks(form->txtDateB, text);
+        form->fromDate->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(form->fromDate->hasFocus());
+        form->fromDate->selectAll();
+        QTest::keyClicks(form->fromDate, text);
     }
     static void click(QWidget* control, QPoint at = {}) {
         QTest::mouseClick(control, Qt::LeftButton, {}, at.isNull() ? control->rect().center() : at);
     }
-    QString status() const { return form->elaMsg->Caption(); }
+    QString status() const { return form->statusLine->Caption(); }
 };
 
 struct RefusedClick {
     const char* name;
-    std::function<QWidget*(fmVRM604&)> control;
+    std::function<QWidget*(CriteriaWindow&)> control;
     friend void PrintTo(const RefusedClick& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -68,47 +68,47 @@ TEST_P(ClickOverABadDate, IsRefusedAndTheBoxKeepsTheFocusWithItsTextSelected) {
     open();
     typeBeginDate(QStringLiteral("2026/13/45"));
     const QList<bool> chosen = storesChosen();
-    const bool option = form->chkPriceP2->isChecked();
+    const bool option = form->twoDecimalPrices->isChecked();
 
     // On the control's first line: the store grid's first store row.
     QWidget* control = GetParam().control(*form);
     click(control, QPoint(control->width() / 2, std::min(control->height() / 2, 30)));
 
-    EXPECT_TRUE(form->txtDateB->hasFocus());
-    EXPECT_EQ(form->txtDateB->selectedText(), QStringLiteral("2026/13/45"));
+    EXPECT_TRUE(form->fromDate->hasFocus());
+    EXPECT_EQ(form->fromDate->selectedText(), QStringLiteral("2026/13/45"));
     EXPECT_EQ(status(), QStringLiteral("日期格式錯誤!!"));
     EXPECT_EQ(previews, 0);
     EXPECT_TRUE(script->boxes.isEmpty()) << script->boxes.first().text.toStdString();
     EXPECT_TRUE(script->itemLists.isEmpty());
     EXPECT_EQ(script->calendars, 0);
     EXPECT_EQ(storesChosen(), chosen);
-    EXPECT_EQ(form->chkPriceP2->isChecked(), option);
+    EXPECT_EQ(form->twoDecimalPrices->isChecked(), option);
     EXPECT_TRUE(form->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, ClickOverABadDate,
-    ::testing::Values(RefusedClick{"ReportA", [](fmVRM604& f) -> QWidget* { return f.cmdPrint1; }},
-                      RefusedClick{"ReportE", [](fmVRM604& f) -> QWidget* { return f.cmdPrint5; }},
-                      RefusedClick{"MaterialType", [](fmVRM604& f) -> QWidget* { return f.cmdSelectMatType; }},
-                      RefusedClick{"MaterialTypeBox", [](fmVRM604& f) -> QWidget* { return f.txtMatType; }},
-                      RefusedClick{"OtherDateBox", [](fmVRM604& f) -> QWidget* { return f.txtDateE; }},
-                      RefusedClick{"Option", [](fmVRM604& f) -> QWidget* { return f.chkPriceP2; }},
-                      RefusedClick{"StoreGrid", [](fmVRM604& f) -> QWidget* { return f.fgStore; }}));
+    ::testing::Values(RefusedClick{"ReportA", [](CriteriaWindow& f) -> QWidget* { return f.reportButton(Report::A); }},
+                      RefusedClick{"ReportE", [](CriteriaWindow& f) -> QWidget* { return f.reportButton(Report::E); }},
+                      RefusedClick{"MaterialType", [](CriteriaWindow& f) -> QWidget* { return f.materialTypeButton; }},
+                      RefusedClick{"MaterialTypeBox", [](CriteriaWindow& f) -> QWidget* { return f.materialType; }},
+                      RefusedClick{"OtherDateBox", [](CriteriaWindow& f) -> QWidget* { return f.toDate; }},
+                      RefusedClick{"Option", [](CriteriaWindow& f) -> QWidget* { return f.twoDecimalPrices; }},
+                      RefusedClick{"StoreGrid", [](CriteriaWindow& f) -> QWidget* { return f.storeGrid; }}));
 
 TEST_F(DateBoxClicks, ADoubleClickOnTheMaterialTypeOverABadDateOpensNoPicker) {
     open();
     typeBeginDate(QStringLiteral("abc"));
-    QTest::mouseDClick(form->txtMatType, Qt::LeftButton, {}, form->txtMatType->rect().center());
-    EXPECT_TRUE(form->txtDateB->hasFocus());
+    QTest::mouseDClick(form->materialType, Qt::LeftButton, {}, form->materialType->rect().center());
+    EXPECT_TRUE(form->fromDate->hasFocus());
     EXPECT_TRUE(script->itemLists.isEmpty());
 }
 
 TEST_F(DateBoxClicks, TheExitButtonStillAsksOverABadDate) {
     open();
     typeBeginDate(QStringLiteral("2026/13/45"));
-    script->answer(vbNo);
-    click(form->cmdExit);
+    script->answer(MsgAnswer::No);
+    click(form->exitButton);
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_EQ(script->boxes.first().text, QStringLiteral("確定要離開嗎?"));
 }
@@ -116,8 +116,8 @@ TEST_F(DateBoxClicks, TheExitButtonStillAsksOverABadDate) {
 TEST_F(DateBoxClicks, AGoodDateTypedAsDigitsIsTakenAndTheClickGoesOn) {
     open();
     typeBeginDate(QStringLiteral("20260101"));
-    click(form->cmdPrint1);
-    EXPECT_EQ(form->txtDateB->text(), QStringLiteral("2026/01/01"));
+    click(form->reportButton(Report::A));
+    EXPECT_EQ(form->fromDate->text(), QStringLiteral("2026/01/01"));
     EXPECT_EQ(previews, 1);
     EXPECT_TRUE(script->boxes.isEmpty());
 }
@@ -140,28 +140,28 @@ TEST_F(RealMouse, AClickOnAReportButtonOverABadDateStartsNothing) {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 
-    clickAt(form->txtDateB);
-    ASSERT_TRUE(form->txtDateB->hasFocus());
+    clickAt(form->fromDate);
+    ASSERT_TRUE(form->fromDate->hasFocus());
     xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     xdo({QStringLiteral("type"), QStringLiteral("2026/13/45")});
-    ASSERT_EQ(form->txtDateB->text(), QStringLiteral("2026/13/45"));
+    ASSERT_EQ(form->fromDate->text(), QStringLiteral("2026/13/45"));
 
-    clickAt(form->cmdPrint1);
-    EXPECT_TRUE(form->txtDateB->hasFocus());
-    EXPECT_EQ(form->txtDateB->selectedText(), QStringLiteral("2026/13/45"));
+    clickAt(form->reportButton(Report::A));
+    EXPECT_TRUE(form->fromDate->hasFocus());
+    EXPECT_EQ(form->fromDate->selectedText(), QStringLiteral("2026/13/45"));
     EXPECT_EQ(status(), QStringLiteral("日期格式錯誤!!"));
     EXPECT_EQ(previews, 0);
     EXPECT_TRUE(script->boxes.isEmpty()) << script->boxes.first().text.toStdString();
 
-    clickAt(form->fgStore, QPoint(form->fgStore->width() / 2, 30));
-    EXPECT_TRUE(form->txtDateB->hasFocus());
+    clickAt(form->storeGrid, QPoint(form->storeGrid->width() / 2, 30));
+    EXPECT_TRUE(form->fromDate->hasFocus());
 
     screenshot(shotFolder + QStringLiteral("/real_mouse_bad_date.png"));
 
     // A good date: the same click runs the report.
     xdo({QStringLiteral("type"), QStringLiteral("20260101")});
-    clickAt(form->cmdPrint1);
-    EXPECT_EQ(form->txtDateB->text(), QStringLiteral("2026/01/01"));
+    clickAt(form->reportButton(Report::A));
+    EXPECT_EQ(form->fromDate->text(), QStringLiteral("2026/01/01"));
     EXPECT_EQ(previews, 1);
 }
 
@@ -177,13 +177,13 @@ class DefaultPeriodOfACalendar : public DateBoxClicks, public ::testing::WithPar
 
 TEST_P(DefaultPeriodOfACalendar, StartsTheReport) {
     open(QByteArray("[PARAM]\nDefUserID=U001\nCalendar=") + GetParam().calendar + "\nDateSep=" + GetParam().dateSep + "\n");
-    EXPECT_EQ(form->txtDateB->text(), QString::fromUtf8(GetParam().begin));
-    click(form->cmdPrint1);
+    EXPECT_EQ(form->fromDate->text(), QString::fromUtf8(GetParam().begin));
+    click(form->reportButton(Report::A));
     EXPECT_EQ(previews, 1);
     EXPECT_TRUE(script->boxes.isEmpty()) << script->boxes.first().text.toStdString();
-    EXPECT_EQ(printWindow().sheet().exportRow(1).join(u'|'),
+    EXPECT_EQ(previewWindow().sheet().exportRow(1).join(u'|'),
               QStringLiteral("統計期間：") + QString::fromUtf8(GetParam().begin) + QStringLiteral("  -至- ") +
-                  form->txtDateE->text());
+                  form->toDate->text());
 }
 
 INSTANTIATE_TEST_SUITE_P(Calendars, DefaultPeriodOfACalendar,

@@ -27,7 +27,7 @@ class Dialects : public ::testing::TestWithParam<DialectCase> {};
 TEST_P(Dialects, FollowTheProviderAndAPostgreSqlConnectionString) {
     const DialectCase& c = GetParam();
     const DialectRow row = dialectFor(QString::fromUtf8(c.provider), QString::fromUtf8(c.connectionString));
-    EXPECT_EQ(row.dbType, QString::fromUtf8(c.dbType));
+    EXPECT_EQ(dialectName(row.kind), QString::fromUtf8(c.dbType));
     EXPECT_EQ(row.dateQuot, QString::fromUtf8(c.dateQuot));
     EXPECT_EQ(row.dbNow, QString::fromUtf8(c.dbNow));
 }

@@ -118,7 +118,7 @@ TEST_P(EngineFunctions, TheGroupedStatementsCallNothingThePerCellOnesDoNot) {
     connection.open(std::make_unique<DialectOnSqlite>(db.connectionString(), statements));
     const ReportContext context{connection, dialectFor(connection.provider(), connection.connectionString),
                                 dates};
-    EXPECT_EQ(context.dialect.dbType, QString::fromUtf8(site.dialect));
+    EXPECT_EQ(dialectName(context.dialect.kind), QString::fromUtf8(site.dialect));
 
     ReportCriteria criteria;
     criteria.dateBText = QStringLiteral("2026/01/01");

@@ -63,7 +63,7 @@ TEST_P(ExportSpill, RowsReadBackAreTheRowsAdded) {
     QByteArray expected("\xEF\xBB\xBF");
     for (int r = 0; r < rows; ++r) {
         const QStringList cells = rowCells(r);
-        sheet.AddFGRow(cells.mid(0, 3), cells.mid(3));
+        sheet.addExportRow(cells.mid(0, 3), cells.mid(3));
         expected += csvLine(cells, 3);
     }
     ASSERT_EQ(sheet.exportRowCount(), rows);
@@ -92,7 +92,7 @@ TEST_P(ExportSpill, RowsReadBackAreTheRowsAdded) {
     // A new report starts empty, whatever the last one kept.
     sheet.ResetPage(kColumns);
     EXPECT_EQ(sheet.exportRowCount(), 0);
-    sheet.AddFGRow({QStringLiteral("only")});
+    sheet.addExportRow({QStringLiteral("only")});
     EXPECT_EQ(sheet.exportLines(), QList<QStringList>{{QStringLiteral("only")}});
 }
 

@@ -54,7 +54,7 @@ TEST_P(InitGCNTEngines, OpensTheStoredConnectionWithItsPasswordAndFindsTheDialec
     ASSERT_TRUE(session.connection && session.connection->isOpen());
     EXPECT_EQ(session.applicationID, QStringLiteral("QX"));
     EXPECT_EQ(session.connectionString, db.connectionString() + QStringLiteral(";Password=s3cret;"));
-    EXPECT_EQ(session.dialect.dbType, GetParam() == Engine::SQLite ? QStringLiteral("SQL_DB") : QStringLiteral("PG_SQL"));
+    EXPECT_EQ(session.dialect.kind, GetParam() == Engine::SQLite ? Dialect::Other : Dialect::PostgreSQL);
     EXPECT_EQ(session.dialect.dbNow, GetParam() == Engine::SQLite ? QStringLiteral("getDate()") : QStringLiteral("now()"));
     EXPECT_TRUE(script->boxes.isEmpty());
     EXPECT_FALSE(session.database().execute(QStringLiteral("select 1 as one")).isEOF());
@@ -135,7 +135,7 @@ TEST_P(InitGCNTPasswords, KeepTheDialectAndStayOutOfTheLog) {
 
     EXPECT_TRUE(InitGCNT(site, session).connected);
 
-    EXPECT_EQ(session.dialect.dbType, QStringLiteral("SQL_DB"));
+    EXPECT_EQ(session.dialect.kind, Dialect::Other);
     const QString log = fromCp950(readAll(install.logFile()));
     EXPECT_TRUE(log.contains(QStringLiteral("連線 ") + db.connectionString() + QStringLiteral(";Password=******; 資料庫類型 SQL_DB")))
         << log.toStdString();

@@ -12,15 +12,15 @@
 #include "platform/widgets/DesktopKeyboard.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
 #include "core/EndProgram.h"
 #include "core/Globals.h"
 #include "ui/criteria/DateBox.h"
-#include "ui/criteria/fmVRM604.h"
-#include "ui/dialogs/frmSure.h"
-#include "ui/pickers/fmStoreDisp.h"
-#include "ui/pickers/frmFgDate.h"
-#include "ui/pickers/frmPickF1.h"
+#include "ui/criteria/CriteriaWindow.h"
+#include "ui/dialogs/MessageDialog.h"
+#include "ui/pickers/StoreSelectionWindow.h"
+#include "ui/pickers/CalendarDialog.h"
+#include "ui/pickers/ListPickerDialog.h"
 #include "EndProgramCatcher.h"
 #include "ScriptedDialogs.h"
 
@@ -74,11 +74,11 @@ protected:
                  "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M02', '砂糖', 12.5, 'B')",
                  "insert into matorder (OrderNo, OrderDate, StoreID, MatName, Qty, MatNo, MatPrice) "
                  "values ('VRM001', '2026/01/01 00:00:00', 'S01', '麵粉', 10, 'M01', 35)"});
-        replacePreviewStep([this](frmPrint&) { ++previews; });
+        replacePreviewStep([this](PreviewWindow&) { ++previews; });
         openMainWindow();
         activate(form.get());
-        form->txtDateB->setText(QStringLiteral("2026/01/01"));
-        form->txtDateE->setText(QStringLiteral("2026/01/03"));
+        form->fromDate->setText(QStringLiteral("2026/01/01"));
+        form->toDate->setText(QStringLiteral("2026/01/03"));
     }
 
     static void activate(QWidget* window) {
@@ -120,11 +120,11 @@ protected:
 
 struct MainButtonCase {
     std::string name;
-    std::function<QWidget*(fmVRM604&)> control;
+    std::function<QWidget*(CriteriaWindow&)> control;
     Qt::Key key;
     int previews;   // reports run
     int pickers;    // material type lists offered
-    std::function<QWidget*(fmVRM604&)> focusAfter;  // the control with the focus afterwards
+    std::function<QWidget*(CriteriaWindow&)> focusAfter;  // the control with the focus afterwards
     friend void PrintTo(const MainButtonCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -146,17 +146,17 @@ TEST_P(EnterOnTheMainWindow, PressesTheFocusedButtonAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, EnterOnTheMainWindow,
     ::testing::Values(
-        MainButtonCase{"ReportButton", [](fmVRM604& f) -> QWidget* { return f.cmdPrint1; }, Qt::Key_Return, 1, 0,
-                       [](fmVRM604& f) -> QWidget* { return f.cmdPrint1; }},
-        MainButtonCase{"ReportButtonKeypadEnter", [](fmVRM604& f) -> QWidget* { return f.cmdPrint5; }, Qt::Key_Enter, 1, 0,
-                       [](fmVRM604& f) -> QWidget* { return f.cmdPrint5; }},
-        MainButtonCase{"MaterialTypeButton", [](fmVRM604& f) -> QWidget* { return f.cmdSelectMatType; }, Qt::Key_Return,
-                       0, 1, [](fmVRM604& f) -> QWidget* { return f.cmdSelectMatType; }},
+        MainButtonCase{"ReportButton", [](CriteriaWindow& f) -> QWidget* { return f.reportButton(Report::A); }, Qt::Key_Return, 1, 0,
+                       [](CriteriaWindow& f) -> QWidget* { return f.reportButton(Report::A); }},
+        MainButtonCase{"ReportButtonKeypadEnter", [](CriteriaWindow& f) -> QWidget* { return f.reportButton(Report::E); }, Qt::Key_Enter, 1, 0,
+                       [](CriteriaWindow& f) -> QWidget* { return f.reportButton(Report::E); }},
+        MainButtonCase{"MaterialTypeButton", [](CriteriaWindow& f) -> QWidget* { return f.materialTypeButton; }, Qt::Key_Return,
+                       0, 1, [](CriteriaWindow& f) -> QWidget* { return f.materialTypeButton; }},
         // A date box keeps its own Enter: it moves on.
-        MainButtonCase{"DateBoxMovesOn", [](fmVRM604& f) -> QWidget* { return f.txtDateB; }, Qt::Key_Return, 0, 0,
-                       [](fmVRM604& f) -> QWidget* { return f.txtDateE; }},
-        MainButtonCase{"MaterialTypeBox", [](fmVRM604& f) -> QWidget* { return f.txtMatType; }, Qt::Key_Return, 0, 0,
-                       [](fmVRM604& f) -> QWidget* { return f.txtMatType; }}),
+        MainButtonCase{"DateBoxMovesOn", [](CriteriaWindow& f) -> QWidget* { return f.fromDate; }, Qt::Key_Return, 0, 0,
+                       [](CriteriaWindow& f) -> QWidget* { return f.toDate; }},
+        MainButtonCase{"MaterialTypeBox", [](CriteriaWindow& f) -> QWidget* { return f.materialType; }, Qt::Key_Return, 0, 0,
+                       [](CriteriaWindow& f) -> QWidget* { return f.materialType; }}),
     [](const ::testing::TestParamInfo<MainButtonCase>& info) { return info.param.name; });
 
 // ---- Enter on a focused button of the windows the main window opens ------------------------
@@ -164,18 +164,18 @@ INSTANTIATE_TEST_SUITE_P(
 struct DialogButtonCase {
     std::string name;
     // Opens the window from the main window and answers what came of it.
-    std::function<QString(fmVRM604&)> open;
+    std::function<QString(CriteriaWindow&)> open;
     const char* button;  // the object name of the button given the focus
     Qt::Key key;
     QString result;
     friend void PrintTo(const DialogButtonCase& c, std::ostream* os) { *os << c.name; }
 };
 
-QString answerText(int answer) {
+QString answerText(MsgAnswer answer) {
     switch (answer) {
-    case vbYes: return QStringLiteral("Yes");
-    case vbNo: return QStringLiteral("No");
-    default: return QString::number(answer);
+    case MsgAnswer::Yes: return QStringLiteral("Yes");
+    case MsgAnswer::No: return QStringLiteral("No");
+    default: return QString::number(int(answer));
     }
 }
 
@@ -214,34 +214,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The material picker's 離開: left without a pick, which means all types.
         DialogButtonCase{"ListPickerLeave",
-                         [](fmVRM604& f) {
-                             f.txtMatType->setText(QStringLiteral("A"));
-                             f.cmdSelectMatType_Click();
-                             return f.txtMatType->text();
+                         [](CriteriaWindow& f) {
+                             f.materialType->setText(QStringLiteral("A"));
+                             f.pickMaterialType();
+                             return f.materialType->text();
                          },
                          "cmdCancel", Qt::Key_Return, QString()},
         DialogButtonCase{"CalendarLeave",
-                         [](fmVRM604& f) {
-                             f.txtDate_DblClick(f.txtDateB, QStringLiteral("fmVRM604_txtDateB_DblClick"));
-                             return f.txtDateB->text();
+                         [](CriteriaWindow& f) {
+                             f.pickDateInto(f.fromDate, QStringLiteral("fmVRM604_txtDateB_DblClick"));
+                             return f.fromDate->text();
                          },
                          "cmdExit", Qt::Key_Enter, QStringLiteral("2026/01/01")},
         DialogButtonCase{"StoreSelectionCancel",
-                         [](fmVRM604& f) {
+                         [](CriteriaWindow& f) {
                              // The store grid changes only with a confirmed choice.
                              const auto rows = [&f] {
                                  QStringList ids;
-                                 for (int row = 1; row < f.fgStore->Rows(); ++row) ids << f.fgStore->TextMatrix(row, 0);
+                                 for (int row = 1; row < f.storeGrid->Rows(); ++row) ids << f.storeGrid->TextMatrix(row, 0);
                                  return ids;
                              };
                              const QStringList before = rows();
-                             f.cmdSelectStore_Click();
+                             f.pickStores();
                              return rows() == before ? QStringLiteral("cancelled") : QStringLiteral("chosen");
                          },
                          "cmdCancel", Qt::Key_Return, QStringLiteral("cancelled")},
         // The message dialog's own default is 確定; the focused 取消 is pressed.
         DialogButtonCase{"MessageDialogCancel",
-                         [](fmVRM604&) {
+                         [](CriteriaWindow&) {
                              return dialogs().sureMessage({QStringLiteral("訊息"), QStringLiteral("訊息視窗"), QStringLiteral("Y")})
                                         ? QStringLiteral("OK")
                                         : QStringLiteral("Cancel");
@@ -249,10 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
                          "cmdCancel", Qt::Key_Return, QStringLiteral("Cancel")},
         // Qt's message box: Yes is its default, the focused No is pressed.
         DialogButtonCase{"MessageBoxNo",
-                         [](fmVRM604&) { return answerText(MsgBox(QStringLiteral("要嗎?"), MsgButtons::YesNo)); }, "No",
+                         [](CriteriaWindow&) { return answerText(MsgBox(QStringLiteral("要嗎?"), MsgButtons::YesNo)); }, "No",
                          Qt::Key_Return, QStringLiteral("No")},
         DialogButtonCase{"MessageBoxYes",
-                         [](fmVRM604&) { return answerText(MsgBox(QStringLiteral("要嗎?"), MsgButtons::YesNo)); }, "Yes",
+                         [](CriteriaWindow&) { return answerText(MsgBox(QStringLiteral("要嗎?"), MsgButtons::YesNo)); }, "Yes",
                          Qt::Key_Enter, QStringLiteral("Yes")}),
     [](const ::testing::TestParamInfo<DialogButtonCase>& info) { return info.param.name; });
 
@@ -260,16 +260,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Keys, EnterInThePreviewPressesTheFocusedButtonUnlessAPageNumberWasTyped) {
     chooseAllStores();
     PreviewSeen seen;
-    printWindow().setModalStep([&seen](frmPrint& w) {
+    previewWindow().setModalStep([&seen](PreviewWindow& w) {
         w.show();
         activate(&w);
-        seen.pages = w.sheet().vsp.DocPageCount();
-        w.cmdNext->setFocus(Qt::TabFocusReason);
+        seen.pages = w.sheet().document.DocPageCount();
+        w.nextPageButton->setFocus(Qt::TabFocusReason);
         key(&w, Qt::Key_Return);
-        seen.pageAfterEnter = w.sheet().vsp.DocPreviewPage();
+        seen.pageAfterEnter = w.sheet().document.DocPreviewPage();
         key(&w, Qt::Key_1);
         key(&w, Qt::Key_Return);
-        seen.pageAfterTypedEnter = w.sheet().vsp.DocPreviewPage();
+        seen.pageAfterTypedEnter = w.sheet().document.DocPreviewPage();
         w.hide();
     });
     form->runReport(Report::A);
@@ -285,38 +285,38 @@ TEST_F(Keys, EnterInThePreviewPressesTheFocusedButtonUnlessAPageNumberWasTyped) 
 // active again, its button has the focus, and the next key (Tab) moves on from there.
 TEST_F(Keys, TheMainWindowHasTheKeyboardAgainWhenADialogCloses) {
     const ScopedQtDialogs qt;
-    focus(form->cmdSelectMatType);
+    focus(form->materialTypeButton);
     ModalSeen picker;
     onNextModal([](QWidget& modal) { key(&modal, Qt::Key_Escape); }, &picker);
     key(form.get(), Qt::Key_Return);
     ASSERT_TRUE(picker.shown);
     EXPECT_TRUE(picker.closedByTheAction);
     EXPECT_EQ(QApplication::activeWindow(), form.get());
-    EXPECT_TRUE(form->cmdSelectMatType->hasFocus());
+    EXPECT_TRUE(form->materialTypeButton->hasFocus());
     key(form.get(), Qt::Key_Tab);
-    EXPECT_TRUE(form->txtMatType->hasFocus());
+    EXPECT_TRUE(form->materialType->hasFocus());
 
     ModalSeen box;
     onNextModal([](QWidget& modal) { key(&modal, Qt::Key_Escape); }, &box);
-    EXPECT_EQ(MsgBox(QStringLiteral("要嗎?"), MsgButtons::YesNo), vbNo);
+    EXPECT_EQ(MsgBox(QStringLiteral("要嗎?"), MsgButtons::YesNo), MsgAnswer::No);
     ASSERT_TRUE(box.shown);
     EXPECT_EQ(QApplication::activeWindow(), form.get());
     key(form.get(), Qt::Key_Tab);
-    EXPECT_TRUE(form->cmdPrintRptC->hasFocus());
+    EXPECT_TRUE(form->reportButton(Report::C)->hasFocus());
 }
 
 // ---- every store at once -------------------------------------------------------------------
 
 struct ChooseAllCase {
     std::string name;
-    std::function<void(fmVRM604&)> gesture;
+    std::function<void(CriteriaWindow&)> gesture;
     friend void PrintTo(const ChooseAllCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ChooseEveryStore : public Keys, public ::testing::WithParamInterface<ChooseAllCase> {};
 
 TEST_P(ChooseEveryStore, ChoosesEveryRowOfTheStoreList) {
-    Grid* grid = form->fgStore;
+    Grid* grid = form->storeGrid;
     ASSERT_EQ(grid->Rows(), 1 + 5);  // two zones with their stores
     grid->setCollapsed(4, true);     // the second zone's store is out of sight
     grid->setSelected(2, true);
@@ -327,22 +327,22 @@ TEST_P(ChooseEveryStore, ChoosesEveryRowOfTheStoreList) {
     // A report then covers every store.
     form->runReport(Report::A);
     EXPECT_EQ(previews, 1);
-    EXPECT_EQ(printWindow().sheet().vsp.DocPageCount(), 3);
+    EXPECT_EQ(previewWindow().sheet().document.DocPageCount(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ChooseEveryStore,
-    ::testing::Values(ChooseAllCase{"CtrlA", [](fmVRM604& f) { key(&f, Qt::Key_A, Qt::ControlModifier); }},
+    ::testing::Values(ChooseAllCase{"CtrlA", [](CriteriaWindow& f) { key(&f, Qt::Key_A, Qt::ControlModifier); }},
                       ChooseAllCase{"ClickOnTheHeader",
-                                    [](fmVRM604& f) {
-                                        const QRect header = f.fgStore->cellRect(0, 0);
-                                        QTest::mouseClick(f.fgStore->viewport(), Qt::LeftButton, {}, header.center());
+                                    [](CriteriaWindow& f) {
+                                        const QRect header = f.storeGrid->cellRect(0, 0);
+                                        QTest::mouseClick(f.storeGrid->viewport(), Qt::LeftButton, {}, header.center());
                                     }}),
     [](const ::testing::TestParamInfo<ChooseAllCase>& info) { return info.param.name; });
 
 // A click on a store still chooses that store alone, and A alone types nothing into the list.
 TEST_F(Keys, AClickOnAStoreOrAPlainAChoosesNoMore) {
-    Grid* grid = form->fgStore;
+    Grid* grid = form->storeGrid;
     focus(grid);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(2, 0).center());
     key(form.get(), Qt::Key_A);
@@ -398,10 +398,10 @@ TEST_F(RealKeys, KeysOpenAndCloseTheDialogsAndComeBackToTheMainWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->fgStore->setSelected(2, true);
-    focus(form->txtDateE);
+    form->storeGrid->setSelected(2, true);
+    focus(form->toDate);
     press("Tab");
-    ASSERT_TRUE(form->cmdSelectMatType->hasFocus());
+    ASSERT_TRUE(form->materialTypeButton->hasFocus());
 
     // Enter on the button opens the picker; Enter on its list picks nothing, a click on the
     // first type picks it.
@@ -410,30 +410,30 @@ TEST_F(RealKeys, KeysOpenAndCloseTheDialogsAndComeBackToTheMainWindow) {
         [] {
             press("Down");
             press("Return");
-            if (auto* picker = qobject_cast<frmPickF1*>(QApplication::activeModalWidget()))
-                clickAt(picker->fgCode->viewport(), picker->fgCode->cellRect(0, 0).center());
+            if (auto* picker = qobject_cast<ListPickerDialog*>(QApplication::activeModalWidget()))
+                clickAt(picker->itemGrid->viewport(), picker->itemGrid->cellRect(0, 0).center());
         },
         &picked);
     press("Return");
     ASSERT_TRUE(picked.shown);
     EXPECT_TRUE(picked.closedByTheAction);
-    EXPECT_EQ(form->txtMatType->text(), QStringLiteral("A"));
+    EXPECT_EQ(form->materialType->text(), QStringLiteral("A"));
     EXPECT_TRUE(mainWindowActive());
     press("Tab");
-    EXPECT_TRUE(form->txtMatType->hasFocus());
+    EXPECT_TRUE(form->materialType->hasFocus());
 
     // Back to the button with Shift+Tab; the picker again (keypad Enter), left with Esc: all types.
     press("shift+Tab");
-    ASSERT_TRUE(form->cmdSelectMatType->hasFocus());
+    ASSERT_TRUE(form->materialTypeButton->hasFocus());
     ModalSeen left;
     whenModalHasTheKeyboard([] { press("Escape"); }, &left);
     press("KP_Enter");
     ASSERT_TRUE(left.shown);
     EXPECT_TRUE(left.closedByTheAction);
-    EXPECT_EQ(form->txtMatType->text(), QString());
+    EXPECT_EQ(form->materialType->text(), QString());
     EXPECT_TRUE(mainWindowActive());
     press("Tab");
-    EXPECT_TRUE(form->txtMatType->hasFocus());
+    EXPECT_TRUE(form->materialType->hasFocus());
 
     // The exit question (Alt+Z): Tab from its default Yes to No, and Enter.
     ModalSeen asked;
@@ -448,24 +448,24 @@ TEST_F(RealKeys, KeysOpenAndCloseTheDialogsAndComeBackToTheMainWindow) {
     EXPECT_TRUE(asked.closedByTheAction);
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(mainWindowActive());
-    EXPECT_TRUE(form->txtMatType->hasFocus());
+    EXPECT_TRUE(form->materialType->hasFocus());
     press("Tab");
-    EXPECT_TRUE(form->cmdPrintRptC->hasFocus());
+    EXPECT_TRUE(form->reportButton(Report::C)->hasFocus());
 
     // Report A with Enter on its button; its preview on screen, left with Esc.
     restorePreviewStep();
-    focus(form->cmdPrint1);
+    focus(form->reportButton(Report::A));
     ModalSeen previewed;
     whenModalHasTheKeyboard([] { press("Escape"); }, &previewed);
     press("Return");
     ASSERT_TRUE(previewed.shown);
     EXPECT_TRUE(previewed.closedByTheAction);
     EXPECT_TRUE(mainWindowActive());
-    EXPECT_TRUE(form->cmdPrint1->hasFocus());
+    EXPECT_TRUE(form->reportButton(Report::A)->hasFocus());
     press("Tab");
-    EXPECT_TRUE(form->chkPriceP2->hasFocus());
+    EXPECT_TRUE(form->twoDecimalPrices->hasFocus());
     press("space");
-    EXPECT_TRUE(form->chkPriceP2->isChecked());
+    EXPECT_TRUE(form->twoDecimalPrices->isChecked());
     screenshot(shotFolder + QStringLiteral("/real_keys.png"));
     press("space");
 }

@@ -12,7 +12,7 @@
 #include "core/Environment.h"
 #include "ui/dialogs/QtDialogs.h"
 #include "ScriptedDialogs.h"
-#include "ui/pickers/frmPickF1.h"
+#include "ui/pickers/ListPickerDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -38,22 +38,22 @@ struct ModalRun {
 
 // Shows the picker modally and, from inside the running modal loop, does what `act` says.
 // Whatever happens the loop ends: a window the action left open is closed with "離開".
-frmPickF1::ModalStep during(std::function<void(frmPickF1&)> act, ModalRun* run) {
-    return [act = std::move(act), run](frmPickF1& dlg) {
+ListPickerDialog::ModalStep during(std::function<void(ListPickerDialog&)> act, ModalRun* run) {
+    return [act = std::move(act), run](ListPickerDialog& dlg) {
         ++run->showings;
         QTimer::singleShot(0, &dlg, [&dlg, act, run] {
             run->shownModally = dlg.isVisible() && dlg.isModal();
-            for (int row = 0; row < dlg.fgCode->Rows(); ++row) run->listed << dlg.fgCode->TextMatrix(row, 0);
+            for (int row = 0; row < dlg.itemGrid->Rows(); ++row) run->listed << dlg.itemGrid->TextMatrix(row, 0);
             act(dlg);
             run->openAfterAction = dlg.isVisible();
-            if (dlg.isVisible()) QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton);
+            if (dlg.isVisible()) QTest::mouseClick(dlg.cancelButton, Qt::LeftButton);
         });
         dlg.exec();
     };
 }
 
-void clickRow(frmPickF1& dlg, int row) {
-    QTest::mouseClick(dlg.fgCode->viewport(), Qt::LeftButton, {}, dlg.fgCode->cellRect(row, 0).center());
+void clickRow(ListPickerDialog& dlg, int row) {
+    QTest::mouseClick(dlg.itemGrid->viewport(), Qt::LeftButton, {}, dlg.itemGrid->cellRect(row, 0).center());
 }
 
 class ListPicker : public ::testing::Test {
@@ -82,25 +82,25 @@ protected:
 // ---- the window --------------------------------------------------------------------------
 
 TEST_F(ListPicker, HasItsControlsInTheirPlaces) {
-    frmPickF1 dlg;
-    EXPECT_EQ(dlg.fgCode->geometry(), twipsRect(30, 0, 4110, 6435));
-    EXPECT_EQ(dlg.cmdCancel->geometry(), twipsRect(3090, 6450, 1020, 720));
+    ListPickerDialog dlg;
+    EXPECT_EQ(dlg.itemGrid->geometry(), twipsRect(30, 0, 4110, 6435));
+    EXPECT_EQ(dlg.cancelButton->geometry(), twipsRect(3090, 6450, 1020, 720));
     EXPECT_EQ(dlg.size(), QSize(276, 479));  // 4140 × 7185 twips
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("選取項目輔助視窗"));
     EXPECT_FALSE(dlg.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(dlg.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(dlg.font().family(), QStringLiteral("Times New Roman"));
     EXPECT_EQ(dlg.font().pointSize(), 12);
-    EXPECT_EQ(dlg.cmdCancel->text(), QStringLiteral("離開"));
-    EXPECT_EQ(dlg.cmdCancel->font().family(), QStringLiteral("細明體"));
-    EXPECT_EQ(dlg.cmdCancel->font().pointSize(), 12);
-    EXPECT_EQ(dlg.fgCode->FixedRows(), 0);
-    EXPECT_EQ(dlg.fgCode->Rows(), 0);
+    EXPECT_EQ(dlg.cancelButton->text(), QStringLiteral("離開"));
+    EXPECT_EQ(dlg.cancelButton->font().family(), QStringLiteral("細明體"));
+    EXPECT_EQ(dlg.cancelButton->font().pointSize(), 12);
+    EXPECT_EQ(dlg.itemGrid->FixedRows(), 0);
+    EXPECT_EQ(dlg.itemGrid->Rows(), 0);
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
 TEST_F(ListPicker, IsPlacedAtTheBottomRightOfTheScreen) {
-    frmPickF1 dlg;
+    ListPickerDialog dlg;
     const QRect screen = dlg.screen()->geometry();
     const QPoint topLeft =
         bottomRightPlacement(QSize(pixelsToTwips(screen.width()), pixelsToTwips(screen.height())),
@@ -112,7 +112,7 @@ TEST_F(ListPicker, IsPlacedAtTheBottomRightOfTheScreen) {
 
 struct PickCase {
     std::string name;
-    std::function<void(frmPickF1&)> act;
+    std::function<void(ListPickerDialog&)> act;
     bool answer;
     QString item;  // pvItem afterwards; it starts as "before"
     bool openAfterAction;
@@ -123,7 +123,7 @@ class PickItem : public ListPicker, public ::testing::WithParamInterface<PickCas
 
 TEST_P(PickItem, AnswersWhetherAnItemWasClicked) {
     const PickCase& c = GetParam();
-    frmPickF1 dlg;
+    ListPickerDialog dlg;
     ModalRun run;
     dlg.setModalStep(during(c.act, &run));
     RecordSet rs = types();
@@ -142,68 +142,68 @@ TEST_P(PickItem, AnswersWhetherAnItemWasClicked) {
 INSTANTIATE_TEST_SUITE_P(
     ListPicker, PickItem,
     ::testing::Values(
-        PickCase{"ClickFirst", [](frmPickF1& d) { clickRow(d, 0); }, true, QStringLiteral("麵粉類"), false},
-        PickCase{"ClickLast", [](frmPickF1& d) { clickRow(d, 2); }, true, QStringLiteral("油品"), false},
-        PickCase{"ClickNull", [](frmPickF1& d) { clickRow(d, 1); }, true, QString(), false},
+        PickCase{"ClickFirst", [](ListPickerDialog& d) { clickRow(d, 0); }, true, QStringLiteral("麵粉類"), false},
+        PickCase{"ClickLast", [](ListPickerDialog& d) { clickRow(d, 2); }, true, QStringLiteral("油品"), false},
+        PickCase{"ClickNull", [](ListPickerDialog& d) { clickRow(d, 1); }, true, QString(), false},
         PickCase{"ArrowsThenClick",
-                 [](frmPickF1& d) {
-                     QTest::keyClick(d.fgCode, Qt::Key_Down);
-                     QTest::keyClick(d.fgCode, Qt::Key_Down);
+                 [](ListPickerDialog& d) {
+                     QTest::keyClick(d.itemGrid, Qt::Key_Down);
+                     QTest::keyClick(d.itemGrid, Qt::Key_Down);
                      clickRow(d, 0);
                  },
                  true, QStringLiteral("麵粉類"), false},
-        PickCase{"Escape", [](frmPickF1& d) { QTest::keyClick(d.fgCode, Qt::Key_Escape); }, false,
+        PickCase{"Escape", [](ListPickerDialog& d) { QTest::keyClick(d.itemGrid, Qt::Key_Escape); }, false,
                  QStringLiteral("before"), false},
         PickCase{"EscapeAfterAMove",
-                 [](frmPickF1& d) {
-                     QTest::keyClick(d.fgCode, Qt::Key_Down);
-                     QTest::keyClick(d.fgCode, Qt::Key_Escape);
+                 [](ListPickerDialog& d) {
+                     QTest::keyClick(d.itemGrid, Qt::Key_Down);
+                     QTest::keyClick(d.itemGrid, Qt::Key_Escape);
                  },
                  false, QStringLiteral("before"), false},
-        PickCase{"CancelButton", [](frmPickF1& d) { QTest::mouseClick(d.cmdCancel, Qt::LeftButton); }, false,
+        PickCase{"CancelButton", [](ListPickerDialog& d) { QTest::mouseClick(d.cancelButton, Qt::LeftButton); }, false,
                  QStringLiteral("before"), false},
-        PickCase{"CloseBox", [](frmPickF1& d) { d.close(); }, false, QStringLiteral("before"), false},
+        PickCase{"CloseBox", [](ListPickerDialog& d) { d.close(); }, false, QStringLiteral("before"), false},
         PickCase{"ClickBelowTheLastItem",
-                 [](frmPickF1& d) {
-                     const QRect last = d.fgCode->cellRect(2, 0);
-                     QTest::mouseClick(d.fgCode->viewport(), Qt::LeftButton, {},
+                 [](ListPickerDialog& d) {
+                     const QRect last = d.itemGrid->cellRect(2, 0);
+                     QTest::mouseClick(d.itemGrid->viewport(), Qt::LeftButton, {},
                                        QPoint(last.center().x(), last.bottom() + 40));
                  },
                  false, QStringLiteral("before"), true},
         PickCase{"ClickBelowTheLastItemAfterAMove",
-                 [](frmPickF1& d) {
-                     QTest::keyClick(d.fgCode, Qt::Key_Down);
-                     const QRect last = d.fgCode->cellRect(2, 0);
-                     QTest::mouseClick(d.fgCode->viewport(), Qt::LeftButton, {},
+                 [](ListPickerDialog& d) {
+                     QTest::keyClick(d.itemGrid, Qt::Key_Down);
+                     const QRect last = d.itemGrid->cellRect(2, 0);
+                     QTest::mouseClick(d.itemGrid->viewport(), Qt::LeftButton, {},
                                        QPoint(last.center().x(), last.bottom() + 40));
                  },
                  false, QStringLiteral("before"), true},
         PickCase{"EnterDoesNothing",
-                 [](frmPickF1& d) {
-                     QTest::keyClick(d.fgCode, Qt::Key_Down);
-                     QTest::keyClick(d.fgCode, Qt::Key_Return);
+                 [](ListPickerDialog& d) {
+                     QTest::keyClick(d.itemGrid, Qt::Key_Down);
+                     QTest::keyClick(d.itemGrid, Qt::Key_Return);
                  },
                  false, QStringLiteral("before"), true}),
     [](const ::testing::TestParamInfo<PickCase>& info) { return info.param.name; });
 
 TEST_F(ListPicker, WithoutARecordNoWindowAppears) {
-    frmPickF1 dlg;
+    ListPickerDialog dlg;
     ModalRun run;
-    dlg.setModalStep(during([](frmPickF1& d) { clickRow(d, 0); }, &run));
+    dlg.setModalStep(during([](ListPickerDialog& d) { clickRow(d, 0); }, &run));
     RecordSet rs = types(QStringLiteral("where 1 = 0"));
     QString item = QStringLiteral("before");
     EXPECT_FALSE(dlg.PickItem(rs, item));
     EXPECT_EQ(item, QStringLiteral("before"));
     EXPECT_EQ(run.showings, 0);
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(dlg.fgCode->Rows(), 0);
+    EXPECT_EQ(dlg.itemGrid->Rows(), 0);
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
 TEST_F(ListPicker, OnlyTheRemainingRecordsAreListed) {
-    frmPickF1 dlg;
+    ListPickerDialog dlg;
     ModalRun run;
-    dlg.setModalStep(during([](frmPickF1& d) { clickRow(d, 0); }, &run));
+    dlg.setModalStep(during([](ListPickerDialog& d) { clickRow(d, 0); }, &run));
     RecordSet rs = types();
     rs.MoveNext();
     QString item;
@@ -213,16 +213,16 @@ TEST_F(ListPicker, OnlyTheRemainingRecordsAreListed) {
 }
 
 TEST_F(ListPicker, EachShowingRefillsTheList) {
-    frmPickF1 dlg;
+    ListPickerDialog dlg;
     ModalRun first;
-    dlg.setModalStep(during([](frmPickF1& d) { clickRow(d, 2); }, &first));
+    dlg.setModalStep(during([](ListPickerDialog& d) { clickRow(d, 2); }, &first));
     RecordSet all = types();
     QString item;
     ASSERT_TRUE(dlg.PickItem(all, item));
-    EXPECT_EQ(dlg.fgCode->Rows(), 3);
+    EXPECT_EQ(dlg.itemGrid->Rows(), 3);
 
     ModalRun second;
-    dlg.setModalStep(during([](frmPickF1& d) { QTest::keyClick(d.fgCode, Qt::Key_Escape); }, &second));
+    dlg.setModalStep(during([](ListPickerDialog& d) { QTest::keyClick(d.itemGrid, Qt::Key_Escape); }, &second));
     RecordSet one = types(QStringLiteral("where ListNo = 3"));
     EXPECT_FALSE(dlg.PickItem(one, item));
     EXPECT_EQ(second.listed, QStringList{QStringLiteral("油品")});
@@ -235,7 +235,7 @@ TEST_F(ListPicker, EachShowingRefillsTheList) {
 struct SeamCase {
     std::string name;
     QStringList items;
-    std::function<void(frmPickF1&)> act;
+    std::function<void(ListPickerDialog&)> act;
     std::optional<QString> picked;
     int showings;
     friend void PrintTo(const SeamCase& c, std::ostream* os) { *os << c.name; }
@@ -245,11 +245,11 @@ class PickerSeam : public ListPicker, public ::testing::WithParamInterface<SeamC
 
 TEST_P(PickerSeam, OffersTheTextsInTheOnePicker) {
     const SeamCase& c = GetParam();
-    frmPickF1& dlg = listPicker();
+    ListPickerDialog& dlg = listPicker();
     EXPECT_EQ(&dlg, &listPicker());
     const ScopedQtDialogs qt;
     ModalRun run;
-    const frmPickF1::ModalStep previous = dlg.setModalStep(during(c.act, &run));
+    const ListPickerDialog::ModalStep previous = dlg.setModalStep(during(c.act, &run));
     EXPECT_EQ(dialogs().pickItem(c.items), c.picked);
     EXPECT_EQ(run.showings, c.showings);
     if (c.showings > 0) {
@@ -264,16 +264,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SeamCase{"Click",
                  {QStringLiteral("油品"), QStringLiteral("麵粉類")},
-                 [](frmPickF1& d) { clickRow(d, 1); },
+                 [](ListPickerDialog& d) { clickRow(d, 1); },
                  QStringLiteral("麵粉類"),
                  1},
-        SeamCase{"TextWithATab", {QStringLiteral("A\tB")}, [](frmPickF1& d) { clickRow(d, 0); }, QStringLiteral("A\tB"), 1},
+        SeamCase{"TextWithATab", {QStringLiteral("A\tB")}, [](ListPickerDialog& d) { clickRow(d, 0); }, QStringLiteral("A\tB"), 1},
         SeamCase{"Escape",
                  {QStringLiteral("油品")},
-                 [](frmPickF1& d) { QTest::keyClick(d.fgCode, Qt::Key_Escape); },
+                 [](ListPickerDialog& d) { QTest::keyClick(d.itemGrid, Qt::Key_Escape); },
                  std::nullopt,
                  1},
-        SeamCase{"NoTexts", {}, [](frmPickF1& d) { clickRow(d, 0); }, std::nullopt, 0}),
+        SeamCase{"NoTexts", {}, [](ListPickerDialog& d) { clickRow(d, 0); }, std::nullopt, 0}),
     [](const ::testing::TestParamInfo<SeamCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -115,9 +115,9 @@ TEST(WriteErr, TwoFailuresAppendTwoEntriesEachWithItsOwnTimeStamp) {
 }
 
 struct RetCase {
-    friend void PrintTo(const RetCase& c, std::ostream* os) { *os << c.userAnswer; }
-    int userAnswer;
-    int expected;
+    friend void PrintTo(const RetCase& c, std::ostream* os) { *os << int(c.userAnswer); }
+    MsgAnswer userAnswer;
+    MsgAnswer expected;
 };
 
 class WriteErrRetAnswer : public ::testing::TestWithParam<RetCase> {};
@@ -137,7 +137,8 @@ TEST_P(WriteErrRetAnswer, IsTheUsersChoice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, WriteErrRetAnswer,
-                         ::testing::Values(RetCase{vbYes, vbYes}, RetCase{vbNo, vbNo}, RetCase{0, 0}));
+                         ::testing::Values(RetCase{MsgAnswer::Yes, MsgAnswer::Yes}, RetCase{MsgAnswer::No, MsgAnswer::No},
+                                           RetCase{MsgAnswer::None, MsgAnswer::None}));
 
 // A failure told in the user's words (a print the print system refused) shows its cause in
 // every box, the Yes/No box too, and leaves the system's own words to the error log only.
@@ -157,7 +158,7 @@ TEST_P(AFailureInTheUsersWords, ShowsItsCauseAndLogsTheSystemsReason) {
     TempInstall install;
     InitGlobal(install.prog(), install.programName());
     ScopedScriptedDialogs script;
-    script->answer(vbNo);
+    script->answer(MsgAnswer::No);
     ScopedClock clock(kAt);
     const Failure refused = Failure::inUserWords(ErrCode::DeviceIO, QStringLiteral("印表機 P1 不接受列印工作"),
                                                  QStringLiteral("Destination \"P1\" is not accepting jobs."));

@@ -7,7 +7,7 @@
 #include "core/Globals.h"
 #include "core/InitGlobal.h"
 #include "platform/widgets/WindowPlacement.h"
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -37,41 +37,41 @@ protected:
 };
 
 TEST_F(MainWindow, HasTheDesignSizeTitleAndBands) {
-    fmVRM604 form(settings, session);
+    CriteriaWindow form(settings, session);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("fmVRM604"));
     EXPECT_EQ(form.size(), QSize(800, 544));  // 12000 × 8160 twips
-    EXPECT_EQ(form.lblHead[1]->text(), QStringLiteral("總部應收帳款月報表"));
-    EXPECT_EQ(form.lblHead[1]->geometry(), QRect(232, 4, 360, 21));
-    EXPECT_EQ(form.tabPage->geometry(), QRect(4, 36, 789, 469));
-    EXPECT_EQ(form.cmdExit->text(), QStringLiteral("&Z結束"));
-    EXPECT_EQ(form.cmdExit->mapTo(&form, QPoint(0, 0)), QPoint(711, 507 + 4));
-    EXPECT_FALSE(form.tabPage->isTabVisible(1));
-    EXPECT_EQ(form.tabPage->currentIndex(), 0);
+    EXPECT_EQ(form.headerLabels[1]->text(), QStringLiteral("總部應收帳款月報表"));
+    EXPECT_EQ(form.headerLabels[1]->geometry(), QRect(232, 4, 360, 21));
+    EXPECT_EQ(form.tabs->geometry(), QRect(4, 36, 789, 469));
+    EXPECT_EQ(form.exitButton->text(), QStringLiteral("&Z結束"));
+    EXPECT_EQ(form.exitButton->mapTo(&form, QPoint(0, 0)), QPoint(711, 507 + 4));
+    EXPECT_FALSE(form.tabs->isTabVisible(1));
+    EXPECT_EQ(form.tabs->currentIndex(), 0);
 }
 
 TEST_F(MainWindow, LoadShowsTheUserTheVersionAndTheWindow) {
-    fmVRM604 form(settings, session);
-    form.Form_Load();
+    CriteriaWindow form(settings, session);
+    form.load();
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.lblStatus->text(), QStringLiteral("U001"));
-    EXPECT_EQ(form.lblMode->text(), QString());
-    EXPECT_EQ(form.elaMsg->Caption(), QStringLiteral("V.") + versionText());
-    EXPECT_EQ(form.lblHead[1]->toolTip(), QStringLiteral("V") + versionText());
+    EXPECT_EQ(form.userLabel->text(), QStringLiteral("U001"));
+    EXPECT_EQ(form.modeLabel->text(), QString());
+    EXPECT_EQ(form.statusLine->Caption(), QStringLiteral("V.") + versionText());
+    EXPECT_EQ(form.headerLabels[1]->toolTip(), QStringLiteral("V") + versionText());
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
 TEST_F(MainWindow, AClickOnTheStatusLineEmptiesIt) {
-    fmVRM604 form(settings, session);
-    form.Form_Load();
-    QTest::mouseClick(form.elaMsg, Qt::LeftButton);
-    EXPECT_EQ(form.elaMsg->Caption(), QString());
+    CriteriaWindow form(settings, session);
+    form.load();
+    QTest::mouseClick(form.statusLine, Qt::LeftButton);
+    EXPECT_EQ(form.statusLine->Caption(), QString());
 }
 
 TEST_F(MainWindow, NoToTheExitQuestionKeepsTheWindowOpenWhetherAskedByButtonOrCloseBox) {
-    fmVRM604 form(settings, session);
-    form.Form_Load();
-    script->answer(vbNo).answer(vbNo);
-    QTest::mouseClick(form.cmdExit, Qt::LeftButton);
+    CriteriaWindow form(settings, session);
+    form.load();
+    script->answer(MsgAnswer::No).answer(MsgAnswer::No);
+    QTest::mouseClick(form.exitButton, Qt::LeftButton);
     form.close();
     ASSERT_EQ(script->boxes.size(), 2);
     EXPECT_EQ(script->boxes[0].text, QStringLiteral("確定要離開嗎?"));
@@ -82,16 +82,16 @@ TEST_F(MainWindow, NoToTheExitQuestionKeepsTheWindowOpenWhetherAskedByButtonOrCl
 }
 
 TEST_F(MainWindow, YesToTheExitQuestionEndsTheProgram) {
-    fmVRM604 form(settings, session);
-    form.Form_Load();
-    script->answer(vbYes);
+    CriteriaWindow form(settings, session);
+    form.load();
+    script->answer(MsgAnswer::Yes);
     ScopedEndProgramCatcher catcher;
-    EXPECT_THROW(form.cmdExit_Click(), ProgramEnded);
+    EXPECT_THROW(form.leave(), ProgramEnded);
 }
 
 TEST_F(MainWindow, IsPlacedAtTheBottomRightOfTheScreen) {
-    fmVRM604 form(settings, session);
-    form.Form_Load();
+    CriteriaWindow form(settings, session);
+    form.load();
     PlaceFormBottomRight(&form);
     const QRect screen = form.screen()->geometry();
     EXPECT_EQ(form.frameGeometry().right(), screen.right());

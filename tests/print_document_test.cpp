@@ -41,7 +41,7 @@ void reportSettings(PrintDocument& d, int orientation = 0) {
     d.setDocFontName(QString::fromUtf8("標楷體"));
     d.setDocFontSize(10);
     d.setDocFontBold(false);
-    d.setDocAlign(6);
+    d.setDocAlign(Align::Left);
     d.DocBegin();
     d.setDocTableSep(QStringLiteral("|;"));
 }
@@ -152,7 +152,7 @@ TEST(PrintDocument, MisuseIsAFailure) {
     PrintDocument d;
     EXPECT_THROW(d.DocParagraph(QStringLiteral("x")), Failure);  // before DocBegin
     EXPECT_THROW(d.DocEnd(), Failure);
-    EXPECT_THROW(d.setDocAlign(9), Failure);
+    EXPECT_THROW(d.setDocAlign(static_cast<Align>(9)), Failure);
     EXPECT_THROW(d.setDocTableSep(QStringLiteral("|")), Failure);
     EXPECT_THROW(d.setDocOrientation(2), Failure);
     EXPECT_THROW(d.setDocColumn(2), Failure);  // one column only
@@ -192,9 +192,8 @@ INSTANTIATE_TEST_SUITE_P(A4, DocOrientationCase,
 // --- Text ------------------------------------------------------------------------------------
 
 struct AlignCase {
-    int code;
-    int horizontal;  // 0 left, 1 centred, 2 right
-    friend void PrintTo(const AlignCase& c, std::ostream* os) { *os << "DocAlign " << c.code; }
+    Align align;
+    friend void PrintTo(const AlignCase& c, std::ostream* os) { *os << "DocAlign " << int(c.align); }
 };
 
 class DocAlignment : public ::testing::TestWithParam<AlignCase> {};
@@ -202,7 +201,7 @@ class DocAlignment : public ::testing::TestWithParam<AlignCase> {};
 TEST_P(DocAlignment, PlacesTextFromTheCursorOrCentredOrRightBetweenTheMargins) {
     PrintDocument d;
     reportSettings(d);
-    d.setDocAlign(GetParam().code);
+    d.setDocAlign(GetParam().align);
     d.setDocCurX(2000);
     d.setDocCurY(3000);
     d.DocText(QString::fromUtf8("物料名 Flour"));
@@ -215,18 +214,17 @@ TEST_P(DocAlignment, PlacesTextFromTheCursorOrCentredOrRightBetweenTheMargins) {
     EXPECT_GT(box.width(), 0);
     const int left = d.DocMarginLeft();
     const int right = d.DocPageWidth() - d.DocMarginRight();
-    switch (GetParam().horizontal) {
-    case 0: EXPECT_EQ(box.x(), 2000); break;
-    case 1: EXPECT_NEAR(box.x() + box.width() / 2.0, (left + right) / 2.0, 1.0); break;
-    case 2: EXPECT_EQ(rightOf(box), right); break;
+    switch (GetParam().align) {
+    case Align::Left: EXPECT_EQ(box.x(), 2000); break;
+    case Align::Centre: EXPECT_NEAR(box.x() + box.width() / 2.0, (left + right) / 2.0, 1.0); break;
+    case Align::Right: EXPECT_EQ(rightOf(box), right); break;
     }
     EXPECT_EQ(d.DocCurX(), rightOf(box));  // DocText moves the cursor past the text
     EXPECT_EQ(d.DocCurY(), 3000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, DocAlignment,
-                         ::testing::Values(AlignCase{0, 0}, AlignCase{1, 1}, AlignCase{2, 2}, AlignCase{6, 0},
-                                           AlignCase{7, 1}, AlignCase{8, 2}));
+INSTANTIATE_TEST_SUITE_P(Alignments, DocAlignment,
+                         ::testing::Values(AlignCase{Align::Left}, AlignCase{Align::Centre}, AlignCase{Align::Right}));
 
 TEST(PrintDocument, TextUsesTheMappedFaceOfTheProgramsFontName) {
     PrintDocument d;
@@ -369,7 +367,7 @@ TEST(PrintDocument, ATableContinuesInTheRightColumnThenOnTheNextPage) {
     PrintDocument d;
     reportSettings(d);
     d.setDocColumns(2);
-    d.setDocAlign(7);
+    d.setDocAlign(Align::Centre);
     const int dataRows = 120;  // about 48 rows fit one column
     section(d, dataRows);
     d.DocEnd();
@@ -596,7 +594,7 @@ TEST_P(DocWideTable, IsScaledDownToFitBetweenTheMarginsNeverCut) {
     reportSettings(d, GetParam());
     d.setDocFontName(QString::fromUtf8("新細明體"));
     d.setDocFontSize(7);
-    d.setDocAlign(7);
+    d.setDocAlign(Align::Centre);
     d.DocAddTable(reportAFormat(), QString(), reportATitles(), std::nullopt, kYellow);
     d.DocAddTable(reportAFormat(), reportATitles(),
                   QString::fromUtf8("高筋麵粉|25|") + QStringLiteral("3|").repeated(31) + QStringLiteral("93|2,325;"), kYellow);
@@ -622,19 +620,19 @@ TEST_P(DocWideTable, IsScaledDownToFitBetweenTheMarginsNeverCut) {
 INSTANTIATE_TEST_SUITE_P(Orientations, DocWideTable, ::testing::Values(0, 1));
 
 TEST(PrintDocument, ATableThatFitsKeepsItsWidthsAndIsPlacedAsDocAlignSays) {
-    for (int code : {6, 7, 8}) {
+    for (const Align align : {Align::Left, Align::Centre, Align::Right}) {
         PrintDocument d;
         reportSettings(d);
-        d.setDocAlign(code);
+        d.setDocAlign(align);
         d.DocAddTable(kFormatB, QString(), kTitlesB);
         d.DocEnd();
         const QRect box = d.pageRows(1).first().box;
         EXPECT_EQ(box.width(), 4450);
         const int left = d.DocMarginLeft();
         const int right = d.DocPageWidth() - d.DocMarginRight();
-        if (code == 6) {
+        if (align == Align::Left) {
             EXPECT_EQ(box.x(), left);
-        } else if (code == 7) {
+        } else if (align == Align::Centre) {
             EXPECT_NEAR(box.x() + box.width() / 2.0, (left + right) / 2.0, 1.0);
         } else {
             EXPECT_EQ(rightOf(box), right);
@@ -650,13 +648,13 @@ void stamp(PrintDocument& d) {
     for (int i = 1; i <= pages; ++i) {
         d.DocOverlayBegin(i);
         d.setDocFontSize(15);
-        d.setDocAlign(7);
+        d.setDocAlign(Align::Centre);
         d.setDocCurY(700);
         d.DocText(QString::fromUtf8("物料訂購統計表"));
         d.setDocFontSize(8);
         d.setDocCurX(d.DocMarginLeft());
         d.setDocCurY(d.DocPageHeight() - d.DocMarginBottom() + 150);
-        d.setDocAlign(8);
+        d.setDocAlign(Align::Right);
         d.DocText(QString::fromUtf8("頁次:%1/%2").arg(i).arg(pages));
         QImage logo(32, 32, QImage::Format_RGB32);
         logo.fill(Qt::darkBlue);
@@ -697,7 +695,7 @@ TEST(PrintDocument, OverlaysSpanTheMarginsEvenWithTwoPageColumns) {
     section(d, 3);
     d.DocEnd();
     d.DocOverlayBegin(1);
-    d.setDocAlign(1);
+    d.setDocAlign(Align::Centre);
     d.setDocCurY(400);
     d.DocText(QStringLiteral("Customer"));
     d.DocOverlayEnd();
@@ -832,7 +830,7 @@ TEST(PrintDocument, APageStampIsLaidOutOnAPageAsItIsRead) {
         doc.setPageStamp([&](PrintDocument& page, int number, int count) {
             ++stamps;
             page.DocOverlayBegin(number);
-            page.setDocAlign(8);
+            page.setDocAlign(Align::Right);
             page.setDocCurY(page.DocPageHeight() - page.DocMarginBottom() + 150);
             page.DocText(QString::fromUtf8("頁次:%1/%2").arg(number).arg(count));
             page.DocOverlayEnd();
@@ -852,7 +850,7 @@ TEST(PrintDocument, APageStampIsLaidOutOnAPageAsItIsRead) {
     EXPECT_EQ(rightOf(footer.box), d.DocPageWidth() - d.DocMarginRight());
     EXPECT_EQ(stamps, 1);
     EXPECT_EQ(d.DocFontSize(), 20);
-    EXPECT_EQ(d.DocAlign(), 6);
+    EXPECT_EQ(d.DocAlign(), Align::Left);
     EXPECT_EQ(d.DocCurY(), curY);
     for (int page = 1; page <= pages; ++page)
         EXPECT_EQ(d.pageTexts(page).last().text, QString::fromUtf8("頁次:%1/%2").arg(page).arg(pages));

@@ -12,11 +12,11 @@
 #include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
 #include "core/Globals.h"
 #include "core/InitGlobal.h"
 #include "ui/criteria/DateBox.h"
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -60,31 +60,31 @@ protected:
                  "values ('VRM002', '2026/01/03 00:00:00', 'S01', '麵粉', 4, 'M01', 35)",
                  "insert into matio (OpDate, StoreID, MatName, inQty) values ('2026/01/02 00:00:00', 'VRM', '砂糖', 8)"});
         openMainWindow();
-        form->txtDateB->setText(QStringLiteral("2026/01/01"));
-        form->txtDateE->setText(QStringLiteral("2026/01/03"));
-        replacePreviewStep([this](frmPrint& w) {
+        form->fromDate->setText(QStringLiteral("2026/01/01"));
+        form->toDate->setText(QStringLiteral("2026/01/03"));
+        replacePreviewStep([this](PreviewWindow& w) {
             PreviewSeen s;
             s.formEnabled = form->isEnabled();
             s.hourglass = QApplication::overrideCursor() != nullptr;
-            s.status = form->elaMsg->Caption();
+            s.status = form->statusLine->Caption();
             for (const QStringList& cells : w.sheet().exportLines()) s.lines << cells.join(u'|');
-            s.pages = w.sheet().vsp.DocPageCount();
+            s.pages = w.sheet().document.DocPageCount();
             seen = s;
         });
     }
 
     // Chooses the store grid's rows whose first column is one of `ids`.
     void choose(const QStringList& ids) {
-        for (int row = 1; row < form->fgStore->Rows(); ++row)
-            form->fgStore->setSelected(row, ids.contains(form->fgStore->TextMatrix(row, 0)));
+        for (int row = 1; row < form->storeGrid->Rows(); ++row)
+            form->storeGrid->setSelected(row, ids.contains(form->storeGrid->TextMatrix(row, 0)));
     }
     int rowOf(const QString& id) const {
-        for (int row = 1; row < form->fgStore->Rows(); ++row)
-            if (form->fgStore->TextMatrix(row, 0) == id) return row;
+        for (int row = 1; row < form->storeGrid->Rows(); ++row)
+            if (form->storeGrid->TextMatrix(row, 0) == id) return row;
         return -1;
     }
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-    QString status() const { return form->elaMsg->Caption(); }
+    QString status() const { return form->statusLine->Caption(); }
     void expectFormBack() const {
         EXPECT_TRUE(form->isEnabled());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -109,16 +109,16 @@ TEST(ReportButtonsOnAnOrderTableNotUpgraded, RefuseTheReportsThatNeedTheMissingC
     }
     ScopedReadOnlyFolder locked(site.mainDatabase());  // the database file, immutable for root too
     if (!locked.failure().isEmpty()) GTEST_SKIP() << locked.failure().toStdString();
-    fmVRM604 form(settings, openSession(cs));
-    form.Form_Load();
+    CriteriaWindow form(settings, openSession(cs));
+    form.load();
     ASSERT_EQ(script->boxes.size(), 2);
     EXPECT_TRUE(script->boxes[1].text.contains(QStringLiteral("無法在 MatOrder 新增欄位 MatPrice: attempt to write a readonly database")))
         << script->boxes[1].text.toStdString();
-    form.txtDateB->setText(QStringLiteral("2026/01/01"));
-    form.txtDateE->setText(QStringLiteral("2026/01/03"));
-    for (int row = 1; row < form.fgStore->Rows(); ++row) form.fgStore->setSelected(row, true);
+    form.fromDate->setText(QStringLiteral("2026/01/01"));
+    form.toDate->setText(QStringLiteral("2026/01/03"));
+    for (int row = 1; row < form.storeGrid->Rows(); ++row) form.storeGrid->setSelected(row, true);
 
-    QTest::mouseClick(form.cmdPrint1, Qt::LeftButton);
+    QTest::mouseClick(form.reportButton(Report::A), Qt::LeftButton);
 
     ASSERT_EQ(script->boxes.size(), 3);
     EXPECT_EQ(script->boxes[2].text, QStringLiteral("MatOrder 缺少 MatPrice 欄位且無法新增, 無法列印此報表"));
@@ -127,7 +127,7 @@ TEST(ReportButtonsOnAnOrderTableNotUpgraded, RefuseTheReportsThatNeedTheMissingC
 
 TEST_F(ReportButtons, ReportAShowsItsPreviewWithTheFormDisabledAndClearsTheStatusAfter) {
     choose({QStringLiteral("S01")});
-    click(form->cmdPrint1);
+    click(form->reportButton(Report::A));
     ASSERT_TRUE(seen);
     EXPECT_FALSE(seen->formEnabled);
     EXPECT_FALSE(seen->hourglass);
@@ -135,7 +135,7 @@ TEST_F(ReportButtons, ReportAShowsItsPreviewWithTheFormDisabledAndClearsTheStatu
     EXPECT_EQ(seen->lines, (QStringList{QStringLiteral("分店：S01"), QStringLiteral("統計期間：2026/01/01  -至- 2026/01/03"),
                                         QStringLiteral("物料名|單價|1|2|3|總數|合計"), QStringLiteral("麵粉|35|10||4|14|490"),
                                         QStringLiteral("砂糖|13||||0|0"), QStringLiteral("總金額：490")}));
-    EXPECT_EQ(printWindow().sheet().fvProgID, QStringLiteral("VRM604(A)"));
+    EXPECT_EQ(previewWindow().sheet().footerProgramTag, QStringLiteral("VRM604(A)"));
     EXPECT_EQ(status(), QString());
     expectFormBack();
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -143,15 +143,15 @@ TEST_F(ReportButtons, ReportAShowsItsPreviewWithTheFormDisabledAndClearsTheStatu
 
 TEST_F(ReportButtons, TheOptionsOfTheFormReachTheReport) {
     choose({QStringLiteral("S01")});
-    form->chkNoPrintQty0->setChecked(true);
-    form->chkPriceP2->setChecked(true);
-    click(form->cmdPrint2);
+    form->skipZeroQuantities->setChecked(true);
+    form->twoDecimalPrices->setChecked(true);
+    click(form->reportButton(Report::B));
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->lines.mid(3), (QStringList{QStringLiteral("麵粉|35|14|490"), QStringLiteral("總金額：490")}));
-    form->chkNoPrintQty0->setChecked(false);
-    form->chkQueryReturnQty->setChecked(true);
-    form->txtMatType->setText(QStringLiteral("A"));
-    click(form->cmdPrint2);
+    form->skipZeroQuantities->setChecked(false);
+    form->returnsOnly->setChecked(true);
+    form->materialType->setText(QStringLiteral("A"));
+    click(form->reportButton(Report::B));
     EXPECT_EQ(seen->lines.mid(3), (QStringList{QStringLiteral("麵粉|35|0|0"), QStringLiteral("砂糖|12.50|0|0"),
                                                QStringLiteral("總金額：0")}));
 }
@@ -161,16 +161,16 @@ TEST_F(ReportButtons, TheOptionsOfTheFormReachTheReport) {
 TEST_F(ReportButtons, AZoneRowIsNoStoreOfAnyReport) {
     const int zone = rowOf(QStringLiteral("Z1"));
     ASSERT_GT(zone, 0);
-    ASSERT_EQ(form->fgStore->RowData(zone), storeRowData(StoreRowKind::Zone));
+    ASSERT_EQ(form->storeGrid->RowData(zone), storeRowData(StoreRowKind::Zone));
     choose({QStringLiteral("Z1"), QStringLiteral("S01")});
-    click(form->cmdPrintRptC);
+    click(form->reportButton(Report::C));
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->lines.first(), QStringLiteral("分店：S01"));
     EXPECT_FALSE(seen->lines.contains(QStringLiteral("分店：Z1")));
     seen.reset();
 
     choose({QStringLiteral("Z1")});
-    for (QPushButton* button : {form->cmdPrint1, form->cmdPrint2, form->cmdPrintRptC, form->cmdPrint4}) {
+    for (QPushButton* button : {form->reportButton(Report::A), form->reportButton(Report::B), form->reportButton(Report::C), form->reportButton(Report::D)}) {
         SCOPED_TRACE(button->objectName().toStdString());
         script->sures.clear();
         click(button);
@@ -185,7 +185,7 @@ TEST_F(ReportButtons, AZoneRowIsNoStoreOfAnyReport) {
 
 TEST_F(ReportButtons, ReportEShowsItsProgressOnTheStatusLine) {
     choose({QStringLiteral("S02")});
-    click(form->cmdPrint5);
+    click(form->reportButton(Report::E));
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->status, QStringLiteral("砂糖"));  // the last material worked on
     EXPECT_EQ(seen->lines.at(3), QStringLiteral("砂糖|13||8||8|100"));
@@ -196,9 +196,9 @@ TEST_F(ReportButtons, ReportsAToCPaintTheStoreTheyAreReadingOnTheStatusLine) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     choose({QStringLiteral("S01"), QStringLiteral("S02")});
-    for (QPushButton* button : {form->cmdPrint1, form->cmdPrint2, form->cmdPrintRptC}) {
+    for (QPushButton* button : {form->reportButton(Report::A), form->reportButton(Report::B), form->reportButton(Report::C)}) {
         SCOPED_TRACE(button->objectName().toStdString());
-        PaintedCaptions painted(form->elaMsg);
+        PaintedCaptions painted(form->statusLine);
         click(button);
         ASSERT_TRUE(seen);
         EXPECT_TRUE(painted.captions.contains(QStringLiteral("列印中.... 分店：S01 (1/2)"))) << painted.captions.join(u',').toStdString();
@@ -213,16 +213,16 @@ TEST_F(ReportButtons, TheSiteChoosesTheStatementsTheFiguresComeFrom) {
     QString last;
     session.database().statementWatch = [&last](const QString& statement) { last = statement; };
     choose({QStringLiteral("S01")});
-    click(form->cmdPrint1);
+    click(form->reportButton(Report::A));
     EXPECT_TRUE(last.contains(QStringLiteral(" inner join "))) << last.toStdString();
     install.writeIni("[PARAM]\nDefUserID=U001\nReportStatements=PerCell\n");
     // A window of the site that chose so.
     settings = InitGlobal(install.prog(), install.programName());
     openMainWindow();
-    form->txtDateB->setText(QStringLiteral("2026/01/01"));
-    form->txtDateE->setText(QStringLiteral("2026/01/03"));
+    form->fromDate->setText(QStringLiteral("2026/01/01"));
+    form->toDate->setText(QStringLiteral("2026/01/03"));
     choose({QStringLiteral("S01")});
-    click(form->cmdPrint1);
+    click(form->reportButton(Report::A));
     EXPECT_TRUE(last.contains(QStringLiteral("   And MatName = '砂糖'"))) << last.toStdString();
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->lines.at(3), QStringLiteral("麵粉|35|10||4|14|490"));
@@ -230,8 +230,8 @@ TEST_F(ReportButtons, TheSiteChoosesTheStatementsTheFiguresComeFrom) {
 
 TEST_F(ReportButtons, ATypeThatNoMaterialHasShowsNoPreviewAndSaysSo) {
     choose({QStringLiteral("S01")});
-    form->txtMatType->setText(QStringLiteral("NOSUCH"));
-    for (QPushButton* button : {form->cmdPrint1, form->cmdPrint2, form->cmdPrintRptC, form->cmdPrint4, form->cmdPrint5}) {
+    form->materialType->setText(QStringLiteral("NOSUCH"));
+    for (QPushButton* button : {form->reportButton(Report::A), form->reportButton(Report::B), form->reportButton(Report::C), form->reportButton(Report::D), form->reportButton(Report::E)}) {
         SCOPED_TRACE(button->objectName().toStdString());
         click(button);
         EXPECT_FALSE(seen);
@@ -243,26 +243,26 @@ TEST_F(ReportButtons, ATypeThatNoMaterialHasShowsNoPreviewAndSaysSo) {
 
 struct StopCase {
     std::string name;
-    std::function<void(fmVRM604&)> set;
+    std::function<void(CriteriaWindow&)> set;
     QString message;
 };
 
 TEST_F(ReportButtons, ACriteriaStopLeavesItsMessageExceptInReportC) {
     const std::vector<StopCase> cases{
-        {"NoStore", [](fmVRM604&) {}, QStringLiteral("請選擇要列印的分店")},
-        {"EmptyDate", [](fmVRM604& f) { f.txtDateE->setText(QString()); }, QStringLiteral("請輸入查詢日期區間")},
-        {"Reversed", [](fmVRM604& f) { f.txtDateB->setText(QStringLiteral("2026/01/05")); }, QStringLiteral("日期設定錯誤")},
+        {"NoStore", [](CriteriaWindow&) {}, QStringLiteral("請選擇要列印的分店")},
+        {"EmptyDate", [](CriteriaWindow& f) { f.toDate->setText(QString()); }, QStringLiteral("請輸入查詢日期區間")},
+        {"Reversed", [](CriteriaWindow& f) { f.fromDate->setText(QStringLiteral("2026/01/05")); }, QStringLiteral("日期設定錯誤")},
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
         choose({});
-        form->txtDateB->setText(QStringLiteral("2026/01/01"));
-        form->txtDateE->setText(QStringLiteral("2026/01/03"));
+        form->fromDate->setText(QStringLiteral("2026/01/01"));
+        form->toDate->setText(QStringLiteral("2026/01/03"));
         if (c.name != "NoStore") choose({QStringLiteral("S01")});
         c.set(*form);
-        click(form->cmdPrint1);
+        click(form->reportButton(Report::A));
         EXPECT_EQ(status(), c.message);
-        click(form->cmdPrintRptC);
+        click(form->reportButton(Report::C));
         EXPECT_EQ(status(), QString());
         EXPECT_FALSE(seen);
         expectFormBack();
@@ -273,10 +273,10 @@ TEST_F(ReportButtons, ADatabaseFailureIsLoggedUnderTheReportsLabelAndShowsNoPrev
     choose({QStringLiteral("S01")});
     session.database().execute(QStringLiteral("drop table matorder"));
     const std::vector<std::pair<QPushButton*, QString>> cases{
-        {form->cmdPrint1, QStringLiteral("fmVRM604_cmdPrint1_Click")},
-        {form->cmdPrint2, QStringLiteral("fmVRM604_cmdPrint2_Click")},
-        {form->cmdPrintRptC, QStringLiteral("fmVRM604_cmdPrintRptC_Click")},
-        {form->cmdPrint4, QStringLiteral("fmVRM604_cmdPrint4_Click")},
+        {form->reportButton(Report::A), QStringLiteral("fmVRM604_cmdPrint1_Click")},
+        {form->reportButton(Report::B), QStringLiteral("fmVRM604_cmdPrint2_Click")},
+        {form->reportButton(Report::C), QStringLiteral("fmVRM604_cmdPrintRptC_Click")},
+        {form->reportButton(Report::D), QStringLiteral("fmVRM604_cmdPrint4_Click")},
     };
     for (const auto& [button, label] : cases) {
         SCOPED_TRACE(label.toStdString());

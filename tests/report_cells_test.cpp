@@ -131,7 +131,7 @@ TEST_P(ReportCells, NamesStayOneCellAndFiguresKeepTheirColumns) {
 
     // The workbook: text cells as they are, below the row of column names.
     const QString book = out.filePath(QStringLiteral("report.xls"));
-    ASSERT_TRUE(Save2XLS(sheet, book));
+    ASSERT_TRUE(writeXls(sheet, book));
     QString error;
     const std::optional<QList<XlsSheet>> sheets = readWithXlrd(book, &error);
     ASSERT_TRUE(sheets) << error.toStdString();
@@ -143,7 +143,7 @@ TEST_P(ReportCells, NamesStayOneCellAndFiguresKeepTheirColumns) {
 
     // The document: the row of each name holds it whole in its first cell and the figures
     // after it; the PDF shows the name and, on the same line, the figures in their order.
-    const QList<PlacedRow> placed = sheet.vsp.pageRows(1);
+    const QList<PlacedRow> placed = sheet.document.pageRows(1);
     for (const QStringList& row : c.rows) {
         const auto it = std::find_if(placed.cbegin(), placed.cend(),
                                      [&](const PlacedRow& r) { return QString(r.cells.value(0)).remove(u'\n') == row.at(0); });
@@ -154,7 +154,7 @@ TEST_P(ReportCells, NamesStayOneCellAndFiguresKeepTheirColumns) {
         }
     }
     const QString pdf = out.filePath(QStringLiteral("report.pdf"));
-    writePdf(sheet.vsp, pdf, 1, 0);
+    writePdf(sheet.document, pdf, 1, 0);
     const QString text = pdfPageLayoutText(pdf, 1);
     for (const QStringList& row : c.rows) {
         if (row.at(0) != kBar && row.at(0) != kSemicolon) continue;
@@ -213,9 +213,9 @@ TEST(ReportSheetCells, ARowGivenAsCellsKeepsEveryCharacterOfEveryCell) {
     const QStringList figures{QString(), QStringLiteral("-1,234")};
     ReportSheet sheet;
     sheet.ResetPage(10);
-    sheet.AddFGRow(texts, figures);
-    sheet.AddFGRow({});
-    sheet.AddFGRow({QString()});
+    sheet.addExportRow(texts, figures);
+    sheet.addExportRow({});
+    sheet.addExportRow({QString()});
     ASSERT_EQ(sheet.exportRowCount(), 3);
     EXPECT_EQ(sheet.exportRow(0), texts + figures);
     std::vector<QStringView> views;
@@ -230,7 +230,7 @@ TEST(ReportSheetCells, ARowGivenAsCellsKeepsEveryCharacterOfEveryCell) {
 
     // Cells past the export's columns are dropped, as those of a line are.
     sheet.ResetPage(3);
-    sheet.AddFGRow(texts, figures);
+    sheet.addExportRow(texts, figures);
     EXPECT_EQ(sheet.exportRow(0), texts.mid(0, 3));
 }
 
@@ -249,8 +249,8 @@ TEST_P(CsvCells, TextThatASpreadsheetWouldRunIsDefusedFiguresStayNumbers) {
     const CsvCellCase& c = GetParam();
     ReportSheet sheet;
     sheet.ResetPage(2);
-    if (c.figure) sheet.AddFGRow({QStringLiteral("名")}, {c.cell});
-    else sheet.AddFGRow({QStringLiteral("名"), c.cell});
+    if (c.figure) sheet.addExportRow({QStringLiteral("名")}, {c.cell});
+    else sheet.addExportRow({QStringLiteral("名"), c.cell});
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     writeCsv(buffer, sheet);
@@ -284,8 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CsvCells, ALineGivenAsOneStringIsText) {
     ReportSheet sheet;
     sheet.ResetPage(3);
-    sheet.vsp.setDocTableSep(QStringLiteral("|;"));
-    sheet.AddFGLine(QStringLiteral("=x|-5|7;"));
+    sheet.document.setDocTableSep(QStringLiteral("|;"));
+    sheet.addExportLine(QStringLiteral("=x|-5|7;"));
     EXPECT_EQ(sheet.exportTextCells(0), 3);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);

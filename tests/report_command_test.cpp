@@ -14,14 +14,14 @@
 #include "platform/text/LegacyText.h"
 #include "platform/text/SettingsStore.h"
 #include "platform/widgets/Grid.h"
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
 #include "app/ReportCommand.h"
 #include "core/Clock.h"
 #include "core/Failure.h"
 #include "core/Globals.h"
 #include "core/InitGlobal.h"
 #include "ui/criteria/DateBox.h"
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -114,44 +114,44 @@ protected:
     }
 
     // The same report through the window: the button, then "存檔CSV" in the preview.
-    QByteArray windowCsv(QPushButton* fmVRM604::*button, const QStringList& stores, int* pages) {
+    QByteArray windowCsv(Report report, const QStringList& stores, int* pages) {
         const Session session = openSession(QStringLiteral("Provider=SQLite;Data Source=") + site.mainDatabase());
-        fmVRM604 form(settings, session);
-        form.Form_Load();
+        CriteriaWindow form(settings, session);
+        form.load();
         QApplication::setActiveWindow(&form);
-        form.txtDateB->setText(QStringLiteral("2026/01/01"));
-        form.txtDateE->setText(QStringLiteral("2026/01/03"));
-        for (int row = 1; row < form.fgStore->Rows(); ++row)
-            form.fgStore->setSelected(row, stores.contains(form.fgStore->TextMatrix(row, 0)));
+        form.fromDate->setText(QStringLiteral("2026/01/01"));
+        form.toDate->setText(QStringLiteral("2026/01/03"));
+        for (int row = 1; row < form.storeGrid->Rows(); ++row)
+            form.storeGrid->setSelected(row, stores.contains(form.storeGrid->TextMatrix(row, 0)));
         const QString path = out.filePath(QStringLiteral("window.csv"));
         QFile::remove(path);
         script->saveAs(path);
-        const frmPrint::ModalStep previous = printWindow().setModalStep([&](frmPrint& w) {
-            *pages = w.sheet().vsp.DocPageCount();
-            QTest::mouseClick(w.cmdSaveDoc, Qt::LeftButton);
+        const PreviewWindow::ModalStep previous = previewWindow().setModalStep([&](PreviewWindow& w) {
+            *pages = w.sheet().document.DocPageCount();
+            QTest::mouseClick(w.saveCsvButton, Qt::LeftButton);
         });
-        QTest::mouseClick(form.*button, Qt::LeftButton);
-        printWindow().setModalStep(previous);
+        QTest::mouseClick(form.reportButton(report), Qt::LeftButton);
+        previewWindow().setModalStep(previous);
         return readAll(path);
     }
 };
 
 struct SameCase {
     const char* letter;
-    QPushButton* fmVRM604::*button;
+    Report report;
     QStringList stores;
 };
 
 TEST_F(ReportCommandTest, EachReportWritesTheWindowsExportAndAPdfOfItsPages) {
-    const std::vector<SameCase> cases{{"A", &fmVRM604::cmdPrint1, {QStringLiteral("S01"), QStringLiteral("S02")}},
-                                      {"B", &fmVRM604::cmdPrint2, {QStringLiteral("S02")}},
-                                      {"C", &fmVRM604::cmdPrintRptC, {QStringLiteral("Z1"), QStringLiteral("S01"), QStringLiteral("S02")}},
-                                      {"D", &fmVRM604::cmdPrint4, {QStringLiteral("Z1"), QStringLiteral("S01"), QStringLiteral("S02")}},
-                                      {"E", &fmVRM604::cmdPrint5, {QStringLiteral("S01")}}};
+    const std::vector<SameCase> cases{{"A", Report::A, {QStringLiteral("S01"), QStringLiteral("S02")}},
+                                      {"B", Report::B, {QStringLiteral("S02")}},
+                                      {"C", Report::C, {QStringLiteral("Z1"), QStringLiteral("S01"), QStringLiteral("S02")}},
+                                      {"D", Report::D, {QStringLiteral("Z1"), QStringLiteral("S01"), QStringLiteral("S02")}},
+                                      {"E", Report::E, {QStringLiteral("S01")}}};
     for (const SameCase& c : cases) {
         SCOPED_TRACE(c.letter);
         int pages = 0;
-        const QByteArray expected = windowCsv(c.button, c.stores, &pages);
+        const QByteArray expected = windowCsv(c.report, c.stores, &pages);
         ASSERT_FALSE(expected.isEmpty());
         const QString csv = out.filePath(QStringLiteral("%1.csv").arg(QString::fromLatin1(c.letter)));
         const QString pdf = out.filePath(QStringLiteral("%1.pdf").arg(QString::fromLatin1(c.letter)));

@@ -32,9 +32,9 @@ class ReportSheetRows : public ::testing::TestWithParam<RowCase> {};
 TEST_P(ReportSheetRows, ViewsAreTheCellsOfExportRow) {
     ReportSheet sheet;
     sheet.ResetPage(GetParam().columns);
-    sheet.vsp.setDocTableSep(GetParam().separators);
-    sheet.AddFGLine(QStringLiteral("前一列"));
-    sheet.AddFGLine(GetParam().line);
+    sheet.document.setDocTableSep(GetParam().separators);
+    sheet.addExportLine(QStringLiteral("前一列"));
+    sheet.addExportLine(GetParam().line);
     std::vector<QStringView> views{QStringView(u"left from before")};
     ExportReader reader(sheet, 1);
     ASSERT_TRUE(reader.next(views));

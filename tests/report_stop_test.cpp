@@ -11,10 +11,10 @@
 #include "db/Connection.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
 #include "core/Globals.h"
 #include "ui/criteria/DateBox.h"
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -69,16 +69,16 @@ protected:
                  "insert into matlist (MatNo, MatName, MatPrice, MatType) values ('M03', '紙杯', 2, 'B')",
                  "insert into matio (OpDate, StoreID, MatName, inQty) values ('2026/01/02 00:00:00', 'VRM', '砂糖', 8)"});
         openMainWindow();
-        form->txtDateB->setText(QStringLiteral("2026/01/01"));
-        form->txtDateE->setText(QStringLiteral("2026/01/03"));
+        form->fromDate->setText(QStringLiteral("2026/01/01"));
+        form->toDate->setText(QStringLiteral("2026/01/03"));
         chooseAllStores();
-        replacePreviewStep([this](frmPrint& w) {
+        replacePreviewStep([this](PreviewWindow& w) {
             QStringList lines;
             for (const QStringList& cells : w.sheet().exportLines()) lines << cells.join(u'|');
             previewLines = lines;
         });
         script->whileBoxIsOpen = [this](const MessageBoxRequest& box) {
-            boxesSeen.append({box.text, form->isEnabled(), form->elaMsg->Caption()});
+            boxesSeen.append({box.text, form->isEnabled(), form->statusLine->Caption()});
         };
     }
 
@@ -96,23 +96,13 @@ protected:
         });
         watch->start();
     }
-    QPushButton* buttonOf(Report report) const {
-        switch (report) {
-        case Report::A: return form->cmdPrint1;
-        case Report::B: return form->cmdPrint2;
-        case Report::C: return form->cmdPrintRptC;
-        case Report::D: return form->cmdPrint4;
-        case Report::E: return form->cmdPrint5;
-        }
-        return nullptr;
-    }
 };
 
 struct StopCase {
     std::string name;
     Report report;
     Request request;
-    int answer;        // to "要停止產生報表嗎?"
+    MsgAnswer answer;  // to "要停止產生報表嗎?"
     const char* when;  // the status line's progress at which the user asks; "" as soon as the run reads
     const char* lastSection;  // what a finished report holds last
     friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
@@ -124,13 +114,13 @@ TEST_P(StopARun, AsksAndStopsOrGoesOn) {
     const StopCase& c = GetParam();
     const QString when = QString::fromUtf8(c.when);
     requestWhen(
-        [this, when] { return !form->isEnabled() && (when.isEmpty() || form->elaMsg->Caption().contains(when)); },
+        [this, when] { return !form->isEnabled() && (when.isEmpty() || form->statusLine->Caption().contains(when)); },
         c.request);
     script->answer(c.answer);
-    if (c.request == Request::Close && c.answer == vbYes) script->answer(vbNo);  // then "確定要離開嗎?"
+    if (c.request == Request::Close && c.answer == MsgAnswer::Yes) script->answer(MsgAnswer::No);  // then "確定要離開嗎?"
 
-    const PaintedCaptions painted(form->elaMsg);
-    buttonOf(c.report)->click();
+    const PaintedCaptions painted(form->statusLine);
+    form->reportButton(c.report)->click();
 
     // Asked while the run was on, at the moment the user asked.
     ASSERT_GE(boxesSeen.size(), 1);
@@ -140,7 +130,7 @@ TEST_P(StopARun, AsksAndStopsOrGoesOn) {
     EXPECT_EQ(script->boxes[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(script->boxes[0].icon, MsgIcon::Question);
 
-    if (c.answer == vbYes) {
+    if (c.answer == MsgAnswer::Yes) {
         EXPECT_FALSE(previewLines.has_value());
         if (c.request == Request::Close) {
             // The close goes on as a close does once the run has stopped: the exit question.
@@ -151,7 +141,7 @@ TEST_P(StopARun, AsksAndStopsOrGoesOn) {
             EXPECT_TRUE(painted.captions.contains(QStringLiteral("已停止產生報表"))) << painted.captions.join(u',').toStdString();
         } else {
             EXPECT_EQ(boxesSeen.size(), 1);
-            EXPECT_EQ(form->elaMsg->Caption(), QStringLiteral("已停止產生報表"));
+            EXPECT_EQ(form->statusLine->Caption(), QStringLiteral("已停止產生報表"));
         }
     } else {
         EXPECT_EQ(boxesSeen.size(), 1);
@@ -166,16 +156,16 @@ TEST_P(StopARun, AsksAndStopsOrGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     ReportStop, StopARun,
-    ::testing::Values(StopCase{"EscapeYes", Report::A, Request::Escape, vbYes, "(2/6)", ""},
-                      StopCase{"EscapeNo", Report::A, Request::Escape, vbNo, "(2/6)", "分店：S06"},
-                      StopCase{"CloseYes", Report::A, Request::Close, vbYes, "(3/6)", ""},
-                      StopCase{"CloseNo", Report::B, Request::Close, vbNo, "(2/6)", "分店：S06"},
-                      StopCase{"ReportBEscapeYes", Report::B, Request::Escape, vbYes, "(5/6)", ""},
-                      StopCase{"ReportBEscapeNo", Report::B, Request::Escape, vbNo, "(5/6)", "分店：S06"},
-                      StopCase{"ReportCEscapeYes", Report::C, Request::Escape, vbYes, "(2/6)", ""},
-                      StopCase{"ReportDEscapeYes", Report::D, Request::Escape, vbYes, "", ""},
-                      StopCase{"ReportDEscapeNo", Report::D, Request::Escape, vbNo, "", "紙杯"},
-                      StopCase{"ReportEEscapeYes", Report::E, Request::Escape, vbYes, "砂糖", ""}),
+    ::testing::Values(StopCase{"EscapeYes", Report::A, Request::Escape, MsgAnswer::Yes, "(2/6)", ""},
+                      StopCase{"EscapeNo", Report::A, Request::Escape, MsgAnswer::No, "(2/6)", "分店：S06"},
+                      StopCase{"CloseYes", Report::A, Request::Close, MsgAnswer::Yes, "(3/6)", ""},
+                      StopCase{"CloseNo", Report::B, Request::Close, MsgAnswer::No, "(2/6)", "分店：S06"},
+                      StopCase{"ReportBEscapeYes", Report::B, Request::Escape, MsgAnswer::Yes, "(5/6)", ""},
+                      StopCase{"ReportBEscapeNo", Report::B, Request::Escape, MsgAnswer::No, "(5/6)", "分店：S06"},
+                      StopCase{"ReportCEscapeYes", Report::C, Request::Escape, MsgAnswer::Yes, "(2/6)", ""},
+                      StopCase{"ReportDEscapeYes", Report::D, Request::Escape, MsgAnswer::Yes, "", ""},
+                      StopCase{"ReportDEscapeNo", Report::D, Request::Escape, MsgAnswer::No, "", "紙杯"},
+                      StopCase{"ReportEEscapeYes", Report::E, Request::Escape, MsgAnswer::Yes, "砂糖", ""}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 // Esc with no run going asks nothing; a run that was stopped leaves the next one to run whole.
@@ -183,13 +173,13 @@ TEST_F(ReportStop, EscapeWithoutARunAsksNothingAndTheNextRunIsWhole) {
     QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
     EXPECT_TRUE(script->boxes.isEmpty());
 
-    requestWhen([this] { return form->elaMsg->Caption().contains(QStringLiteral("(2/6)")); }, Request::Escape);
-    script->answer(vbYes);
-    form->cmdPrint1->click();
+    requestWhen([this] { return form->statusLine->Caption().contains(QStringLiteral("(2/6)")); }, Request::Escape);
+    script->answer(MsgAnswer::Yes);
+    form->reportButton(Report::A)->click();
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_FALSE(previewLines.has_value());
 
-    form->cmdPrint1->click();
+    form->reportButton(Report::A)->click();
     EXPECT_EQ(script->boxes.size(), 1);
     ASSERT_TRUE(previewLines.has_value());
     EXPECT_TRUE(previewLines->join(u'\n').contains(QStringLiteral("分店：S06")));
@@ -218,12 +208,12 @@ TEST_F(ReportStop, ThePreviewShowsThePagesWrittenSoFarWhileTheRestIsWritten) {
         bool printTime = false;  // the header's print time, with its time
     };
     std::optional<Seen> whileWritten, whenWritten;
-    frmPrint& preview = printWindow();
+    PreviewWindow& preview = previewWindow();
     const auto look = [this, &preview] {
-        return Seen{preview.vsFrame->statusText(), preview.sheet().vsp.DocPageCount(),
-                    preview.cmdPrint->isEnabled() || preview.cmdPrintPage->isEnabled() || preview.cmdSetupPrinter->isEnabled(),
-                    preview.cmdSaveDoc->isEnabled() || preview.cmdSaveXLS->isEnabled(), footerOf(preview.sheet().vsp),
-                    hasPrintTime(preview.sheet().vsp)};
+        return Seen{preview.buttonBar->statusText(), preview.sheet().document.DocPageCount(),
+                    preview.printButton->isEnabled() || preview.printPageButton->isEnabled() || preview.choosePrinterButton->isEnabled(),
+                    preview.saveCsvButton->isEnabled() || preview.saveXlsButton->isEnabled(), footerOf(preview.sheet().document),
+                    hasPrintTime(preview.sheet().document)};
     };
     auto* watch = new QTimer(&timers);
     watch->setInterval(0);
@@ -234,8 +224,8 @@ TEST_F(ReportStop, ThePreviewShowsThePagesWrittenSoFarWhileTheRestIsWritten) {
         QTest::keyClick(preview.windowHandle(), Qt::Key_End);
     });
     watch->start();
-    replacePreviewStep([&](frmPrint&) { whenWritten = look(); });
-    form->cmdPrint1->click();
+    replacePreviewStep([&](PreviewWindow&) { whenWritten = look(); });
+    form->reportButton(Report::A)->click();
 
     ASSERT_TRUE(whileWritten.has_value()) << "the preview showed only once the report was written";
     EXPECT_FALSE(whileWritten->printing);
@@ -254,8 +244,8 @@ TEST_F(ReportStop, ThePreviewShowsThePagesWrittenSoFarWhileTheRestIsWritten) {
     EXPECT_TRUE(whenWritten->printing);
     EXPECT_TRUE(whenWritten->saving);
     EXPECT_EQ(whenWritten->pages, kStores);
-    EXPECT_LT(preview.sheet().vsp.DocPreviewPage(), kStores);
-    EXPECT_TRUE(whenWritten->bar.startsWith(QStringLiteral("第 %1 / 6 頁  ").arg(preview.sheet().vsp.DocPreviewPage())))
+    EXPECT_LT(preview.sheet().document.DocPreviewPage(), kStores);
+    EXPECT_TRUE(whenWritten->bar.startsWith(QStringLiteral("第 %1 / 6 頁  ").arg(preview.sheet().document.DocPreviewPage())))
         << whenWritten->bar.toStdString();
     EXPECT_FALSE(preview.isVisible());
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -265,31 +255,31 @@ TEST_F(ReportStop, ThePreviewShowsThePagesWrittenSoFarWhileTheRestIsWritten) {
 // Leaving the preview while the report is written asks as Esc in the main window does: Yes
 // stops the run, No leaves the preview open and the report is written whole.
 TEST_F(ReportStop, LeavingThePreviewWhileTheReportIsWrittenAsks) {
-    for (const int answer : {vbNo, vbYes}) {
-        SCOPED_TRACE(answer == vbYes ? "Yes" : "No");
-        frmPrint& preview = printWindow();
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "Yes" : "No");
+        PreviewWindow& preview = previewWindow();
         bool left = false;
         auto* watch = new QTimer(&timers);
         watch->setInterval(0);
         QObject::connect(watch, &QTimer::timeout, watch, [&] {
             if (!preview.isVisible() || left) return;
             left = true;
-            QTest::mouseClick(preview.cmdExit, Qt::LeftButton);
+            QTest::mouseClick(preview.exitButton, Qt::LeftButton);
         });
         watch->start();
         previewLines.reset();
         boxesSeen.clear();
         script->boxes.clear();
         script->answer(answer);
-        form->cmdPrint2->click();
+        form->reportButton(Report::B)->click();
         watch->deleteLater();
         ASSERT_TRUE(left);
         ASSERT_EQ(boxesSeen.size(), 1);
         EXPECT_EQ(boxesSeen[0].text, QStringLiteral("要停止產生報表嗎?"));
         EXPECT_FALSE(preview.isVisible());
-        if (answer == vbYes) {
+        if (answer == MsgAnswer::Yes) {
             EXPECT_FALSE(previewLines.has_value());
-            EXPECT_EQ(form->elaMsg->Caption(), QStringLiteral("已停止產生報表"));
+            EXPECT_EQ(form->statusLine->Caption(), QStringLiteral("已停止產生報表"));
         } else {
             ASSERT_TRUE(previewLines.has_value());
             EXPECT_TRUE(previewLines->join(u'\n').contains(QStringLiteral("分店：S06")));

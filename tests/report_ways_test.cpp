@@ -175,7 +175,7 @@ protected:
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         writeCsv(buffer, sheet);
-        if (!pages && sheet.vsp.DocPageCount() > 0) buffer.write("pages laid out: " + QByteArray::number(sheet.vsp.DocPageCount()));
+        if (!pages && sheet.document.DocPageCount() > 0) buffer.write("pages laid out: " + QByteArray::number(sheet.document.DocPageCount()));
         return buffer.data();
     }
 

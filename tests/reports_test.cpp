@@ -122,7 +122,7 @@ protected:
     }
     QStringList lines(Report report) {
         EXPECT_EQ(run(report), ReportOutcome::Finished);
-        EXPECT_TRUE(sheet.vsp.finished());
+        EXPECT_TRUE(sheet.document.finished());
         return exportText(sheet);
     }
     // The lines of a report fetched both ways; they must agree.
@@ -147,10 +147,10 @@ TEST_P(Reports, ReportAPrintsEachMaterialByDay) {
                                              QStringLiteral("紙杯|2|2|||2|4"),
                                              QStringLiteral("總金額：494")}));
     EXPECT_EQ(sheet.exportColumns(), 35);
-    EXPECT_EQ(sheet.fvHeader, QStringLiteral("總部應收帳款月報(A)"));
-    EXPECT_EQ(sheet.fvProgID, QStringLiteral("VRM604(A)"));
-    EXPECT_EQ(sheet.vsp.DocOrientation(), 0);
-    EXPECT_EQ(sheet.vsp.DocPageCount(), 1);
+    EXPECT_EQ(sheet.pageTitle, QStringLiteral("總部應收帳款月報(A)"));
+    EXPECT_EQ(sheet.footerProgramTag, QStringLiteral("VRM604(A)"));
+    EXPECT_EQ(sheet.document.DocOrientation(), 0);
+    EXPECT_EQ(sheet.document.DocPageCount(), 1);
 }
 
 TEST_P(Reports, ReportAGivesEachStoreItsOwnPageAfterABlankExportLine) {
@@ -165,7 +165,7 @@ TEST_P(Reports, ReportAGivesEachStoreItsOwnPageAfterABlankExportLine) {
                                        QStringLiteral("砂糖|13||||0|0"),
                                        QStringLiteral("紙杯|2||||0|0"),
                                        QStringLiteral("總金額：90")}));
-    EXPECT_EQ(sheet.vsp.DocPageCount(), 2);
+    EXPECT_EQ(sheet.document.DocPageCount(), 2);
 }
 
 struct OptionCase {
@@ -215,15 +215,15 @@ TEST_P(Reports, SixteenDaysArePortraitAndSeventeenLandscape) {
         SCOPED_TRACE(reportLetter(report).toStdString());
         criteria.dateEText = QStringLiteral("2026/01/16");
         ASSERT_EQ(run(report), ReportOutcome::Finished);
-        EXPECT_EQ(sheet.vsp.DocOrientation(), 0);
+        EXPECT_EQ(sheet.document.DocOrientation(), 0);
         criteria.dateEText = QStringLiteral("2026/01/17");
         ASSERT_EQ(run(report), ReportOutcome::Finished);
-        EXPECT_EQ(sheet.vsp.DocOrientation(), 1);
+        EXPECT_EQ(sheet.document.DocOrientation(), 1);
     }
     criteria.dateEText = QStringLiteral("2026/01/31");
     for (Report report : {Report::B, Report::C}) {
         ASSERT_EQ(run(report), ReportOutcome::Finished);
-        EXPECT_EQ(sheet.vsp.DocOrientation(), 0);
+        EXPECT_EQ(sheet.document.DocOrientation(), 0);
     }
 }
 
@@ -249,7 +249,7 @@ TEST_P(Reports, TheExportOfADayReportIsWideEnoughForItsPeriod) {
     // The workbook's column names follow: F0 to F43.
     const QTemporaryDir out;
     const QString book = out.filePath(QStringLiteral("report.xls"));
-    ASSERT_TRUE(Save2XLS(sheet, book));
+    ASSERT_TRUE(writeXls(sheet, book));
     QString error;
     const std::optional<QList<XlsSheet>> sheets = readWithXlrd(book, &error);
     ASSERT_TRUE(sheets) << error.toStdString();
@@ -282,9 +282,9 @@ TEST_P(Reports, ReportBPrintsEachMaterialOverThePeriod) {
                                              QStringLiteral("砂糖|13|0|0"),
                                              QStringLiteral("紙杯|2|0|0"),
                                              QStringLiteral("總金額：90")}));
-    EXPECT_EQ(sheet.fvProgID, QStringLiteral("VRM604(B)"));
-    EXPECT_EQ(sheet.vsp.DocPageCount(), 2);
-    EXPECT_EQ(sheet.vsp.DocColumns(), 1);
+    EXPECT_EQ(sheet.footerProgramTag, QStringLiteral("VRM604(B)"));
+    EXPECT_EQ(sheet.document.DocPageCount(), 2);
+    EXPECT_EQ(sheet.document.DocColumns(), 1);
 }
 
 TEST_P(Reports, ReportBDropsAMaterialOfZeroQuantityEvenWithAnAmount) {
@@ -306,8 +306,8 @@ TEST_P(Reports, ReportBContinuesInTheRightColumnUnderRepeatedTitles) {
     ASSERT_EQ(run(Report::B), ReportOutcome::Finished);
     // Every page column that the table reaches starts with the yellow title row.
     int columnsStartedWithTitles = 0;
-    for (int page = 1; page <= sheet.vsp.DocPageCount(); ++page) {
-        const QList<PlacedRow> rows = sheet.vsp.pageRows(page);
+    for (int page = 1; page <= sheet.document.DocPageCount(); ++page) {
+        const QList<PlacedRow> rows = sheet.document.pageRows(page);
         ASSERT_FALSE(rows.isEmpty());
         int previousLeft = -1;
         for (const PlacedRow& row : rows) {
@@ -336,7 +336,7 @@ TEST_P(Reports, ReportCPrintsTheAmountOfEachDay) {
                                              QStringLiteral("2026/01/03|140"),
                                              QStringLiteral("合計|494")}));
     EXPECT_EQ(sheet.exportColumns(), 10);
-    EXPECT_EQ(sheet.fvHeader, QStringLiteral("分店每日進貨金額表(C)"));
+    EXPECT_EQ(sheet.pageTitle, QStringLiteral("分店每日進貨金額表(C)"));
 }
 
 TEST_P(Reports, ReportCOptions) {
@@ -357,9 +357,9 @@ TEST_P(Reports, ReportCPutsTwoStoresOnAPage) {
     EXPECT_EQ(got.count(QString()), 2);
     EXPECT_EQ(got.at(got.indexOf(QStringLiteral("分店：S03")) - 1), QString());
     EXPECT_EQ(got.last(), QStringLiteral("合計|0"));  // S03 has no order lines
-    ASSERT_EQ(sheet.vsp.DocPageCount(), 2);
+    ASSERT_EQ(sheet.document.DocPageCount(), 2);
     const auto storeHeading = [&](int page, const QString& store) -> std::optional<QRect> {
-        for (const PlacedText& t : sheet.vsp.pageTexts(page))
+        for (const PlacedText& t : sheet.document.pageTexts(page))
             if (t.text == QStringLiteral("分店：") + store) return t.box;
         return std::nullopt;
     };
@@ -384,15 +384,15 @@ TEST_P(Reports, ReportDSumsTheChosenStoresAndSkipsZones) {
                                              QStringLiteral("砂糖|13|||||0"),
                                              QStringLiteral("紙杯|2|2|||2|4"),
                                              QStringLiteral("總金額：584")}));
-    EXPECT_EQ(sheet.fvHeader, QStringLiteral("總部應收帳款月報(D)"));
-    for (const PlacedRow& row : sheet.vsp.pageRows(1)) EXPECT_TRUE(row.bold);
+    EXPECT_EQ(sheet.pageTitle, QStringLiteral("總部應收帳款月報(D)"));
+    for (const PlacedRow& row : sheet.document.pageRows(1)) EXPECT_TRUE(row.bold);
 }
 
 TEST_P(Reports, ReportDWithOnlyZonesChosenAsksForAStore) {
     choose({QStringLiteral("N")});
     EXPECT_EQ(run(Report::D), ReportOutcome::Stopped);
     EXPECT_EQ(notices, QStringList{QStringLiteral("請先選擇要列印的分店")});
-    EXPECT_FALSE(sheet.vsp.finished());
+    EXPECT_FALSE(sheet.document.finished());
 }
 
 struct TaxCase {
@@ -460,9 +460,9 @@ TEST_P(Reports, ReportECountsTheCentralWarehouseReceiptsAtListPrice) {
                                              QStringLiteral("紙杯|2|||-1|-1|-2"),
                                              QStringLiteral("總金額：348")}));
     EXPECT_EQ(progress, (QStringList{QStringLiteral("麵粉"), QStringLiteral("砂糖"), QStringLiteral("紙杯")}));
-    EXPECT_EQ(sheet.fvHeader, QStringLiteral("總倉進貨統計表"));
+    EXPECT_EQ(sheet.pageTitle, QStringLiteral("總倉進貨統計表"));
     // The first title row is yellow; data rows have no shade.
-    const QList<PlacedRow> rows = sheet.vsp.pageRows(1);
+    const QList<PlacedRow> rows = sheet.document.pageRows(1);
     ASSERT_GE(rows.size(), 2);
     EXPECT_EQ(rows.at(0).shade, std::optional<quint32>(0x00FFFF));
     EXPECT_EQ(rows.at(1).shade, std::nullopt);
@@ -704,9 +704,9 @@ TEST_P(Reports, AFigureWiderThanItsColumnPrintsWholeOnOneLine) {
         const QStringList got = lines(c.report);
         ASSERT_GE(got.size(), 4);
         EXPECT_EQ(got.at(3).split(u'|').value(c.column), c.figure);
-        const QStringList cells = rowCells(sheet.vsp, 1, QStringLiteral("麵粉"));
+        const QStringList cells = rowCells(sheet.document, 1, QStringLiteral("麵粉"));
         EXPECT_EQ(cells.value(c.column), c.figure);
-        const QString line = pdfLineWith(sheet.vsp, 1, QStringLiteral("麵粉"));
+        const QString line = pdfLineWith(sheet.document, 1, QStringLiteral("麵粉"));
         EXPECT_TRUE(line.contains(c.figure)) << line.toStdString();
     }
 }
@@ -724,7 +724,7 @@ TEST_P(Reports, ReportDsStoreListBreaksOnlyBetweenStores) {
     EXPECT_EQ(lines(Report::D).first(), list);
 
     QStringList heading;  // the lines of the store list as placed on the page
-    for (const PlacedText& t : sheet.vsp.pageTexts(1)) {
+    for (const PlacedText& t : sheet.document.pageTexts(1)) {
         if (t.text.startsWith(QStringLiteral("統計期間："))) break;
         heading << t.text;
     }
@@ -768,12 +768,12 @@ TEST_P(Reports, EveryPageOfAStoreSectionNamesItsStoreInTheHeader) {
     for (Report report : {Report::A, Report::B}) {
         SCOPED_TRACE(reportLetter(report).toStdString());
         ReportSheet bare;  // the same report without the page header and footer
-        bare.vsp.setEndDocHandler({});
+        bare.document.setEndDocHandler({});
         ASSERT_EQ(produceReport(report, criteria, reportContext(session, site.dates), bare, events), ReportOutcome::Finished);
         ASSERT_EQ(run(report), ReportOutcome::Finished);
-        const PrintDocument& d = sheet.vsp;
+        const PrintDocument& d = sheet.document;
 
-        ASSERT_EQ(d.DocPageCount(), bare.vsp.DocPageCount());
+        ASSERT_EQ(d.DocPageCount(), bare.document.DocPageCount());
         const int second = pageOfBodyText(d, QStringLiteral("分店：S02"));
         ASSERT_GE(second, 3) << "S01's section runs over more than one page";
         ASSERT_LT(second, d.DocPageCount()) << "and so does S02's";
@@ -785,13 +785,13 @@ TEST_P(Reports, EveryPageOfAStoreSectionNamesItsStoreInTheHeader) {
             SCOPED_TRACE(page);
             EXPECT_EQ(headerStores(d, page), QStringList{page < second ? QStringLiteral("分店：S01") : QStringLiteral("分店：S02")});
             const QList<PlacedRow> rows = d.pageRows(page);
-            const QList<PlacedRow> bareRows = bare.vsp.pageRows(page);
+            const QList<PlacedRow> bareRows = bare.document.pageRows(page);
             ASSERT_EQ(rows.size(), bareRows.size());
             for (int r = 0; r < rows.size(); ++r) {
                 EXPECT_EQ(rows[r].cells, bareRows[r].cells) << "row " << r;
                 EXPECT_EQ(rows[r].box, bareRows[r].box) << "row " << r;
             }
-            const QList<PlacedText> bareTexts = bare.vsp.pageTexts(page);
+            const QList<PlacedText> bareTexts = bare.document.pageTexts(page);
             const QList<PlacedText> texts = d.pageTexts(page);
             ASSERT_GE(texts.size(), bareTexts.size());
             for (int t = 0; t < bareTexts.size(); ++t) {
@@ -836,22 +836,22 @@ TEST_P(Reports, PagesWrittenOutAtOnceAreThePagesKeptInMemory) {
         SCOPED_TRACE(reportLetter(report).toStdString());
         criteria.matType = report == Report::C ? QString() : QStringLiteral("X");
         ReportSheet spilled;
-        spilled.vsp.setSpillBytes(0);
+        spilled.document.setSpillBytes(0);
         ASSERT_EQ(produceReport(report, criteria, reportContext(session, site.dates), spilled, events), ReportOutcome::Finished);
         ASSERT_EQ(run(report), ReportOutcome::Finished);
-        ASSERT_GE(sheet.vsp.DocPageCount(), 2);
-        EXPECT_LE(spilled.vsp.heldPages(), 2);
+        ASSERT_GE(sheet.document.DocPageCount(), 2);
+        EXPECT_LE(spilled.document.heldPages(), 2);
         if (report != Report::C) {
-            EXPECT_FALSE(headerStores(spilled.vsp, sheet.vsp.DocPageCount()).isEmpty());
+            EXPECT_FALSE(headerStores(spilled.document, sheet.document.DocPageCount()).isEmpty());
         }
-        expectSamePages(sheet.vsp, spilled.vsp);
+        expectSamePages(sheet.document, spilled.document);
 
         const QString kept = dir.filePath(QStringLiteral("kept.pdf"));
         const QString written = dir.filePath(QStringLiteral("written.pdf"));
-        writePdf(sheet.vsp, kept, 1, 0);
-        writePdf(spilled.vsp, written, 1, 0);
-        ASSERT_EQ(pdfPages(written), sheet.vsp.DocPageCount());
-        for (int page = 1; page <= sheet.vsp.DocPageCount(); ++page)
+        writePdf(sheet.document, kept, 1, 0);
+        writePdf(spilled.document, written, 1, 0);
+        ASSERT_EQ(pdfPages(written), sheet.document.DocPageCount());
+        for (int page = 1; page <= sheet.document.DocPageCount(); ++page)
             EXPECT_EQ(pdfPageLayoutText(written, page), pdfPageLayoutText(kept, page)) << "page " << page;
     }
 }
@@ -861,13 +861,13 @@ TEST_P(Reports, PagesWrittenOutAtOnceAreThePagesKeptInMemory) {
 TEST_P(Reports, APageOfTwoStoreSectionsNamesBothAndReportsWithoutSectionsNone) {
     choose({QStringLiteral("S01"), QStringLiteral("S02"), QStringLiteral("S03")});
     ASSERT_EQ(run(Report::C), ReportOutcome::Finished);
-    ASSERT_EQ(sheet.vsp.DocPageCount(), 2);
-    EXPECT_EQ(headerStores(sheet.vsp, 1), (QStringList{QStringLiteral("分店：S01  分店：S02")}));
-    EXPECT_EQ(headerStores(sheet.vsp, 2), (QStringList{QStringLiteral("分店：S03")}));
+    ASSERT_EQ(sheet.document.DocPageCount(), 2);
+    EXPECT_EQ(headerStores(sheet.document, 1), (QStringList{QStringLiteral("分店：S01  分店：S02")}));
+    EXPECT_EQ(headerStores(sheet.document, 2), (QStringList{QStringLiteral("分店：S03")}));
     for (Report report : {Report::D, Report::E}) {
         SCOPED_TRACE(reportLetter(report).toStdString());
         ASSERT_EQ(run(report), ReportOutcome::Finished);
-        EXPECT_EQ(headerStores(sheet.vsp, 1), QStringList());
+        EXPECT_EQ(headerStores(sheet.document, 1), QStringList());
     }
 }
 
@@ -900,7 +900,7 @@ TEST_P(Reports, ARunStopsWhereverTheCallerAsks) {
                 events.stopRequested = [&] { return ++asked == stopAt; };
                 EXPECT_EQ(run(c.report), ReportOutcome::Cancelled) << "stopped at check " << stopAt;
                 EXPECT_EQ(asked, stopAt);
-                EXPECT_FALSE(sheet.vsp.finished());
+                EXPECT_FALSE(sheet.document.finished());
                 if (c.report != Report::D && c.report != Report::E) {
                     EXPECT_EQ(storeProgress.size(), stopAt <= c.checks / 2 ? 1 : 2) << "stopped at check " << stopAt;
                 }
@@ -930,7 +930,7 @@ TEST_P(Reports, WithoutAMaterialToReportEveryReportStopsSayingWhy) {
                 criteria.perCellStatements = perCell;
                 statusMessages.clear();
                 EXPECT_EQ(run(report), ReportOutcome::NoMaterial);
-                EXPECT_FALSE(sheet.vsp.finished());
+                EXPECT_FALSE(sheet.document.finished());
                 EXPECT_EQ(statusMessages, QStringList{QString::fromUtf8(c.message)});
             }
     }
@@ -955,7 +955,7 @@ TEST_P(Reports, ZoneRowsAreNoStoreSections) {
         notices.clear();
         EXPECT_EQ(run(report), ReportOutcome::Stopped);
         EXPECT_EQ(notices, QStringList{QStringLiteral("請先選擇要列印的分店")});
-        EXPECT_FALSE(sheet.vsp.finished());
+        EXPECT_FALSE(sheet.document.finished());
     }
 }
 
@@ -973,7 +973,7 @@ TEST_P(Reports, ADatabaseFailureIsThrown) {
     for (Report report : {Report::A, Report::B, Report::C, Report::D}) {
         SCOPED_TRACE(reportLetter(report).toStdString());
         EXPECT_THROW(run(report), Failure);
-        EXPECT_FALSE(sheet.vsp.finished());
+        EXPECT_FALSE(sheet.document.finished());
     }
 }
 
@@ -996,7 +996,7 @@ TEST_P(Reports, ALockHeldByAnotherProgramFailsTheRunInTheEnginesWords) {
                                                                            : QStringLiteral("lock timeout")))
             << f.description().toStdString();
     }
-    EXPECT_FALSE(sheet.vsp.finished());
+    EXPECT_FALSE(sheet.document.finished());
     holder->execute(QStringLiteral("rollback"));
 }
 

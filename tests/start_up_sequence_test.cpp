@@ -13,7 +13,7 @@
 #include "app/Main.h"
 #include "app/StartUp.h"
 #include "core/SingleInstance.h"
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 #include "db/MessageCatalogue.h"
 #include "ScriptedDialogs.h"
 
@@ -39,9 +39,9 @@ protected:
     ScopedEndProgramCatcher catcher;
 
     void TearDown() override { gMsgCnn.reset(); }
-    std::unique_ptr<fmVRM604> form;
+    std::unique_ptr<CriteriaWindow> form;
     void startUp() { form = vrm::StartUpSequence(install.prog(), QStringLiteral("VRM604")); }
-    fmVRM604* mainForm() const { return form.get(); }
+    CriteriaWindow* mainForm() const { return form.get(); }
 };
 
 TEST_F(StartUpSequence, AnAllowedUserGetsTheMainWindowShown) {
@@ -50,8 +50,8 @@ TEST_F(StartUpSequence, AnAllowedUserGetsTheMainWindowShown) {
     EXPECT_TRUE(script->boxes.isEmpty());
     ASSERT_NE(mainForm(), nullptr);
     EXPECT_TRUE(mainForm()->isVisible());
-    EXPECT_EQ(mainForm()->lblStatus->text(), QStringLiteral("U001"));
-    EXPECT_EQ(mainForm()->lblStatus->toolTip(), site.mainDatabase());
+    EXPECT_EQ(mainForm()->userLabel->text(), QStringLiteral("U001"));
+    EXPECT_EQ(mainForm()->userLabel->toolTip(), site.mainDatabase());
     EXPECT_EQ(GetSetting(QStringLiteral("SYS"), QStringLiteral("ZK"), QStringLiteral("UserID"), QStringLiteral("gone")),
               QString());
 }
@@ -69,7 +69,7 @@ TEST_F(StartUpSequence, HandsDownTheSiteAndTheSessionTheMenuLeft) {
     EXPECT_EQ(session.userID, QStringLiteral("U001"));
     EXPECT_EQ(session.groupID, QStringLiteral("G01"));
     EXPECT_EQ(session.applicationID, QStringLiteral("QX"));
-    EXPECT_EQ(session.dialect.dbType, QStringLiteral("SQL_DB"));
+    EXPECT_EQ(session.dialect.kind, Dialect::Other);
     EXPECT_TRUE(session.connectionString.contains(site.mainDatabase()));
     ASSERT_TRUE(session.connection);
     EXPECT_FALSE(session.database().execute(QStringLiteral("select count(*) as n from store")).isEOF());

@@ -12,9 +12,9 @@
 #include "platform/base/Twips.h"
 #include "core/InitGlobal.h"
 #include "ui/criteria/StoreList.h"
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 #include "ScriptedDialogs.h"
-#include "ui/pickers/fmStoreDisp.h"
+#include "ui/pickers/StoreSelectionWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +36,13 @@ using namespace vrm::test;
 
 namespace {
 
-using Work = std::function<void(fmStoreDisp&)>;
+using Work = std::function<void(StoreSelectionWindow&)>;
 
 // Shows the window modally and, from inside the running modal loop, does what `work` says.
 // Whatever happens, the loop ends: the window is hidden if the work left it open, and the
 // test fails.
-fmStoreDisp::ModalStep working(Work work, bool* shownModally = nullptr) {
-    return [work = std::move(work), shownModally](fmStoreDisp& window) {
+StoreSelectionWindow::ModalStep working(Work work, bool* shownModally = nullptr) {
+    return [work = std::move(work), shownModally](StoreSelectionWindow& window) {
         QTimer::singleShot(0, &window, [&window, work, shownModally] {
             if (shownModally) *shownModally = window.isVisible() && window.isModal();
             work(window);
@@ -58,7 +58,7 @@ fmStoreDisp::ModalStep working(Work work, bool* shownModally = nullptr) {
 // Puts a modal step into a window for the lifetime of the object and the earlier one back.
 class ScopedModalStep {
 public:
-    ScopedModalStep(fmStoreDisp& window, Work work, bool* shownModally = nullptr) : m_window(&window) {
+    ScopedModalStep(StoreSelectionWindow& window, Work work, bool* shownModally = nullptr) : m_window(&window) {
         m_previous = window.setModalStep(working(std::move(work), shownModally));
     }
     ~ScopedModalStep() {
@@ -68,8 +68,8 @@ public:
     ScopedModalStep& operator=(const ScopedModalStep&) = delete;
 
 private:
-    QPointer<fmStoreDisp> m_window;
-    fmStoreDisp::ModalStep m_previous;
+    QPointer<StoreSelectionWindow> m_window;
+    StoreSelectionWindow::ModalStep m_previous;
 };
 
 // The kind a row's value holds, as a word; "" when it holds none.
@@ -79,51 +79,51 @@ QString kindWord(const QVariant& data) {
 }
 
 // The rows of the list as "zone|store|kind".
-QStringList listRows(const fmStoreDisp& w) {
+QStringList listRows(const StoreSelectionWindow& w) {
     QStringList rows;
-    for (int r = 0; r < w.fgList->Rows(); ++r)
-        rows << w.fgList->TextMatrix(r, 0) + u'|' + w.fgList->TextMatrix(r, 1) + u'|' + kindWord(w.fgList->RowData(r));
+    for (int r = 0; r < w.storeGrid->Rows(); ++r)
+        rows << w.storeGrid->TextMatrix(r, 0) + u'|' + w.storeGrid->TextMatrix(r, 1) + u'|' + kindWord(w.storeGrid->RowData(r));
     return rows;
 }
 
 // The row of a store (column 1), or of a zone node (column 0); -1 when it is not listed.
-int storeRow(const fmStoreDisp& w, const QString& storeID) {
-    for (int r = 1; r < w.fgList->Rows(); ++r)
-        if (!w.fgList->IsSubtotal(r) && w.fgList->TextMatrix(r, 1) == storeID) return r;
+int storeRow(const StoreSelectionWindow& w, const QString& storeID) {
+    for (int r = 1; r < w.storeGrid->Rows(); ++r)
+        if (!w.storeGrid->IsSubtotal(r) && w.storeGrid->TextMatrix(r, 1) == storeID) return r;
     return -1;
 }
 
-int zoneRow(const fmStoreDisp& w, const QString& zone) {
-    for (int r = 1; r < w.fgList->Rows(); ++r)
-        if (w.fgList->IsSubtotal(r) && w.fgList->TextMatrix(r, 0) == zone) return r;
+int zoneRow(const StoreSelectionWindow& w, const QString& zone) {
+    for (int r = 1; r < w.storeGrid->Rows(); ++r)
+        if (w.storeGrid->IsSubtotal(r) && w.storeGrid->TextMatrix(r, 0) == zone) return r;
     return -1;
 }
 
-QStringList chosenStores(const fmStoreDisp& w) {
+QStringList chosenStores(const StoreSelectionWindow& w) {
     QStringList out;
-    for (int r = 1; r < w.fgList->Rows(); ++r)
-        if (w.IsChosen(r)) out << w.fgList->TextMatrix(r, 1);
+    for (int r = 1; r < w.storeGrid->Rows(); ++r)
+        if (w.IsChosen(r)) out << w.storeGrid->TextMatrix(r, 1);
     return out;
 }
 
 // Whether every cell of the row has the colour.
-bool rowPainted(const fmStoreDisp& w, int row, const QColor& colour) {
-    for (int c = 0; c < w.fgList->Cols(); ++c)
-        if (w.fgList->CellBackColor(row, c) != colour) return false;
+bool rowPainted(const StoreSelectionWindow& w, int row, const QColor& colour) {
+    for (int c = 0; c < w.storeGrid->Cols(); ++c)
+        if (w.storeGrid->CellBackColor(row, c) != colour) return false;
     return true;
 }
 
-void clickRow(fmStoreDisp& w, int row, Qt::KeyboardModifiers mods = {}) {
+void clickRow(StoreSelectionWindow& w, int row, Qt::KeyboardModifiers mods = {}) {
     ASSERT_GE(row, 1);
-    const QRect cell = w.fgList->cellRect(row, 1);
+    const QRect cell = w.storeGrid->cellRect(row, 1);
     ASSERT_FALSE(cell.isEmpty()) << "row " << row << " is not in view";
-    QTest::mouseClick(w.fgList->viewport(), Qt::LeftButton, mods, cell.center());
+    QTest::mouseClick(w.storeGrid->viewport(), Qt::LeftButton, mods, cell.center());
 }
 
-void clickStore(fmStoreDisp& w, const char* storeID) { clickRow(w, storeRow(w, QString::fromUtf8(storeID))); }
-void clickOK(fmStoreDisp& w) { QTest::mouseClick(w.cmdOK, Qt::LeftButton); }
-void clickCancel(fmStoreDisp& w) { QTest::mouseClick(w.cmdCancel, Qt::LeftButton); }
-void clickAll(fmStoreDisp& w) { QTest::mouseClick(w.chkSelectStoreAll, Qt::LeftButton); }
+void clickStore(StoreSelectionWindow& w, const char* storeID) { clickRow(w, storeRow(w, QString::fromUtf8(storeID))); }
+void clickOK(StoreSelectionWindow& w) { QTest::mouseClick(w.okButton, Qt::LeftButton); }
+void clickCancel(StoreSelectionWindow& w) { QTest::mouseClick(w.cancelButton, Qt::LeftButton); }
+void clickAll(StoreSelectionWindow& w) { QTest::mouseClick(w.allStores, Qt::LeftButton); }
 
 // A grid as the caller's store grid, with rows of an earlier choice, the second one selected.
 void fillCallerGrid(Grid& grid) {
@@ -142,34 +142,34 @@ QStringList column0(const Grid& grid) {
 // ---- the window without a database ---------------------------------------------------------
 
 TEST(StoreSelectionWindow, HasItsControlsInTheirPlaces) {
-    fmStoreDisp w;
+    StoreSelectionWindow w;
     expectControlPlaces(w, {
         {"elaList", twipsRect(0, 0, 4560, 5760)},  {"fgList", twipsRect(60, 150, 4290, 5565)},
         {"elaBar", twipsRect(0, 5760, 4560, 555)}, {"chkSelectStoreAll", twipsRect(90, 150, 2205, 315)},
         {"cmdOK", twipsRect(2520, 30, 960, 465)},  {"cmdCancel", twipsRect(3495, 30, 960, 465)},
     });
     EXPECT_EQ(w.size(), QSize(twipsToPixels(4560), twipsToPixels(6825 - 510)));
-    EXPECT_EQ(w.fgList->parentWidget(), w.elaList);
-    EXPECT_EQ(w.cmdOK->parentWidget(), w.elaBar);
+    EXPECT_EQ(w.storeGrid->parentWidget(), w.listFrame);
+    EXPECT_EQ(w.okButton->parentWidget(), w.buttonBar);
     EXPECT_EQ(w.font().family(), QStringLiteral("細明體"));
     EXPECT_DOUBLE_EQ(w.font().pointSizeF(), 11.25);
-    EXPECT_EQ(w.chkSelectStoreAll->text(), QStringLiteral("選擇所有的分店"));
-    EXPECT_EQ(w.cmdOK->text(), QStringLiteral("確定"));
-    EXPECT_EQ(w.cmdCancel->text(), QStringLiteral("&X取消"));
-    EXPECT_EQ(w.fgList->Cols(), 2);
-    EXPECT_EQ(w.fgList->Rows(), 1);
-    EXPECT_EQ(w.fgList->FixedRows(), 1);
+    EXPECT_EQ(w.allStores->text(), QStringLiteral("選擇所有的分店"));
+    EXPECT_EQ(w.okButton->text(), QStringLiteral("確定"));
+    EXPECT_EQ(w.cancelButton->text(), QStringLiteral("&X取消"));
+    EXPECT_EQ(w.storeGrid->Cols(), 2);
+    EXPECT_EQ(w.storeGrid->Rows(), 1);
+    EXPECT_EQ(w.storeGrid->FixedRows(), 1);
     EXPECT_TRUE(w.isModal());
     EXPECT_FALSE(w.IsLoaded());
 }
 
 TEST(StoreSelectionWindow, IsOneWindowThatIsOnlyHiddenBetweenUses) {
-    QPointer<fmStoreDisp> first = &storeDispWindow();
-    EXPECT_EQ(&storeDispWindow(), first.data());
+    QPointer<StoreSelectionWindow> first = &storeSelectionWindow();
+    EXPECT_EQ(&storeSelectionWindow(), first.data());
     first->hide();
     QCoreApplication::processEvents();
     EXPECT_FALSE(first.isNull());
-    EXPECT_EQ(&storeDispWindow(), first.data());
+    EXPECT_EQ(&storeSelectionWindow(), first.data());
 }
 
 // ---- the window on a database ----------------------------------------------------------------
@@ -209,14 +209,14 @@ protected:
 
 class StoreSelection : public StoreSelectionBase, public ::testing::TestWithParam<Engine> {
 protected:
-    std::unique_ptr<fmStoreDisp> window;
+    std::unique_ptr<StoreSelectionWindow> window;
 
     void SetUp() override {
         VRM_REQUIRE_ENGINE(GetParam());
         open(GetParam());
         addChain();
         share();
-        window = std::make_unique<fmStoreDisp>();
+        window = std::make_unique<StoreSelectionWindow>();
         window->setSession(session);
     }
     void TearDown() override { window.reset(); }
@@ -237,12 +237,12 @@ TEST_P(StoreSelection, ListsEachZoneAsANodeFollowedByItsStoresInListOrder) {
     {
         const ScopedModalStep step(
             *window,
-            [&](fmStoreDisp& w) {
+            [&](StoreSelectionWindow& w) {
                 rows = listRows(w);
-                EXPECT_TRUE(w.fgList->IsSubtotal(1));
-                EXPECT_FALSE(w.fgList->IsSubtotal(2));
-                EXPECT_TRUE(w.fgList->OutlineBar());
-                EXPECT_FALSE(w.fgList->Highlight());
+                EXPECT_TRUE(w.storeGrid->IsSubtotal(1));
+                EXPECT_FALSE(w.storeGrid->IsSubtotal(2));
+                EXPECT_TRUE(w.storeGrid->OutlineBar());
+                EXPECT_FALSE(w.storeGrid->Highlight());
                 EXPECT_EQ(w.Tag, QStringLiteral("SelectStore"));
                 clickCancel(w);
             },
@@ -260,7 +260,7 @@ TEST_P(StoreSelection, ListsEachZoneAsANodeFollowedByItsStoresInListOrder) {
 }
 
 TEST_P(StoreSelection, ClickingAStoreRowChoosesAndPaintsItAndClickingAgainClearsIt) {
-    select([](fmStoreDisp& w) {
+    select([](StoreSelectionWindow& w) {
         const int s01 = storeRow(w, QStringLiteral("S01"));
         clickRow(w, s01);
         EXPECT_TRUE(w.IsChosen(s01));
@@ -277,7 +277,7 @@ TEST_P(StoreSelection, ClickingAStoreRowChoosesAndPaintsItAndClickingAgainClears
 
         clickRow(w, s01);
         EXPECT_FALSE(w.IsChosen(s01));
-        EXPECT_TRUE(rowPainted(w, s01, w.fgList->BackColor()));
+        EXPECT_TRUE(rowPainted(w, s01, w.storeGrid->BackColor()));
         EXPECT_EQ(chosenStores(w), QStringList{QStringLiteral("S09")});
         EXPECT_EQ(w.Changed(), QStringLiteral("Y"));
         clickCancel(w);
@@ -286,12 +286,12 @@ TEST_P(StoreSelection, ClickingAStoreRowChoosesAndPaintsItAndClickingAgainClears
 }
 
 TEST_P(StoreSelection, TheGridsOwnGesturesDoNotChooseRows) {
-    select([](fmStoreDisp& w) {
+    select([](StoreSelectionWindow& w) {
         clickStore(w, "S05");
-        QTest::keyClick(w.fgList, Qt::Key_Down);
-        QTest::keyClick(w.fgList, Qt::Key_Space);
-        QTest::keyClick(w.fgList, Qt::Key_Down, Qt::ShiftModifier);
-        EXPECT_EQ(w.fgList->Row(), storeRow(w, QStringLiteral("S01")) + 1);
+        QTest::keyClick(w.storeGrid, Qt::Key_Down);
+        QTest::keyClick(w.storeGrid, Qt::Key_Space);
+        QTest::keyClick(w.storeGrid, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(w.storeGrid->Row(), storeRow(w, QStringLiteral("S01")) + 1);
         EXPECT_EQ(chosenStores(w), QStringList{QStringLiteral("S05")});
         // A click with Ctrl is a click of the list all the same: it toggles the row once.
         clickStore(w, "S02");
@@ -299,27 +299,27 @@ TEST_P(StoreSelection, TheGridsOwnGesturesDoNotChooseRows) {
         clickRow(w, storeRow(w, QStringLiteral("S02")), Qt::ControlModifier);
         EXPECT_EQ(chosenStores(w), (QStringList{QStringLiteral("S05"), QStringLiteral("S09")}));
         // The header and the space below the last row are no rows.
-        QTest::mouseClick(w.fgList->viewport(), Qt::LeftButton, {}, w.fgList->cellRect(0, 1).center());
-        QTest::mouseClick(w.fgList->viewport(), Qt::LeftButton, {}, QPoint(10, w.fgList->viewport()->height() - 3));
+        QTest::mouseClick(w.storeGrid->viewport(), Qt::LeftButton, {}, w.storeGrid->cellRect(0, 1).center());
+        QTest::mouseClick(w.storeGrid->viewport(), Qt::LeftButton, {}, QPoint(10, w.storeGrid->viewport()->height() - 3));
         EXPECT_EQ(chosenStores(w), (QStringList{QStringLiteral("S05"), QStringLiteral("S09")}));
         clickCancel(w);
     });
 }
 
 TEST_P(StoreSelection, ClickingAZoneRowTwiceCollapsesAndExpandsItWithoutChoosing) {
-    select([](fmStoreDisp& w) {
+    select([](StoreSelectionWindow& w) {
         const int zone = zoneRow(w, QStringLiteral("O'Z"));
         const int s05 = storeRow(w, QStringLiteral("S05"));
         const int s01 = storeRow(w, QStringLiteral("S01"));
-        EXPECT_FALSE(w.fgList->IsCollapsed(zone));  // zones start expanded
+        EXPECT_FALSE(w.storeGrid->IsCollapsed(zone));  // zones start expanded
         clickRow(w, zone);
-        EXPECT_TRUE(w.fgList->IsCollapsed(zone));
-        EXPECT_FALSE(w.fgList->RowIsShown(s05));
-        EXPECT_FALSE(w.fgList->RowIsShown(s01));
-        EXPECT_TRUE(w.fgList->RowIsShown(storeRow(w, QStringLiteral("S02"))));
+        EXPECT_TRUE(w.storeGrid->IsCollapsed(zone));
+        EXPECT_FALSE(w.storeGrid->RowIsShown(s05));
+        EXPECT_FALSE(w.storeGrid->RowIsShown(s01));
+        EXPECT_TRUE(w.storeGrid->RowIsShown(storeRow(w, QStringLiteral("S02"))));
         clickRow(w, zone);
-        EXPECT_FALSE(w.fgList->IsCollapsed(zone));
-        EXPECT_TRUE(w.fgList->RowIsShown(s05));
+        EXPECT_FALSE(w.storeGrid->IsCollapsed(zone));
+        EXPECT_TRUE(w.storeGrid->RowIsShown(s05));
         EXPECT_TRUE(chosenStores(w).isEmpty());
         EXPECT_FALSE(w.IsChosen(zone));
         EXPECT_EQ(w.Changed(), QString());
@@ -333,13 +333,13 @@ TEST_P(StoreSelection, ClickingAZoneRowTwiceCollapsesAndExpandsItWithoutChoosing
 TEST_P(StoreSelection, AllTickedAndConfirmedWithNoCurrentRowWritesEveryStoreAndNoZone) {
     Grid caller;
     fillCallerGrid(caller);
-    EXPECT_TRUE(selectToGrid(caller, [](fmStoreDisp& w) {
-        EXPECT_EQ(w.fgList->Row(), -1);
+    EXPECT_TRUE(selectToGrid(caller, [](StoreSelectionWindow& w) {
+        EXPECT_EQ(w.storeGrid->Row(), -1);
         clickAll(w);
         EXPECT_EQ(chosenStores(w),
                   (QStringList{QStringLiteral("S05"), QStringLiteral("S01"), QStringLiteral("S02"), QStringLiteral("S09")}));
-        for (int r = 1; r < w.fgList->Rows(); ++r) {
-            const bool zone = w.fgList->IsSubtotal(r);
+        for (int r = 1; r < w.storeGrid->Rows(); ++r) {
+            const bool zone = w.storeGrid->IsSubtotal(r);
             EXPECT_EQ(w.IsChosen(r), !zone) << r;
             if (!zone) {
                 EXPECT_TRUE(rowPainted(w, r, QColor(128, 255, 255))) << r;
@@ -356,15 +356,15 @@ TEST_P(StoreSelection, AllTickedAndConfirmedWithNoCurrentRowWritesEveryStoreAndN
 }
 
 TEST_P(StoreSelection, ClearingAllClearsEveryStoreAndConfirmingWithNoCurrentRowDoesNothing) {
-    EXPECT_FALSE(select([](fmStoreDisp& w) {
+    EXPECT_FALSE(select([](StoreSelectionWindow& w) {
         clickAll(w);
         clickAll(w);
-        EXPECT_FALSE(w.chkSelectStoreAll->isChecked());
+        EXPECT_FALSE(w.allStores->isChecked());
         EXPECT_EQ(w.Changed(), QStringLiteral("N"));
         EXPECT_TRUE(chosenStores(w).isEmpty());
-        for (int r = 1; r < w.fgList->Rows(); ++r) {
-            if (!w.fgList->IsSubtotal(r)) {
-                EXPECT_TRUE(rowPainted(w, r, w.fgList->BackColor())) << r;
+        for (int r = 1; r < w.storeGrid->Rows(); ++r) {
+            if (!w.storeGrid->IsSubtotal(r)) {
+                EXPECT_TRUE(rowPainted(w, r, w.storeGrid->BackColor())) << r;
             }
         }
         clickOK(w);
@@ -376,7 +376,7 @@ TEST_P(StoreSelection, ClearingAllClearsEveryStoreAndConfirmingWithNoCurrentRowD
 TEST_P(StoreSelection, ConfirmingOnAStoreRowWritesTheChosenStoresInListOrder) {
     Grid caller;
     fillCallerGrid(caller);
-    EXPECT_TRUE(selectToGrid(caller, [](fmStoreDisp& w) {
+    EXPECT_TRUE(selectToGrid(caller, [](StoreSelectionWindow& w) {
         clickStore(w, "S09");
         clickStore(w, "S02");
         clickStore(w, "S05");
@@ -393,7 +393,7 @@ TEST_P(StoreSelection, ConfirmingOnAStoreRowWritesTheChosenStoresInListOrder) {
 TEST_P(StoreSelection, ConfirmingAfterClearingEveryRowEmptiesTheCallersGrid) {
     Grid caller;
     fillCallerGrid(caller);
-    EXPECT_TRUE(selectToGrid(caller, [](fmStoreDisp& w) {
+    EXPECT_TRUE(selectToGrid(caller, [](StoreSelectionWindow& w) {
         clickStore(w, "S01");
         clickStore(w, "S01");
         clickOK(w);
@@ -404,7 +404,7 @@ TEST_P(StoreSelection, ConfirmingAfterClearingEveryRowEmptiesTheCallersGrid) {
 TEST_P(StoreSelection, TheNextOpeningStartsAfreshButAllKeepsItsTick) {
     Grid caller;
     fillCallerGrid(caller);
-    EXPECT_TRUE(selectToGrid(caller, [](fmStoreDisp& w) {
+    EXPECT_TRUE(selectToGrid(caller, [](StoreSelectionWindow& w) {
         clickAll(w);
         clickOK(w);
     }));
@@ -412,11 +412,11 @@ TEST_P(StoreSelection, TheNextOpeningStartsAfreshButAllKeepsItsTick) {
     caller.setSelected(1, true);
     // "All" is still ticked, but no row is chosen and nothing was touched: confirming leaves
     // the window and answers false, and the caller's grid stays as it was.
-    EXPECT_FALSE(selectToGrid(caller, [](fmStoreDisp& w) {
-        EXPECT_TRUE(w.chkSelectStoreAll->isChecked());
+    EXPECT_FALSE(selectToGrid(caller, [](StoreSelectionWindow& w) {
+        EXPECT_TRUE(w.allStores->isChecked());
         EXPECT_TRUE(chosenStores(w).isEmpty());
         EXPECT_EQ(w.Changed(), QString());
-        EXPECT_EQ(w.fgList->Rows(), 7);
+        EXPECT_EQ(w.storeGrid->Rows(), 7);
         clickOK(w);
     }));
     EXPECT_EQ(column0(caller),
@@ -427,9 +427,9 @@ TEST_P(StoreSelection, TheNextOpeningStartsAfreshButAllKeepsItsTick) {
 TEST_P(StoreSelection, AFailingListIsReportedUnderItsLabelAndTheWindowStillOpens) {
     db->exec(QStringLiteral("drop table store"));
     bool opened = false;
-    EXPECT_FALSE(select([&](fmStoreDisp& w) {
+    EXPECT_FALSE(select([&](StoreSelectionWindow& w) {
         opened = true;
-        EXPECT_EQ(w.fgList->Rows(), 1);
+        EXPECT_EQ(w.storeGrid->Rows(), 1);
         clickCancel(w);
     }));
     EXPECT_TRUE(opened);
@@ -451,16 +451,16 @@ struct LeaveCase {
 const LeaveCase kLeaveCases[] = {
     {"CancelButton", clickCancel},
     {"AltX",
-     [](fmStoreDisp& w) {
+     [](StoreSelectionWindow& w) {
          QApplication::setActiveWindow(&w);
          QTest::keyClick(&w, Qt::Key_X, Qt::AltModifier);
          // The access key holds the button down for a moment; its click comes from the
          // button's own timer, which runs while events are handled.
-         ASSERT_TRUE(w.cmdCancel->isDown());
-         while (w.isVisible() && w.cmdCancel->isDown()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+         ASSERT_TRUE(w.cancelButton->isDown());
+         while (w.isVisible() && w.cancelButton->isDown()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
      }},
-    {"CloseBox", [](fmStoreDisp& w) { w.close(); }},
-    {"Escape", [](fmStoreDisp& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    {"CloseBox", [](StoreSelectionWindow& w) { w.close(); }},
+    {"Escape", [](StoreSelectionWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
 };
 
 class StoreSelectionLeaving : public StoreSelectionBase,
@@ -475,12 +475,12 @@ protected:
 };
 
 TEST_P(StoreSelectionLeaving, KeepsTheCallersGridAsItWas) {
-    fmStoreDisp window;
+    StoreSelectionWindow window;
     window.setSession(session);
     Grid caller;
     fillCallerGrid(caller);
     const Work leave = std::get<1>(GetParam()).leave;
-    const ScopedModalStep step(window, [&](fmStoreDisp& w) {
+    const ScopedModalStep step(window, [&](StoreSelectionWindow& w) {
         clickAll(w);
         clickStore(w, "S02");
         leave(w);
@@ -533,10 +533,10 @@ TEST_P(StoreRights, OnlyAFlagYForTheGroupAndApplicationWithholdsAStore) {
     addStore("S02", "Z2", 1);
     if (c.statement) db->exec(QString::fromUtf8(c.statement));
     share();
-    fmStoreDisp window;
+    StoreSelectionWindow window;
     window.setSession(session);
     QStringList rows;
-    const ScopedModalStep step(window, [&](fmStoreDisp& w) {
+    const ScopedModalStep step(window, [&](StoreSelectionWindow& w) {
         rows = listRows(w);
         clickCancel(w);
     });
@@ -560,20 +560,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreRights, ::testing::Combine(::testing::Value
 struct ButtonCase {
     const char* name;
     Work work;
-    QStringList rowsAfter;  // fgStore's column 0 below the header
+    QStringList rowsAfter;  // storeGrid's column 0 below the header
     friend void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const ButtonCase kButtonCases[] = {
     {"Confirmed",
-     [](fmStoreDisp& w) {
+     [](StoreSelectionWindow& w) {
          clickStore(w, "S09");
          clickStore(w, "S05");
          clickOK(w);
      },
      {QStringLiteral("S05"), QStringLiteral("S09")}},
     {"Cancelled",
-     [](fmStoreDisp& w) {
+     [](StoreSelectionWindow& w) {
          clickStore(w, "S09");
          clickCancel(w);
      },
@@ -593,15 +593,15 @@ protected:
 
 TEST_P(SelectStoreButton, PutsTheConfirmedChoiceIntoTheStoreGridWhileItsFrameStaysHidden) {
     const ButtonCase& c = std::get<1>(GetParam());
-    fmVRM604 form(settings, session);
-    form.Form_Load();
-    ASSERT_EQ(form.fgStore->Rows(), 7);
-    const ScopedModalStep step(storeDispWindow(), c.work);
-    form.cmdSelectStore->click();
-    EXPECT_EQ(column0(*form.fgStore), c.rowsAfter);
-    EXPECT_EQ(form.fgStore->SelectedRows(), 0);
-    EXPECT_TRUE(form.Frame4->isHidden());
-    EXPECT_TRUE(storeDispWindow().isHidden());
+    CriteriaWindow form(settings, session);
+    form.load();
+    ASSERT_EQ(form.storeGrid->Rows(), 7);
+    const ScopedModalStep step(storeSelectionWindow(), c.work);
+    form.storesButton->click();
+    EXPECT_EQ(column0(*form.storeGrid), c.rowsAfter);
+    EXPECT_EQ(form.storeGrid->SelectedRows(), 0);
+    EXPECT_TRUE(form.storeFrame->isHidden());
+    EXPECT_TRUE(storeSelectionWindow().isHidden());
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 

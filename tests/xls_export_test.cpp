@@ -60,8 +60,8 @@ protected:
     }
     void fill(int columns, const QStringList& lines) {
         sheet.ResetPage(columns);
-        sheet.vsp.setDocTableSep(QStringLiteral("|;"));
-        for (const QString& line : lines) sheet.AddFGLine(line);
+        sheet.document.setDocTableSep(QStringLiteral("|;"));
+        for (const QString& line : lines) sheet.addExportLine(line);
     }
     QList<XlsSheet> read(const QString& path) {
         QString error;
@@ -85,7 +85,7 @@ const QStringList kLines{QStringLiteral("分店：S01"), QStringLiteral("統計�
 
 TEST_F(XlsExport, ANewWorkbookHoldsTheColumnNamesThenTheLinesAsTrimmedText) {
     fill(35, kLines);
-    ASSERT_TRUE(Save2XLS(sheet, target()));
+    ASSERT_TRUE(writeXls(sheet, target()));
     const QList<XlsSheet> book = read(target());
     ASSERT_EQ(book.size(), 1);
     EXPECT_EQ(book.at(0).name, QStringLiteral("REPORT"));
@@ -107,7 +107,7 @@ TEST_F(XlsExport, TheStatementsAreWrittenAsTheSuiteAlwaysWroteThem) {
     fill(4, lines);
     QString last;
     const StatementWatch watch = [&last](const QString& statement) { last = statement; };
-    ASSERT_TRUE(Save2XLS(sheet, target(), watch));
+    ASSERT_TRUE(writeXls(sheet, target(), watch));
     EXPECT_EQ(last, QStringLiteral("insert into  [REPORT]  values   ('Baker''s 酵母' ,'''' ,'' ,'')"));
 
     installTemplate("Report-xlwt.xls");
@@ -119,7 +119,7 @@ TEST_F(XlsExport, TheStatementsAreWrittenAsTheSuiteAlwaysWroteThem) {
 
 TEST_F(XlsExport, AnEmptyExportGivesTheColumnNamesOnly) {
     fill(10, {});
-    ASSERT_TRUE(Save2XLS(sheet, target()));
+    ASSERT_TRUE(writeXls(sheet, target()));
     const QList<XlsSheet> book = read(target());
     ASSERT_EQ(book.size(), 1);
     EXPECT_EQ(book.at(0).rows, QList<QStringList>{fNames(10, 0)});
@@ -129,7 +129,7 @@ TEST_F(XlsExport, LinesBeyondOneSheetContinueOnTheNextUnderTheSameColumnNames) {
     QStringList lines;
     for (int i = 0; i < 70000; ++i) lines << QStringLiteral("第%1列|%2;").arg(i).arg(i % 97);
     fill(3, lines);
-    ASSERT_TRUE(Save2XLS(sheet, target()));
+    ASSERT_TRUE(writeXls(sheet, target()));
     const QList<XlsSheet> book = read(target());
     ASSERT_EQ(book.size(), 2);
     EXPECT_EQ(book.at(0).name, QStringLiteral("REPORT"));
@@ -339,7 +339,7 @@ TEST_F(XlsExport, AFolderThatCannotBeWrittenShowsTheFailureAndLeavesTheEarlierFi
     {
         ScopedReadOnlyFolder locked(folder);
         if (!locked.failure().isEmpty()) GTEST_SKIP() << locked.failure().toStdString();
-        EXPECT_FALSE(Save2XLS(sheet, path));
+        EXPECT_FALSE(writeXls(sheet, path));
     }
     ASSERT_EQ(script->sures.size(), 1);
     EXPECT_EQ(script->sures.at(0).msg, QStringLiteral("無法開啟輸出檔:") + path);
@@ -351,7 +351,7 @@ TEST_F(XlsExport, AWorkbookThatCannotBeMadeIsLoggedUnderTheDriversLabelAndWrites
     // A cell longer than a worksheet cell may be (32,767 characters) fails as the workbook is made.
     writeFile(target(), "earlier");
     fill(10, {QStringLiteral("分店：S01"), QString(40000, u'長')});
-    EXPECT_FALSE(Save2XLS(sheet, target()));
+    EXPECT_FALSE(writeXls(sheet, target()));
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("frmVSPBlank_Save2XLS"))) << script->boxes.at(0).text.toStdString();
     EXPECT_TRUE(readAll(install.errFile()).contains("frmVSPBlank_Save2XLS"));

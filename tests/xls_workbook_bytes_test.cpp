@@ -117,8 +117,8 @@ protected:
 TEST_P(XlsWorkbookBytes, TheDriverWritesWhatTheWriterWritesForTheSameRows) {
     const QStringList lines = longReport();
     sheet.ResetPage(kColumns);
-    sheet.vsp.setDocTableSep(QStringLiteral("|;"));
-    for (const QString& line : lines) sheet.AddFGLine(line);
+    sheet.document.setDocTableSep(QStringLiteral("|;"));
+    for (const QString& line : lines) sheet.addExportLine(line);
     QList<QStringList> rows;
     for (const QString& line : lines) rows << cellsOf(line);
 
@@ -126,7 +126,7 @@ TEST_P(XlsWorkbookBytes, TheDriverWritesWhatTheWriterWritesForTheSameRows) {
     QByteArray expected;
     QList<test::XlsSheet> expectedSheets;
     if (!GetParam().fixture) {
-        ASSERT_TRUE(Save2XLS(sheet, path));
+        ASSERT_TRUE(writeXls(sheet, path));
         QStringList names;
         for (int c = 0; c < kColumns; ++c) names << QStringLiteral("F%1").arg(c);
         const qsizetype perSheet = kBiff8MaxRows - 1;

@@ -153,7 +153,7 @@ void PrintDocument::addTallRow(OpenTable& table, const doc::TableRow& row, const
 bool PrintDocument::continues(const OpenTable& table, const QString& format) const {
     return table.page == m_page && table.column == m_column && table.endY == m_curY && table.format == format &&
            table.fontName == m_fontName && table.fontSize == m_fontSize && table.fontBold == m_fontBold &&
-           table.align % 3 == m_align % 3 && table.border == m_tableBorder && table.padX == m_cellPadX &&
+           table.align == m_align && table.border == m_tableBorder && table.padX == m_cellPadX &&
            table.padY == m_cellPadY && table.bandWidth == band().width();
 }
 
@@ -270,9 +270,9 @@ void PrintDocument::placeHeader(OpenTable& table, const TableHeader& header, std
 void PrintDocument::placeRow(const OpenTable& table, doc::TableRow row) {
     const doc::TableGeometry& g = m_model.geometries[table.geometry];
     const Band b = band();
-    const int x = table.align % 3 == 1   ? b.left + (b.width() - g.width()) / 2
-                  : table.align % 3 == 2 ? b.right - g.width()
-                                         : b.left;
+    const int x = table.align == Align::Centre  ? b.left + (b.width() - g.width()) / 2
+                  : table.align == Align::Right ? b.right - g.width()
+                                                : b.left;
     row.y = m_curY;
     doc::Page& page = currentPage();
     bool joined = false;

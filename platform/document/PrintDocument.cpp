@@ -281,11 +281,7 @@ quint32 PrintDocument::storeText(QStringView text) {
 }
 
 doc::HAlign PrintDocument::hAlign() const {
-    switch (m_align % 3) {
-    case 1: return doc::HAlign::Centre;
-    case 2: return doc::HAlign::Right;
-    default: return doc::HAlign::Left;
-    }
+    return m_align;
 }
 
 void PrintDocument::addText(QStringView text, quint16 font, qint32 x, qint32 y, qint32 width, doc::HAlign align) {
@@ -324,9 +320,10 @@ void PrintDocument::setDocFontSize(double points) {
     m_fontSize = points;
 }
 
-void PrintDocument::setDocAlign(int code) {
-    if (code < 0 || code > 8) misuse(QStringLiteral("DocAlign: no alignment code %1").arg(code));
-    m_align = code;
+void PrintDocument::setDocAlign(Align align) {
+    if (align != Align::Left && align != Align::Centre && align != Align::Right)
+        misuse(QStringLiteral("DocAlign: no alignment %1").arg(int(align)));
+    m_align = align;
 }
 
 void PrintDocument::setDocOrientation(int orientation) {

@@ -1,5 +1,5 @@
 #pragma once
-// The print document `vsp`: the page builder behind the preview window. The reports drive it
+// The print document: the page builder behind the preview window. The reports drive it
 // with the Doc* operations and settings; layout flows text and tables into pages of positioned
 // primitives (platform/document/DocumentModel.h) measured without any device; paintPage draws a finished
 // page on any QPainter: the preview, a printer, a PDF file or an image.
@@ -36,6 +36,9 @@
 class QPainter;
 
 namespace vrm {
+
+// Where text and tables go across the page.
+using Align = doc::HAlign;
 
 inline constexpr int kA4WidthTwips = 11906;
 inline constexpr int kA4HeightTwips = 16838;
@@ -160,10 +163,10 @@ public:
     bool DocFontBold() const { return m_fontBold; }
     void setDocFontBold(bool bold) { m_fontBold = bold; }
 
-    // 0/6 left (from DocCurX for text), 1/7 centred, 2/8 right between the margins; 3-5 are
-    // also left, centred, right. Text is anchored by its top edge at DocCurY in every case.
-    int DocAlign() const { return m_align; }
-    void setDocAlign(int code);
+    // Where following text and tables go across the page: left (text from DocCurX), centred or
+    // right between the margins. Text is anchored by its top edge at DocCurY in every case.
+    Align DocAlign() const { return m_align; }
+    void setDocAlign(Align align);
 
     // 0 portrait, 1 landscape; the page size is fixed at DocBegin.
     int DocOrientation() const { return m_orientation; }
@@ -243,7 +246,8 @@ private:
         QString fontName;
         double fontSize = 0;
         bool fontBold = false;
-        int align = 0, border = 0, padX = 0, padY = 0, bandWidth = 0;
+        Align align = Align::Left;
+        int border = 0, padX = 0, padY = 0, bandWidth = 0;
         quint32 geometry = 0;
         int page = 0, column = 0, endY = 0;
         TableHeader header;  // the header whose rows are stored in headerRows
@@ -330,7 +334,7 @@ private:
     QString m_fontName = QStringLiteral("Times New Roman");
     double m_fontSize = 10;
     bool m_fontBold = false;
-    int m_align = 0;
+    Align m_align = Align::Left;
     int m_columns = 1;
     int m_column = 1;
     int m_columnSpacing = 360;

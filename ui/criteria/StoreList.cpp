@@ -1,4 +1,5 @@
 #include "ui/criteria/StoreList.h"
+#include "ui/criteria/CriteriaLabels.h"
 
 #include "db/Dates.h"
 #include "platform/sql/AdoConnection.h"
@@ -35,7 +36,7 @@ void SelectEveryStore(Grid& grid) {
 }
 
 void LoadStoreList(Grid& grid, const Session& session) {
-    Guard(QStringLiteral("frmMenu_LoadStoreList"), [&] {
+    Guard(kLoadStoreListLabel, [&] {
         grid.setRows(grid.FixedRows());
         bool outline = false;
         const QList<StoreListRow> rows = storeListRows(session.database(), &outline);
@@ -66,7 +67,7 @@ void LoadStoreList(Grid& grid, const Session& session) {
 bool LoadFG(Grid& grid, const Session& session, const QString& pvSQL, const DateFormat& dates, bool append) {
     bool result = false;
     RecordSet rs;
-    Guard(QStringLiteral("LoadFG\r\npvSQL:") + pvSQL, [&] {
+    Guard(kLoadGridLabel + pvSQL, [&] {
         rs = session.database().execute(pvSQL);
         grid.setRedraw(false);
         if (!append) grid.setRows(grid.FixedRows());

@@ -3,9 +3,9 @@
 #include "core/Failure.h"
 #include "ui/dialogs/FileListDates.h"
 #include "ui/dialogs/PrinterChoiceQt.h"
-#include "ui/dialogs/frmSure.h"
-#include "ui/pickers/frmFgDate.h"
-#include "ui/pickers/frmPickF1.h"
+#include "ui/dialogs/MessageDialog.h"
+#include "ui/pickers/CalendarDialog.h"
+#include "ui/pickers/ListPickerDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +30,7 @@ QMessageBox::Icon iconOf(MsgIcon icon) {
 
 }  // namespace
 
-int QtDialogs::messageBox(const MessageBoxRequest& request) {
+MsgAnswer QtDialogs::messageBox(const MessageBoxRequest& request) {
     QMessageBox box(iconOf(request.icon), request.title, request.text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     if (request.buttons == MsgButtons::YesNo) {
@@ -40,15 +40,15 @@ int QtDialogs::messageBox(const MessageBoxRequest& request) {
         box.setStandardButtons(QMessageBox::Ok);
     }
     switch (box.exec()) {
-    case QMessageBox::Yes: return vbYes;
-    case QMessageBox::No: return vbNo;
-    case QMessageBox::Ok: return vbOK;
-    default: return request.buttons == MsgButtons::YesNo ? vbNo : vbOK;
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    case QMessageBox::Ok: return MsgAnswer::OK;
+    default: return request.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::OK;
     }
 }
 
 bool QtDialogs::sureMessage(const SureMessage& message) {
-    return sureDialog().SHOWMSG(message.msg, message.title, message.pvReturn, nullptr, message.okTitle,
+    return messageDialog().showMessage(message.msg, message.title, message.pvReturn, nullptr, message.okTitle,
                                 message.cancelTitle, message.shortSize);
 }
 
@@ -59,7 +59,7 @@ std::optional<QString> QtDialogs::pickItem(const QStringList& items) {
 }
 
 std::optional<QString> QtDialogs::pickDate(const DateFormat& dates) {
-    frmFgDate& calendar = calendarDialog();
+    CalendarDialog& calendar = calendarDialog();
     calendar.setDates(dates);
     if (!calendar.PickDate()) return std::nullopt;
     return calendar.DATEPICKED;

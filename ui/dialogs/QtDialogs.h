@@ -1,6 +1,6 @@
 #pragma once
 // The seam's implementation on screen: Qt's own message boxes, and the program's own windows
-// for the message dialog (frmSure), the list picker (frmPickF1) and the calendar (frmFgDate).
+// for the message dialog (MessageDialog), the list picker (ListPickerDialog) and the calendar (CalendarDialog).
 
 #include "core/Dialogs.h"
 
@@ -8,7 +8,7 @@ namespace vrm {
 
 class QtDialogs : public Dialogs {
 public:
-    int messageBox(const MessageBoxRequest& request) override;
+    MsgAnswer messageBox(const MessageBoxRequest& request) override;
     bool sureMessage(const SureMessage& message) override;
     std::optional<QString> pickItem(const QStringList& items) override;
     std::optional<QString> pickDate(const DateFormat& dates) override;

@@ -1,4 +1,5 @@
 #include "ui/dialogs/StatusNotice.h"
+#include "ui/dialogs/DialogLabels.h"
 
 #include "core/Environment.h"
 #include "core/Failure.h"
@@ -9,7 +10,7 @@
 namespace vrm {
 
 void DispElaMsg(StatusLine* panel, const QString& message, int beeps) {
-    Guard(QStringLiteral("DispElaMsg"), [&] {
+    Guard(kStatusNoticeLabel, [&] {
         if (!panel) throw Failure(ErrCode::ObjectNotSet);
         panel->setCaption(message);
         panel->setFloodPercent(100);

@@ -26,11 +26,11 @@ class Grid;
 // "113年 5月", otherwise the Gregorian year, "2024年 5月".
 QString calendarTitle(const QDate& date, const QString& calendarCode);
 
-class frmFgDate : public QDialog {
+class CalendarDialog : public QDialog {
     Q_OBJECT
 public:
     // Shows the title and the picked day in the site's date format.
-    explicit frmFgDate(const DateFormat& dates = {}, QWidget* parent = nullptr);
+    explicit CalendarDialog(const DateFormat& dates = {}, QWidget* parent = nullptr);
 
     // The date format from now on; the month shown is drawn again in it.
     void setDates(const DateFormat& dates);
@@ -41,7 +41,7 @@ public:
     bool PickDate(std::optional<QVariant> pvDate = std::nullopt);
 
     // Draws the month of the date and makes its day the current cell.
-    void DoCalendar(const QDate& date);
+    void fillMonth(const QDate& date);
 
     // The picked day in display form, as the last pick left it.
     QString DATEPICKED;
@@ -51,23 +51,23 @@ public:
     // The month drawn, as "YYYY/MM".
     QString MonthShown() const { return m_month; }
 
-    void fgCal_Click();
-    void fgCal_KeyDown(int key);
-    void imgNext_Click();
-    void imgPrev_Click();
-    void cmdExit_Click();
+    void dayClicked();
+    void dayKey(int key);
+    void nextMonth();
+    void previousMonth();
+    void leave();
 
     // How the window is shown and waited for; exec() unless replaced. Tests put in a step
     // that clicks from the running modal loop. Answers the step replaced.
-    using ModalStep = vrm::ModalStep<frmFgDate>::Step;
+    using ModalStep = vrm::ModalStep<CalendarDialog>::Step;
     ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }
 
-    QToolButton* imgPrev = nullptr;
-    QLabel* Label1 = nullptr;
-    QToolButton* imgNext = nullptr;
-    QLabel* lblDate = nullptr;
-    QPushButton* cmdExit = nullptr;
-    Grid* fgCal = nullptr;
+    QToolButton* previousMonthButton = nullptr;
+    QLabel* monthTitle = nullptr;
+    QToolButton* nextMonthButton = nullptr;
+    QLabel* dateLabel = nullptr;
+    QPushButton* exitButton = nullptr;
+    Grid* dayGrid = nullptr;
 
 public Q_SLOTS:
     // Escape and the close box leave as the exit button does.
@@ -77,7 +77,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Form_Load();
+    void load();
     DateFormat m_dates;
     QDate m_shown;
     void stepMonth(int months, const QString& label);
@@ -87,10 +87,10 @@ private:
     QString m_month;
     int m_markedRow = -1;
     int m_markedCol = -1;
-    vrm::ModalStep<frmFgDate> m_modalStep;
+    vrm::ModalStep<CalendarDialog> m_modalStep;
 };
 
 // The one calendar: created at its first use, afterwards only hidden and shown again.
-frmFgDate& calendarDialog();
+CalendarDialog& calendarDialog();
 
 }  // namespace vrm

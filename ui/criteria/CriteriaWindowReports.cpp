@@ -2,12 +2,12 @@
 // The report itself is produced by reports/; the window supplies the criteria, the status
 // line, the pointer and the preview.
 
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
 
 #include "db/StoreRowKind.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/StatusPanel.h"
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
 #include "reports/ReportRun.h"
 #include "core/Failure.h"
 #include "ui/criteria/DateBox.h"
@@ -42,32 +42,29 @@ void hourglass(bool on) {
 
 }  // namespace
 
-void fmVRM604::connectReports() {
-    connect(cmdPrint1, &QPushButton::clicked, this, [this] { runReport(Report::A); });
-    connect(cmdPrint2, &QPushButton::clicked, this, [this] { runReport(Report::B); });
-    connect(cmdPrintRptC, &QPushButton::clicked, this, [this] { runReport(Report::C); });
-    connect(cmdPrint4, &QPushButton::clicked, this, [this] { runReport(Report::D); });
-    connect(cmdPrint5, &QPushButton::clicked, this, [this] { runReport(Report::E); });
+void CriteriaWindow::connectReports() {
+    for (const Report report : {Report::A, Report::B, Report::C, Report::D, Report::E})
+        connect(reportButton(report), &QPushButton::clicked, this, [this, report] { runReport(report); });
 }
 
-ReportCriteria fmVRM604::criteria() const {
+ReportCriteria CriteriaWindow::criteria() const {
     ReportCriteria c;
-    c.dateBText = txtDateB->text();
-    c.dateEText = txtDateE->text();
-    c.matType = txtMatType->text();
-    for (int row = 1; row < fgStore->Rows(); ++row)
-        c.stores.append({fgStore->TextMatrix(row, 0), storeRowKind(fgStore->RowData(row)), fgStore->IsSelected(row)});
-    c.returnOnly = chkQueryReturnQty->isChecked();
-    c.price2 = chkPriceP2->isChecked();
-    c.skipZero = chkNoPrintQty0->isChecked();
-    c.shiftMatRpt = fvShiftMatRpt;
+    c.dateBText = fromDate->text();
+    c.dateEText = toDate->text();
+    c.matType = materialType->text();
+    for (int row = 1; row < storeGrid->Rows(); ++row)
+        c.stores.append({storeGrid->TextMatrix(row, 0), storeRowKind(storeGrid->RowData(row)), storeGrid->IsSelected(row)});
+    c.returnOnly = returnsOnly->isChecked();
+    c.price2 = twoDecimalPrices->isChecked();
+    c.skipZero = skipZeroQuantities->isChecked();
+    c.shiftMatRpt = shiftMatRpt;
     c.amountPicture = m_site.amountPicture;
     c.programName = m_site.programName;
     c.perCellStatements = perCellSetting(m_site.reportStatements);
     return c;
 }
 
-void fmVRM604::runReport(Report report) {
+void CriteriaWindow::runReport(Report report) {
     const ReportNames& names = reportNames(report);
     ReportOutcome outcome = ReportOutcome::Stopped;
     // A disabled window forgets its focus: the control that started the run gets it back.
@@ -79,28 +76,28 @@ void fmVRM604::runReport(Report report) {
             MsgBox(refusal, MsgButtons::OK, MsgIcon::Exclamation);
             return;
         }
-        showOnStatusLine(elaMsg, QStringLiteral("列印中...."));
+        showOnStatusLine(statusLine, QStringLiteral("列印中...."));
         hourglass(true);
-        if (!DataCheck()) return;
+        if (!checkCriteria()) return;
         setEnabled(false);
         m_run = Run{};
         m_run.active = true;
 
         ReportEvents events;
-        events.status = [this](const QString& message) { showOnStatusLine(elaMsg, message); };
+        events.status = [this](const QString& message) { showOnStatusLine(statusLine, message); };
         events.progress = [this](const QString& material) {
-            elaMsg->setCaption(material);
+            statusLine->setCaption(material);
             letEventsRun();
         };
         bool storeShown = false;
         events.storeProgress = [this, &storeShown](const QString& store, int number, int count) {
-            elaMsg->setCaption(storeProgressText(store, number, count));
+            statusLine->setCaption(storeProgressText(store, number, count));
             letEventsRun();
             storeShown = true;
         };
         // The report is written to the preview's sheet, which the preview shows as soon as its
         // first page is laid out: the user reads while the rest is written.
-        frmPrint& preview = printWindow();
+        PreviewWindow& preview = previewWindow();
         preview.setSite(m_site);
         events.stopRequested = [this, &preview] { return runStopRequested() || followPreview(preview); };
         events.notice = [](const QString& message) {
@@ -111,19 +108,19 @@ void fmVRM604::runReport(Report report) {
         if (outcome != ReportOutcome::Finished) preview.abandonWriting();
         if (outcome == ReportOutcome::Cancelled) {
             hourglass(false);
-            showOnStatusLine(elaMsg, QStringLiteral("已停止產生報表"));
+            showOnStatusLine(statusLine, QStringLiteral("已停止產生報表"));
             return;
         }
         if (outcome != ReportOutcome::Finished) return;
         // The run's own message again while the preview is open.
-        if (storeShown) elaMsg->setCaption(QStringLiteral("列印中...."));
+        if (storeShown) statusLine->setCaption(QStringLiteral("列印中...."));
         hourglass(false);
         preview.showPreview();
-        elaMsg->setCaption(QString());
+        statusLine->setCaption(QString());
     });
     // The end step, whatever happened: the form back with its focus and the normal pointer.
     m_run.active = false;
-    SkipOnFailure([&] { printWindow().abandonWriting(); });
+    SkipOnFailure([&] { previewWindow().abandonWriting(); });
     SkipOnFailure([&] { setEnabled(true); });
     SkipOnFailure([&] {
         if (focused && focused->isEnabled() && focused->isVisible()) focused->setFocus(Qt::OtherFocusReason);
@@ -132,31 +129,31 @@ void fmVRM604::runReport(Report report) {
     // Report C ends with an empty status line, but for the message that there was no material
     // to report, which every report leaves standing, and for a stop.
     if (report == Report::C && outcome != ReportOutcome::NoMaterial && outcome != ReportOutcome::Cancelled)
-        SkipOnFailure([&] { elaMsg->setCaption(QString()); });
+        SkipOnFailure([&] { statusLine->setCaption(QString()); });
     // A close that stopped the run was a wish to leave: it goes on as a close does.
     if (std::exchange(m_run.closeWanted, false)) close();
 }
 
-bool fmVRM604::askToStopRun() {
+bool CriteriaWindow::askToStopRun() {
     if (m_run.stopWanted) return true;
     if (m_run.asking) return false;
     m_run.asking = true;
     // The question is read and answered with the normal pointer; the hourglass comes back after.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
-    int answer = vbNo;
+    MsgAnswer answer = MsgAnswer::No;
     SkipOnFailure([&] { answer = MsgBox(QStringLiteral("要停止產生報表嗎?"), MsgButtons::YesNo, MsgIcon::Question); });
     QApplication::restoreOverrideCursor();
     m_run.asking = false;
-    m_run.stopWanted = answer == vbYes;
+    m_run.stopWanted = answer == MsgAnswer::Yes;
     return m_run.stopWanted;
 }
 
-bool fmVRM604::runStopRequested() {
+bool CriteriaWindow::runStopRequested() {
     if (!m_run.sinceEvents.isValid() || m_run.sinceEvents.hasExpired(kEventsEveryMs)) letEventsRun();
     return m_run.stopWanted;
 }
 
-bool fmVRM604::followPreview(frmPrint& preview) {
+bool CriteriaWindow::followPreview(PreviewWindow& preview) {
     const bool shown = preview.isWriting();
     // A run the user has asked to stop shows nothing more.
     if (!shown && m_run.stopWanted) return false;
@@ -166,14 +163,14 @@ bool fmVRM604::followPreview(frmPrint& preview) {
     return left;
 }
 
-void fmVRM604::letEventsRun() {
+void CriteriaWindow::letEventsRun() {
     // The window is disabled while it runs: a click on its controls starts or changes nothing,
     // only Esc and a close of the window are answered (event, closeEvent).
     QCoreApplication::processEvents();
     m_run.sinceEvents.start();
 }
 
-bool fmVRM604::event(QEvent* event) {
+bool CriteriaWindow::event(QEvent* event) {
     // During a run the controls are disabled and the keys come to the window itself.
     if (m_run.active && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         askToStopRun();

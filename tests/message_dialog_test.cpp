@@ -6,7 +6,7 @@
 #include "platform/base/Twips.h"
 #include "ui/dialogs/QtDialogs.h"
 #include "ScriptedDialogs.h"
-#include "ui/dialogs/frmSure.h"
+#include "ui/dialogs/MessageDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ namespace {
 // Shows the dialog modally and, from inside the running modal loop, does what `press` says
 // (a button click, a close). Whatever happens, the loop ends: the dialog is hidden if the
 // action did not hide it, and the test fails.
-frmSure::ModalStep pressing(std::function<void(frmSure&)> press, bool* shownModally = nullptr) {
-    return [press = std::move(press), shownModally](frmSure& dlg) {
+MessageDialog::ModalStep pressing(std::function<void(MessageDialog&)> press, bool* shownModally = nullptr) {
+    return [press = std::move(press), shownModally](MessageDialog& dlg) {
         QTimer::singleShot(0, &dlg, [&dlg, press, shownModally] {
             if (shownModally) *shownModally = dlg.isVisible() && dlg.isModal();
             press(dlg);
@@ -42,18 +42,18 @@ frmSure::ModalStep pressing(std::function<void(frmSure&)> press, bool* shownModa
     };
 }
 
-void clickOK(frmSure& dlg) { QTest::mouseClick(dlg.cmdOK, Qt::LeftButton); }
-void clickCancel(frmSure& dlg) { QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton); }
-void closeBox(frmSure& dlg) { dlg.close(); }
+void clickOK(MessageDialog& dlg) { QTest::mouseClick(dlg.okButton, Qt::LeftButton); }
+void clickCancel(MessageDialog& dlg) { QTest::mouseClick(dlg.cancelButton, Qt::LeftButton); }
+void closeBox(MessageDialog& dlg) { dlg.close(); }
 
-class FrmSureTest : public ::testing::Test {
+class MessageDialogTest : public ::testing::Test {
 protected:
     vrm::test::TempInstall install;
     ScopedScriptedDialogs script;
 };
 
 // A real SQLite table of stores to pick record sets from.
-class FrmSureRecords : public FrmSureTest {
+class MessageDialogRecords : public MessageDialogTest {
 protected:
     vrm::test::TestDatabase db{Engine::SQLite};
     std::unique_ptr<AdoConnection> connection;
@@ -75,8 +75,8 @@ protected:
 
 // ---- the window --------------------------------------------------------------------------
 
-TEST_F(FrmSureTest, HasItsControlsInTheirPlaces) {
-    frmSure dlg;
+TEST_F(MessageDialogTest, HasItsControlsInTheirPlaces) {
+    MessageDialog dlg;
     expectControlPlaces(dlg, {
         {"vsElastic2", twipsRect(0, 0, 6195, 4605)}, {"ela1", twipsRect(90, 90, 6015, 4425)},
         {"elaMsg", twipsRect(60, 135, 5850, 4080)},  {"elaList", twipsRect(90, 2940, 6015, 1590)},
@@ -84,25 +84,25 @@ TEST_F(FrmSureTest, HasItsControlsInTheirPlaces) {
         {"cmdOK", twipsRect(1320, 90, 1875, 615)},   {"cmdCancel", twipsRect(4080, 90, 1875, 615)},
     });
     EXPECT_EQ(dlg.size(), QSize(413, 360));  // 6195 × 5400 twips inside the frame
-    EXPECT_EQ(dlg.ela1->parentWidget(), dlg.vsElastic2);
-    EXPECT_EQ(dlg.elaMsg->parentWidget(), dlg.ela1);
-    EXPECT_EQ(dlg.fgList->parentWidget(), dlg.elaList);
-    EXPECT_EQ(dlg.cmdOK->parentWidget(), dlg.elaSure);
-    for (const QPushButton* b : {dlg.cmdOK, dlg.cmdCancel}) {
+    EXPECT_EQ(dlg.messageFrame->parentWidget(), dlg.body);
+    EXPECT_EQ(dlg.messageLabel->parentWidget(), dlg.messageFrame);
+    EXPECT_EQ(dlg.recordGrid->parentWidget(), dlg.listFrame);
+    EXPECT_EQ(dlg.okButton->parentWidget(), dlg.buttonFrame);
+    for (const QPushButton* b : {dlg.okButton, dlg.cancelButton}) {
         EXPECT_EQ(b->font().family(), QStringLiteral("新細明體"));
         EXPECT_DOUBLE_EQ(b->font().pointSizeF(), 14.25);
         EXPECT_TRUE(b->font().bold());
     }
-    EXPECT_EQ(dlg.cmdOK->text(), QStringLiteral("確定"));
-    EXPECT_EQ(dlg.cmdCancel->text(), QStringLiteral("取消"));
+    EXPECT_EQ(dlg.okButton->text(), QStringLiteral("確定"));
+    EXPECT_EQ(dlg.cancelButton->text(), QStringLiteral("取消"));
 }
 
-TEST_F(FrmSureTest, LoadEmptiesTheMessageAndTheList) {
-    frmSure dlg;
-    EXPECT_EQ(dlg.elaMsg->text(), QString());
-    EXPECT_EQ(dlg.fgList->Rows(), 0);
-    EXPECT_EQ(dlg.fgList->Cols(), 0);
-    EXPECT_TRUE(dlg.elaList->isHidden());
+TEST_F(MessageDialogTest, LoadEmptiesTheMessageAndTheList) {
+    MessageDialog dlg;
+    EXPECT_EQ(dlg.messageLabel->text(), QString());
+    EXPECT_EQ(dlg.recordGrid->Rows(), 0);
+    EXPECT_EQ(dlg.recordGrid->Cols(), 0);
+    EXPECT_TRUE(dlg.listFrame->isHidden());
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
@@ -116,7 +116,7 @@ struct ButtonCase {
     int cancelLeft;
 };
 
-class SureButtons : public FrmSureTest, public ::testing::WithParamInterface<ButtonCase> {};
+class SureButtons : public MessageDialogTest, public ::testing::WithParamInterface<ButtonCase> {};
 
 TEST_P(SureButtons, AreCentredAloneOrSpacedWithThreeEqualGaps) {
     const ButtonCase& c = GetParam();
@@ -127,16 +127,16 @@ TEST_P(SureButtons, AreCentredAloneOrSpacedWithThreeEqualGaps) {
         EXPECT_EQ(places.cancelLeft, c.cancelLeft);
     }
 
-    frmSure dlg;
-    ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("訊息"), QStringLiteral("標題"), c.pvReturn, nullptr,
+    MessageDialog dlg;
+    ASSERT_TRUE(dlg.prepareMessage(QStringLiteral("訊息"), QStringLiteral("標題"), c.pvReturn, nullptr,
                                QStringLiteral("是"), QStringLiteral("否"), false));
-    EXPECT_EQ(dlg.cmdOK->x(), twipsToPixels(c.okLeft));
-    EXPECT_EQ(dlg.cmdCancel->isHidden(), !c.cancelShown);
+    EXPECT_EQ(dlg.okButton->x(), twipsToPixels(c.okLeft));
+    EXPECT_EQ(dlg.cancelButton->isHidden(), !c.cancelShown);
     if (c.cancelShown) {
-        EXPECT_EQ(dlg.cmdCancel->x(), twipsToPixels(c.cancelLeft));
+        EXPECT_EQ(dlg.cancelButton->x(), twipsToPixels(c.cancelLeft));
     }
-    EXPECT_EQ(dlg.cmdOK->text(), QStringLiteral("是"));
-    EXPECT_EQ(dlg.cmdCancel->text(), QStringLiteral("否"));
+    EXPECT_EQ(dlg.okButton->text(), QStringLiteral("是"));
+    EXPECT_EQ(dlg.cancelButton->text(), QStringLiteral("否"));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("標題"));
 }
 
@@ -155,14 +155,14 @@ struct MessageCase {
     bool frameShown;
 };
 
-class SureMessageFrame : public FrmSureTest, public ::testing::WithParamInterface<MessageCase> {};
+class SureMessageFrame : public MessageDialogTest, public ::testing::WithParamInterface<MessageCase> {};
 
 TEST_P(SureMessageFrame, IsHiddenForABlankMessage) {
-    frmSure dlg;
-    ASSERT_TRUE(dlg.PrepareMsg(GetParam().msg, {}, QStringLiteral("N")));
-    EXPECT_EQ(dlg.elaMsg->text(), GetParam().msg);
-    EXPECT_EQ(dlg.ela1->isHidden(), !GetParam().frameShown);
-    EXPECT_TRUE(dlg.elaList->isHidden());  // no list: only the buttons are left
+    MessageDialog dlg;
+    ASSERT_TRUE(dlg.prepareMessage(GetParam().msg, {}, QStringLiteral("N")));
+    EXPECT_EQ(dlg.messageLabel->text(), GetParam().msg);
+    EXPECT_EQ(dlg.messageFrame->isHidden(), !GetParam().frameShown);
+    EXPECT_TRUE(dlg.listFrame->isHidden());  // no list: only the buttons are left
 }
 
 INSTANTIATE_TEST_SUITE_P(FrmSure, SureMessageFrame,
@@ -179,18 +179,18 @@ struct HeightCase {
     int height;
 };
 
-class SureHeight : public FrmSureRecords, public ::testing::WithParamInterface<HeightCase> {};
+class SureHeight : public MessageDialogRecords, public ::testing::WithParamInterface<HeightCase> {};
 
 TEST_P(SureHeight, IsShortOnlyWhenAskedAndWithoutAList) {
     const HeightCase& c = GetParam();
-    frmSure dlg;
+    MessageDialog dlg;
     RecordSet rs = select(QString());
-    ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("訊息"), {}, QStringLiteral("N"), c.withList ? &rs : nullptr,
+    ASSERT_TRUE(dlg.prepareMessage(QStringLiteral("訊息"), {}, QStringLiteral("N"), c.withList ? &rs : nullptr,
                                QStringLiteral("確定"), QStringLiteral("取消"), c.shortSize));
     EXPECT_EQ(dlg.HeightTwips(), c.height);
     EXPECT_EQ(dlg.height(), twipsToPixels(c.height - 510));  // the frame takes 510 twips
-    EXPECT_EQ(dlg.elaSure->geometry().bottom(), dlg.height() - 1);
-    EXPECT_EQ(dlg.elaSure->height(), twipsToPixels(795));
+    EXPECT_EQ(dlg.buttonFrame->geometry().bottom(), dlg.height() - 1);
+    EXPECT_EQ(dlg.buttonFrame->height(), twipsToPixels(795));
 }
 
 INSTANTIATE_TEST_SUITE_P(FrmSure, SureHeight,
@@ -200,9 +200,9 @@ INSTANTIATE_TEST_SUITE_P(FrmSure, SureHeight,
                                            HeightCase{"TallWithList", false, true, 5910}),
                          [](const ::testing::TestParamInfo<HeightCase>& info) { return info.param.name; });
 
-TEST_F(FrmSureTest, IsCentredOnTheScreenAboveTheTaskBar) {
-    frmSure dlg;
-    ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("訊息"), {}, QStringLiteral("N")));
+TEST_F(MessageDialogTest, IsCentredOnTheScreenAboveTheTaskBar) {
+    MessageDialog dlg;
+    ASSERT_TRUE(dlg.prepareMessage(QStringLiteral("訊息"), {}, QStringLiteral("N")));
     const QRect screen = dlg.screen()->geometry();
     const int left = (pixelsToTwips(screen.width()) - 6195) / 2;
     const int top = (pixelsToTwips(screen.height()) - 5910 - 375) / 2;
@@ -211,12 +211,12 @@ TEST_F(FrmSureTest, IsCentredOnTheScreenAboveTheTaskBar) {
 
 // ---- the list ----------------------------------------------------------------------------
 
-TEST_F(FrmSureRecords, OneRecordGivesOneColumnBesideTheFieldNames) {
-    frmSure dlg;
+TEST_F(MessageDialogRecords, OneRecordGivesOneColumnBesideTheFieldNames) {
+    MessageDialog dlg;
     RecordSet rs = select(QStringLiteral("where StoreID = 'A01'"));
-    dlg.PickRST(rs);
+    dlg.fillRecords(rs);
     EXPECT_TRUE(rs.isEOF());
-    Grid& g = *dlg.fgList;
+    Grid& g = *dlg.recordGrid;
     ASSERT_EQ(g.Rows(), 3);
     ASSERT_EQ(g.Cols(), 2);
     EXPECT_EQ(g.FixedCols(), 1);
@@ -228,33 +228,33 @@ TEST_F(FrmSureRecords, OneRecordGivesOneColumnBesideTheFieldNames) {
     EXPECT_EQ(g.TextMatrix(1, 1), QStringLiteral("5"));
     EXPECT_EQ(g.TextMatrix(2, 1), QString());  // null
     EXPECT_GT(g.ColWidth(0), pixelsToTwips(g.fontMetrics().horizontalAdvance(QStringLiteral("StoreID"))));
-    ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("請確認"), {}, QStringLiteral("N"), nullptr));
-    EXPECT_FALSE(dlg.elaList->isHidden());
+    ASSERT_TRUE(dlg.prepareMessage(QStringLiteral("請確認"), {}, QStringLiteral("N"), nullptr));
+    EXPECT_FALSE(dlg.listFrame->isHidden());
 }
 
-TEST_F(FrmSureRecords, EveryRecordGetsAColumnFittedToItsText) {
-    frmSure dlg;
+TEST_F(MessageDialogRecords, EveryRecordGetsAColumnFittedToItsText) {
+    MessageDialog dlg;
     RecordSet rs = select(QString());
-    ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("請確認"), {}, QString(), &rs));
-    Grid& g = *dlg.fgList;
+    ASSERT_TRUE(dlg.prepareMessage(QStringLiteral("請確認"), {}, QString(), &rs));
+    Grid& g = *dlg.recordGrid;
     ASSERT_EQ(g.Cols(), 3);
     EXPECT_EQ(g.TextMatrix(0, 2), QStringLiteral("B02"));
     EXPECT_EQ(g.TextMatrix(2, 2), QStringLiteral("總店 main store"));
     EXPECT_GT(g.ColWidth(2), pixelsToTwips(g.fontMetrics().horizontalAdvance(QStringLiteral("總店 main store"))));
     EXPECT_LT(g.ColWidth(1), g.ColWidth(2));
-    EXPECT_FALSE(dlg.elaList->isHidden());
+    EXPECT_FALSE(dlg.listFrame->isHidden());
 }
 
-TEST_F(FrmSureRecords, AnEmptyRecordSetShowsNoList) {
-    frmSure dlg;
+TEST_F(MessageDialogRecords, AnEmptyRecordSetShowsNoList) {
+    MessageDialog dlg;
     RecordSet filled = select(QString());
-    dlg.PickRST(filled);
+    dlg.fillRecords(filled);
     RecordSet empty = select(QStringLiteral("where 1 = 0"));
-    ASSERT_TRUE(dlg.PrepareMsg(QStringLiteral("請確認"), {}, QStringLiteral("N"), &empty, QStringLiteral("確定"),
+    ASSERT_TRUE(dlg.prepareMessage(QStringLiteral("請確認"), {}, QStringLiteral("N"), &empty, QStringLiteral("確定"),
                                QStringLiteral("取消"), true));
-    EXPECT_EQ(dlg.fgList->Rows(), 0);
-    EXPECT_EQ(dlg.fgList->Cols(), 1);
-    EXPECT_TRUE(dlg.elaList->isHidden());
+    EXPECT_EQ(dlg.recordGrid->Rows(), 0);
+    EXPECT_EQ(dlg.recordGrid->Cols(), 1);
+    EXPECT_TRUE(dlg.listFrame->isHidden());
     EXPECT_EQ(dlg.HeightTwips(), 4200);
 }
 
@@ -262,17 +262,17 @@ TEST_F(FrmSureRecords, AnEmptyRecordSetShowsNoList) {
 
 struct AnswerCase {
     std::string name;
-    void (*press)(frmSure&);
+    void (*press)(MessageDialog&);
     bool answer;
 };
 
-class SureAnswer : public FrmSureTest, public ::testing::WithParamInterface<AnswerCase> {};
+class SureAnswer : public MessageDialogTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(SureAnswer, TellsWhichWayTheDialogWasClosed) {
-    frmSure dlg;
+    MessageDialog dlg;
     bool shownModally = false;
     dlg.setModalStep(pressing(GetParam().press, &shownModally));
-    const bool answer = dlg.SHOWMSG(QStringLiteral("要繼續嗎?"), QStringLiteral("訊息視窗"), QStringLiteral("Y"));
+    const bool answer = dlg.showMessage(QStringLiteral("要繼續嗎?"), QStringLiteral("訊息視窗"), QStringLiteral("Y"));
     EXPECT_TRUE(shownModally);
     EXPECT_EQ(answer, GetParam().answer);
     EXPECT_EQ(dlg.Answer(), GetParam().answer);
@@ -284,32 +284,32 @@ INSTANTIATE_TEST_SUITE_P(FrmSure, SureAnswer,
                                            AnswerCase{"CloseBox", closeBox, false}),
                          [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
 
-TEST_F(FrmSureTest, OneWindowServesEveryShowing) {
-    frmSure& dlg = sureDialog();
-    EXPECT_EQ(&dlg, &sureDialog());
-    const frmSure::ModalStep previous = dlg.setModalStep(pressing(clickOK));
-    EXPECT_TRUE(dlg.SHOWMSG(QStringLiteral("一"), {}, QStringLiteral("N")));
+TEST_F(MessageDialogTest, OneWindowServesEveryShowing) {
+    MessageDialog& dlg = messageDialog();
+    EXPECT_EQ(&dlg, &messageDialog());
+    const MessageDialog::ModalStep previous = dlg.setModalStep(pressing(clickOK));
+    EXPECT_TRUE(dlg.showMessage(QStringLiteral("一"), {}, QStringLiteral("N")));
     EXPECT_TRUE(dlg.Answer());  // kept while the window is hidden
     dlg.setModalStep(pressing(clickCancel));
-    EXPECT_FALSE(dlg.SHOWMSG(QStringLiteral("二"), {}, QStringLiteral("Y")));
-    EXPECT_EQ(&dlg, &sureDialog());
+    EXPECT_FALSE(dlg.showMessage(QStringLiteral("二"), {}, QStringLiteral("Y")));
+    EXPECT_EQ(&dlg, &messageDialog());
     dlg.setModalStep(previous);
 }
 
 // The seam shows the program's own dialog.
-TEST_F(FrmSureTest, TheDialogSeamShowsItThroughSureDialog) {
+TEST_F(MessageDialogTest, TheDialogSeamShowsItThroughSureDialog) {
     ScopedQtDialogs qt;
-    frmSure& dlg = sureDialog();
+    MessageDialog& dlg = messageDialog();
     bool shownModally = false;
-    const frmSure::ModalStep previous = dlg.setModalStep(pressing(clickOK, &shownModally));
+    const MessageDialog::ModalStep previous = dlg.setModalStep(pressing(clickOK, &shownModally));
     SureMessage message;
     message.msg = QStringLiteral("無法連線到資料庫");
     message.pvReturn = QStringLiteral("N");
     EXPECT_TRUE(dialogs().sureMessage(message));
     EXPECT_TRUE(shownModally);
-    EXPECT_EQ(dlg.elaMsg->text(), message.msg);
-    EXPECT_TRUE(dlg.cmdCancel->isHidden());
-    EXPECT_EQ(dlg.cmdOK->text(), QStringLiteral("確定"));
+    EXPECT_EQ(dlg.messageLabel->text(), message.msg);
+    EXPECT_TRUE(dlg.cancelButton->isHidden());
+    EXPECT_EQ(dlg.okButton->text(), QStringLiteral("確定"));
     dlg.setModalStep(previous);
 }
 

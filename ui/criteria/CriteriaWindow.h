@@ -2,6 +2,7 @@
 // The program's working window: period, material type, stores, options and the five reports.
 
 #include "core/Site.h"
+#include "ui/criteria/CriteriaLabels.h"
 #include "db/Session.h"
 #include "reports/ReportCriteria.h"
 
@@ -21,31 +22,33 @@ class QTabWidget;
 namespace vrm {
 
 class DateBox;
-class frmPrint;
+class PreviewWindow;
 class Grid;
 class StatusPanel;
 
-class fmVRM604 : public QWidget {
+class CriteriaWindow : public QWidget {
     Q_OBJECT
 public:
     // The window of the site's reports (its date format, amount picture and program name),
     // reading the session's database for its user.
-    fmVRM604(const Site& site, const Session& session, QWidget* parent = nullptr);
+    CriteriaWindow(const Site& site, const Session& session, QWidget* parent = nullptr);
 
     // The load step: fills the header and status bands, shows and draws the window, then
-    // sets the form up (InitForm). Runs once; later calls do nothing.
-    void Form_Load();
+    // sets the form up (setUpForm). Runs once; later calls do nothing.
+    void load();
     // Upgrades the order table, reads the site option, restores the options, fills the store
     // grid and puts the current month in place.
-    void InitForm();
+    void setUpForm();
 
     // Asks "確定要離開嗎?"; Yes ends the program.
-    void cmdExit_Click();
+    void leave();
 
     // The criteria check every report runs first; false after a status-line message.
-    bool DataCheck();
+    bool checkCriteria();
     // The criteria as the controls and the store grid hold them now.
     ReportCriteria criteria() const;
+    // The button that runs the report.
+    QPushButton* reportButton(Report report) const { return m_reportButtons.at(size_t(report)); }
     // A report button: the run from the status message "列印中...." and the criteria check to
     // the preview, and the form enabled again afterwards, whatever happened, with the focus
     // where it was. A report that needs a column the order table lacks is refused with a box
@@ -56,48 +59,43 @@ public:
 
     // Date boxes: true when the box may be left (its text is empty or a valid date, which is
     // written back with separators).
-    bool txtDate_Validate(DateBox* box, const QString& label);
-    void txtDate_DblClick(DateBox* box, const QString& label);
+    bool acceptDateBox(DateBox* box, const QString& label);
+    void pickDateInto(DateBox* box, const QString& label);
     // The material type list.
-    void cmdSelectMatType_Click(const QString& label = QStringLiteral("fmVRM604_cmdSelectMatType_Click"));
-    // The button of the hidden frame Frame4: the store selection window, whose chosen stores
-    // replace the rows of fgStore.
-    void cmdSelectStore_Click();
+    void pickMaterialType(const QString& label = kPickMaterialTypeLabel);
+    // The button of the hidden frame storeFrame: the store selection window, whose chosen stores
+    // replace the rows of storeGrid.
+    void pickStores();
 
     // The site's order-number filter: "Y" or "N".
-    QString fvShiftMatRpt = QStringLiteral("N");
+    QString shiftMatRpt = QStringLiteral("N");
     // The columns the order table lacks after its upgrade, which refuse the reports that need them.
     QStringList orderTableLacks;
 
     // Header band.
-    std::array<QLabel*, 3> lblHead{};
+    std::array<QLabel*, 3> headerLabels{};
     // Middle: the criteria page and the work page that is never offered.
-    QTabWidget* tabPage = nullptr;
+    QTabWidget* tabs = nullptr;
     QWidget* criteriaPage = nullptr;
     QWidget* workPage = nullptr;
-    QLabel* lblSC = nullptr;
-    DateBox* txtDateB = nullptr;
-    QLabel* Label1 = nullptr;
-    DateBox* txtDateE = nullptr;
-    QPushButton* cmdSelectMatType = nullptr;
-    QLineEdit* txtMatType = nullptr;
-    QPushButton* cmdPrintRptC = nullptr;
-    QPushButton* cmdPrint4 = nullptr;
-    QPushButton* cmdPrint1 = nullptr;
-    QCheckBox* chkPriceP2 = nullptr;
-    QPushButton* cmdPrint2 = nullptr;
-    QCheckBox* chkNoPrintQty0 = nullptr;
-    QCheckBox* chkQueryReturnQty = nullptr;
-    QPushButton* cmdPrint5 = nullptr;
-    Grid* fgStore = nullptr;
-    QGroupBox* Frame4 = nullptr;
-    QPushButton* cmdSelectStore = nullptr;
-    Grid* fgTemp = nullptr;
+    QLabel* periodCaption = nullptr;
+    DateBox* fromDate = nullptr;
+    QLabel* periodSeparator = nullptr;
+    DateBox* toDate = nullptr;
+    QPushButton* materialTypeButton = nullptr;
+    QLineEdit* materialType = nullptr;
+    QCheckBox* twoDecimalPrices = nullptr;
+    QCheckBox* skipZeroQuantities = nullptr;
+    QCheckBox* returnsOnly = nullptr;
+    Grid* storeGrid = nullptr;
+    QGroupBox* storeFrame = nullptr;
+    QPushButton* storesButton = nullptr;
+    Grid* workGrid = nullptr;
     // Status band.
-    QLabel* lblMode = nullptr;
-    StatusPanel* elaMsg = nullptr;
-    QLabel* lblStatus = nullptr;
-    QPushButton* cmdExit = nullptr;
+    QLabel* modeLabel = nullptr;
+    StatusPanel* statusLine = nullptr;
+    QLabel* userLabel = nullptr;
+    QPushButton* exitButton = nullptr;
 
 protected:
     bool event(QEvent* event) override;
@@ -127,9 +125,10 @@ private:
     bool runStopRequested();
     // Shows the preview once the report's first page is laid out, then its page count as it
     // grows; answers whether the user left it before the report was written.
-    bool followPreview(frmPrint& preview);
+    bool followPreview(PreviewWindow& preview);
     void letEventsRun();
 
+    std::array<QPushButton*, 5> m_reportButtons{};  // by Report
     const Site m_site;
     const Session m_session;
     QFrame* m_headerBand = nullptr;

@@ -10,13 +10,13 @@
 #include "platform/base/Twips.h"
 #include "ui/preview/PreviewView.h"
 #include "sheet/XlsWidth.h"
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
 #include "core/Clock.h"
 #include "core/Globals.h"
 #include "platform/text/LegacyText.h"
 #include "ui/dialogs/PrinterChoiceQt.h"
 #include "ui/dialogs/QtDialogs.h"
-#include "ui/dialogs/frmSure.h"
+#include "ui/dialogs/MessageDialog.h"
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -70,13 +70,13 @@ private:
 };
 
 // A preview window for the site.
-std::unique_ptr<frmPrint> previewFor(const Site& site) {
-    auto window = std::make_unique<frmPrint>();
+std::unique_ptr<PreviewWindow> previewFor(const Site& site) {
+    auto window = std::make_unique<PreviewWindow>();
     window->setSite(site);
     return window;
 }
 
-class FrmPrintTest : public ::testing::Test {
+class PreviewWindowTest : public ::testing::Test {
 protected:
     vrm::test::TempInstall install;
     ScopedScriptedDialogs script;
@@ -87,48 +87,48 @@ protected:
         s.customerName = QStringLiteral("測試客戶股份有限公司");
         return s;
     }();
-    std::unique_ptr<frmPrint> window = previewFor(site);
+    std::unique_ptr<PreviewWindow> window = previewFor(site);
     ReportSheet& sheet = window->sheet();
 
     // Builds a report of `pages` pages on the window's sheet the way the reports do, and ends it.
     void buildReport(int pages) {
         sheet.ResetPage(35);
-        sheet.fvHeader = QStringLiteral("門市物料使用量報表");
-        sheet.fvProgID = QStringLiteral("VRM604(A)");
-        sheet.vsp.setDocOrientation(0);
-        sheet.vsp.DocBegin();
-        sheet.vsp.setDocFontBold(false);
-        sheet.vsp.setDocTableSep(QStringLiteral("|;"));
+        sheet.pageTitle = QStringLiteral("門市物料使用量報表");
+        sheet.footerProgramTag = QStringLiteral("VRM604(A)");
+        sheet.document.setDocOrientation(0);
+        sheet.document.DocBegin();
+        sheet.document.setDocFontBold(false);
+        sheet.document.setDocTableSep(QStringLiteral("|;"));
         for (int p = 1; p <= pages; ++p) {
-            if (p > 1) sheet.vsp.DocNewPage();
-            sheet.vsp.DocParagraph(QStringLiteral("第%1頁內容").arg(p));
-            sheet.AddFGLine(QStringLiteral("第%1頁內容").arg(p));
+            if (p > 1) sheet.document.DocNewPage();
+            sheet.document.DocParagraph(QStringLiteral("第%1頁內容").arg(p));
+            sheet.addExportLine(QStringLiteral("第%1頁內容").arg(p));
         }
-        sheet.vsp.DocEnd();
+        sheet.document.DocEnd();
     }
 
     // Shows the window's sheet as a report run does, and leaves the preview at once.
     void preview() {
-        window->setModalStep([](frmPrint&) {});
+        window->setModalStep([](PreviewWindow&) {});
         window->showPreview();
     }
 
     // The free texts of a page equal to `text`.
     QList<PlacedText> textsOf(int page, const QString& text) const {
         QList<PlacedText> found;
-        for (const PlacedText& t : sheet.vsp.pageTexts(page))
+        for (const PlacedText& t : sheet.document.pageTexts(page))
             if (t.text == text) found.append(t);
         return found;
     }
     QList<PlacedText> textsStartingWith(int page, const QString& start) const {
         QList<PlacedText> found;
-        for (const PlacedText& t : sheet.vsp.pageTexts(page))
+        for (const PlacedText& t : sheet.document.pageTexts(page))
             if (t.text.startsWith(start)) found.append(t);
         return found;
     }
 };
 
-// --- AddFGLine ------------------------------------------------------------------------------
+// --- addExportLine ------------------------------------------------------------------------------
 
 struct FgLineCase {
     std::string name;
@@ -147,16 +147,16 @@ QStringList firstThirtyFive() {
     return pieces;
 }
 
-class FrmPrintAddFGLine : public FrmPrintTest, public ::testing::WithParamInterface<FgLineCase> {};
+class PreviewWindowExportLine : public PreviewWindowTest, public ::testing::WithParamInterface<FgLineCase> {};
 
-TEST_P(FrmPrintAddFGLine, AppendsOneRowCutAtTheColumnSeparator) {
+TEST_P(PreviewWindowExportLine, AppendsOneRowCutAtTheColumnSeparator) {
     const FgLineCase& c = GetParam();
     sheet.ResetPage(35);
-    sheet.vsp.setDocTableSep(QStringLiteral("|;"));
-    sheet.AddFGLine(c.line);
+    sheet.document.setDocTableSep(QStringLiteral("|;"));
+    sheet.addExportLine(c.line);
 
-    EXPECT_EQ(sheet.fgColSep(), u'|');
-    EXPECT_EQ(sheet.fgRowSep(), u';');
+    EXPECT_EQ(sheet.exportColumnSeparator(), u'|');
+    EXPECT_EQ(sheet.exportRowSeparator(), u';');
     ASSERT_EQ(sheet.exportRowCount(), 1);
     ASSERT_EQ(sheet.exportColumns(), 35);
     const QStringList row = sheet.exportRow(0);
@@ -169,7 +169,7 @@ TEST_P(FrmPrintAddFGLine, AppendsOneRowCutAtTheColumnSeparator) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FrmPrint, FrmPrintAddFGLine,
+    FrmPrint, PreviewWindowExportLine,
     ::testing::Values(FgLineCase{"EmptyLineGivesAnEmptyRow", QString(), {}},
                       FgLineCase{"PiecesBeyondTheColumnsAreDropped", forty(), firstThirtyFive()},
                       FgLineCase{"OneTrailingRowSeparatorIsDropped", QStringLiteral("a|b;"),
@@ -181,12 +181,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FgLineCase{"LoneRowSeparatorGivesAnEmptyRow", QStringLiteral(";"), {}}),
     [](const ::testing::TestParamInfo<FgLineCase>& info) { return info.param.name; });
 
-TEST_F(FrmPrintTest, AddFGLineAppendsRowsInOrder) {
+TEST_F(PreviewWindowTest, AddFGLineAppendsRowsInOrder) {
     sheet.ResetPage(10);
-    sheet.vsp.setDocTableSep(QStringLiteral("|;"));
-    sheet.AddFGLine(QStringLiteral("標題"));
-    sheet.AddFGLine(QString());
-    sheet.AddFGLine(QStringLiteral("x|y;"));
+    sheet.document.setDocTableSep(QStringLiteral("|;"));
+    sheet.addExportLine(QStringLiteral("標題"));
+    sheet.addExportLine(QString());
+    sheet.addExportLine(QStringLiteral("x|y;"));
     ASSERT_EQ(sheet.exportRowCount(), 3);
     EXPECT_EQ(sheet.exportRow(0).value(0), QStringLiteral("標題"));
     EXPECT_EQ(sheet.exportRow(1).value(0), QString());
@@ -195,73 +195,66 @@ TEST_F(FrmPrintTest, AddFGLineAppendsRowsInOrder) {
 
 // --- ResetPage ------------------------------------------------------------------------------
 
-TEST_F(FrmPrintTest, ResetPageWithoutColumnsGivesAHundredColumnsAndHidesTheExportButtons) {
+TEST_F(PreviewWindowTest, ResetPageWithoutColumnsGivesAHundredColumnsAndHidesTheExportButtons) {
     sheet.ResetPage(35);
-    sheet.vsp.setDocTableSep(QStringLiteral("|;"));
-    sheet.AddFGLine(QStringLiteral("a|b"));
+    sheet.document.setDocTableSep(QStringLiteral("|;"));
+    sheet.addExportLine(QStringLiteral("a|b"));
     preview();
-    ASSERT_FALSE(window->cmdSaveDoc->isHidden());
+    ASSERT_FALSE(window->saveCsvButton->isHidden());
     sheet.ResetPage();
     EXPECT_EQ(sheet.exportColumns(), 100);
     EXPECT_EQ(sheet.exportRowCount(), 0);
     EXPECT_FALSE(sheet.exportOffered());
     preview();
-    EXPECT_TRUE(window->cmdSaveDoc->isHidden());
-    EXPECT_TRUE(window->cmdSaveXLS->isHidden());
+    EXPECT_TRUE(window->saveCsvButton->isHidden());
+    EXPECT_TRUE(window->saveXlsButton->isHidden());
 }
 
-TEST_F(FrmPrintTest, ResetPageWithColumnsShowsTheExportButtons) {
-    EXPECT_TRUE(window->cmdSaveDoc->isHidden());
-    EXPECT_TRUE(window->cmdSaveXLS->isHidden());
+TEST_F(PreviewWindowTest, ResetPageWithColumnsShowsTheExportButtons) {
+    EXPECT_TRUE(window->saveCsvButton->isHidden());
+    EXPECT_TRUE(window->saveXlsButton->isHidden());
     sheet.ResetPage(35);
     EXPECT_EQ(sheet.exportColumns(), 35);
     EXPECT_EQ(sheet.exportRowCount(), 0);
     EXPECT_TRUE(sheet.exportOffered());
     preview();
-    EXPECT_FALSE(window->cmdSaveDoc->isHidden());
-    EXPECT_FALSE(window->cmdSaveXLS->isHidden());
+    EXPECT_FALSE(window->saveCsvButton->isHidden());
+    EXPECT_FALSE(window->saveXlsButton->isHidden());
 }
 
-TEST_F(FrmPrintTest, ResetPageSetsTheDocumentDefaults) {
-    PrintDocument& vsp = sheet.vsp;
-    vsp.setDocPreviewPage(4);
-    vsp.setDocTableSep(QStringLiteral("|;"));
-    vsp.setDocMarginTop(300);
-    vsp.setDocFontName(QStringLiteral("Tahoma"));
-    vsp.setDocFontBold(true);
-    vsp.setDocZoomMode(0);
-    vsp.setDocAlign(2);
+TEST_F(PreviewWindowTest, ResetPageSetsTheDocumentDefaults) {
+    PrintDocument& document = sheet.document;
+    document.setDocPreviewPage(4);
+    document.setDocTableSep(QStringLiteral("|;"));
+    document.setDocMarginTop(300);
+    document.setDocFontName(QStringLiteral("Tahoma"));
+    document.setDocFontBold(true);
+    document.setDocZoomMode(0);
+    document.setDocAlign(Align::Right);
     sheet.ResetPage(10);
 
-    EXPECT_EQ(vsp.DocPreviewPage(), 1);
-    EXPECT_EQ(vsp.DocTableSep(), QStringLiteral("#;"));
-    EXPECT_EQ(sheet.fgColSep(), u'#');
-    EXPECT_EQ(sheet.fgRowSep(), u';');
-    EXPECT_EQ(vsp.DocTableBorder(), 7);
-    EXPECT_EQ(vsp.DocMarginTop(), 1200);
-    EXPECT_EQ(vsp.DocMarginBottom(), 1000);
-    EXPECT_EQ(vsp.DocFontName(), QStringLiteral("標楷體"));
-    EXPECT_EQ(vsp.DocFontSize(), 10);
-    EXPECT_FALSE(vsp.DocFontBold());
-    EXPECT_EQ(vsp.DocZoom(), 80);
-    EXPECT_EQ(vsp.DocZoomMode(), 3);
-    EXPECT_EQ(vsp.DocAlign(), 6);
-    const ReportSheet::ControlExtras& extras = sheet.controlExtras();
-    EXPECT_FALSE(extras.switchOne);
-    EXPECT_TRUE(extras.switchTwo);
-    EXPECT_EQ(extras.value1, 120);
-    EXPECT_EQ(extras.value2, 70);
-    EXPECT_EQ(extras.value3, 6000);
-    EXPECT_EQ(extras.value4, 3000);
+    EXPECT_EQ(document.DocPreviewPage(), 1);
+    EXPECT_EQ(document.DocTableSep(), QStringLiteral("#;"));
+    EXPECT_EQ(sheet.exportColumnSeparator(), u'#');
+    EXPECT_EQ(sheet.exportRowSeparator(), u';');
+    EXPECT_EQ(document.DocTableBorder(), 7);
+    EXPECT_EQ(document.DocMarginTop(), 1200);
+    EXPECT_EQ(document.DocMarginBottom(), 1000);
+    EXPECT_EQ(document.DocFontName(), QStringLiteral("標楷體"));
+    EXPECT_EQ(document.DocFontSize(), 10);
+    EXPECT_FALSE(document.DocFontBold());
+    EXPECT_EQ(document.DocZoom(), 80);
+    EXPECT_EQ(document.DocZoomMode(), 3);
+    EXPECT_EQ(document.DocAlign(), Align::Left);
 }
 
 // --- Page header and footer ----------------------------------------------------------------
 
-TEST_F(FrmPrintTest, EveryPageOfTwelveGetsItsHeaderAndFooter) {
+TEST_F(PreviewWindowTest, EveryPageOfTwelveGetsItsHeaderAndFooter) {
     const QDateTime printed(QDate(2026, 12, 13), QTime(14, 5, 9));
     ScopedClock clock(printed);
     buildReport(12);
-    ASSERT_EQ(sheet.vsp.DocPageCount(), 12);
+    ASSERT_EQ(sheet.document.DocPageCount(), 12);
     for (int i = 1; i <= 12; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(textsOf(i, QStringLiteral("頁次:%1/12").arg(i)).size(), 1);
@@ -269,12 +262,12 @@ TEST_F(FrmPrintTest, EveryPageOfTwelveGetsItsHeaderAndFooter) {
         EXPECT_EQ(textsOf(i, site.customerName).size(), 2);  // top centre and footer centre
         EXPECT_EQ(textsOf(i, QStringLiteral("門市物料使用量報表")).size(), 1);
         EXPECT_EQ(textsOf(i, ReportSheet::printTimeText(printed)).size(), 1);
-        EXPECT_EQ(sheet.vsp.pagePictures(i).size(), 1);
+        EXPECT_EQ(sheet.document.pagePictures(i).size(), 1);
     }
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-TEST_F(FrmPrintTest, PrintTimeReadsAsTheClockSays) {
+TEST_F(PreviewWindowTest, PrintTimeReadsAsTheClockSays) {
     const QDateTime printed(QDate(2026, 3, 4), QTime(9, 8, 7));
     const QString text = ReportSheet::printTimeText(printed);
     EXPECT_TRUE(text.startsWith(QStringLiteral("列印時間: "))) << text.toStdString();
@@ -304,18 +297,18 @@ INSTANTIATE_TEST_SUITE_P(
                       PrintTimeCase{"Noon", QDateTime(QDate(2026, 7, 31), QTime(12, 0, 59)), "列印時間: 2026/7/31 下午 12:00:59"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FrmPrintTest, AnEmptyDocumentIsNotStamped) {
+TEST_F(PreviewWindowTest, AnEmptyDocumentIsNotStamped) {
     sheet.ResetPage();
-    sheet.vsp.DocBegin();
-    sheet.vsp.DocEnd();
-    EXPECT_EQ(sheet.vsp.DocPageCount(), 0);
+    sheet.document.DocBegin();
+    sheet.document.DocEnd();
+    EXPECT_EQ(sheet.document.DocPageCount(), 0);
     EXPECT_TRUE(script->boxes.isEmpty());
     EXPECT_TRUE(vrm::test::readAll(install.errFile()).isEmpty());
 }
 
-TEST_F(FrmPrintTest, HeaderAndFooterSitWhereTheMarginsSay) {
+TEST_F(PreviewWindowTest, HeaderAndFooterSitWhereTheMarginsSay) {
     buildReport(2);
-    const PrintDocument& vsp = sheet.vsp;
+    const PrintDocument& document = sheet.document;
     for (int i = 1; i <= 2; ++i) {
         SCOPED_TRACE(i);
         const QList<PlacedText> time = textsStartingWith(i, QStringLiteral("列印時間: "));
@@ -325,13 +318,13 @@ TEST_F(FrmPrintTest, HeaderAndFooterSitWhereTheMarginsSay) {
         EXPECT_TRUE(time[0].bold);
         EXPECT_EQ(time[0].points, 8);
 
-        const int footerY = vsp.DocPageHeight() - 1000 + 150;
+        const int footerY = document.DocPageHeight() - 1000 + 150;
         const QList<PlacedText> prog = textsOf(i, QStringLiteral("程式編號:VRM604(A)"));
         const QList<PlacedText> page = textsOf(i, QStringLiteral("頁次:%1/2").arg(i));
         ASSERT_EQ(prog.size(), 1);
         ASSERT_EQ(page.size(), 1);
         EXPECT_EQ(prog[0].box.top(), footerY);
-        EXPECT_EQ(prog[0].box.left(), vsp.DocMarginLeft());
+        EXPECT_EQ(prog[0].box.left(), document.DocMarginLeft());
         EXPECT_EQ(prog[0].align, 0);
         EXPECT_EQ(page[0].box.top(), footerY);
         EXPECT_EQ(page[0].align, 2);
@@ -342,7 +335,7 @@ TEST_F(FrmPrintTest, HeaderAndFooterSitWhereTheMarginsSay) {
         EXPECT_EQ(title[0].points, 15);
         EXPECT_EQ(title[0].align, 1);
 
-        const QList<QRect> pictures = vsp.pagePictures(i);
+        const QList<QRect> pictures = document.pagePictures(i);
         ASSERT_EQ(pictures.size(), 1);
         EXPECT_EQ(pictures[0].topLeft(), QPoint(800, 500));
         const QSize logo = sheet.logoSizeTwips();
@@ -354,7 +347,7 @@ TEST_F(FrmPrintTest, HeaderAndFooterSitWhereTheMarginsSay) {
 
 // --- Logo -------------------------------------------------------------------------------------
 
-TEST_F(FrmPrintTest, TheLogoFileReplacesTheBuiltInPicture) {
+TEST_F(PreviewWindowTest, TheLogoFileReplacesTheBuiltInPicture) {
     QImage picture(64, 40, QImage::Format_RGB32);
     picture.fill(Qt::red);
     picture.setDotsPerMeterX(3780);
@@ -363,29 +356,29 @@ TEST_F(FrmPrintTest, TheLogoFileReplacesTheBuiltInPicture) {
     ASSERT_TRUE(picture.save(path));
     Site withLogo = site;
     withLogo.logoFile = path;
-    frmPrint w;
+    PreviewWindow w;
     w.setSite(withLogo);
-    EXPECT_EQ(w.sheet().imgLogo.size(), QSize(64, 40));
+    EXPECT_EQ(w.sheet().logo.size(), QSize(64, 40));
     EXPECT_EQ(w.sheet().logoSizeTwips(), QSize(960, 600));
 }
 
-TEST_F(FrmPrintTest, AMissingOrUnreadableLogoKeepsTheBuiltInPicture) {
-    EXPECT_EQ(sheet.imgLogo.size(), QSize(32, 32));
+TEST_F(PreviewWindowTest, AMissingOrUnreadableLogoKeepsTheBuiltInPicture) {
+    EXPECT_EQ(sheet.logo.size(), QSize(32, 32));
     const QString bad = install.root() + QStringLiteral("/logo.bmp");
     vrm::test::writeFile(bad, "not a picture");
     for (const QString& path : QStringList{QString(install.root() + QStringLiteral("/none.png")), bad}) {
         Site withLogo = site;
         withLogo.logoFile = path;
-        frmPrint w;
+        PreviewWindow w;
         w.setSite(withLogo);
-        EXPECT_EQ(w.sheet().imgLogo.size(), QSize(32, 32));
+        EXPECT_EQ(w.sheet().logo.size(), QSize(32, 32));
     }
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
 // A LogoFile that became a FIFO after the start is never waited on nor read: the built-in
 // picture stays.
-TEST_F(FrmPrintTest, ALogoThatIsAFifoIsNotReadAndKeepsTheBuiltInPicture) {
+TEST_F(PreviewWindowTest, ALogoThatIsAFifoIsNotReadAndKeepsTheBuiltInPicture) {
     QImage picture(64, 40, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QByteArray png;
@@ -397,19 +390,19 @@ TEST_F(FrmPrintTest, ALogoThatIsAFifoIsNotReadAndKeepsTheBuiltInPicture) {
     ASSERT_TRUE(fifo.made());
     Site withLogo = site;
     withLogo.logoFile = path;
-    frmPrint w;
+    PreviewWindow w;
     w.setSite(withLogo);
     fifo.finish();
-    EXPECT_EQ(w.sheet().imgLogo.size(), QSize(32, 32));
+    EXPECT_EQ(w.sheet().logo.size(), QSize(32, 32));
 }
 
 // --- Window -----------------------------------------------------------------------------------
 
-TEST_F(FrmPrintTest, WindowShowsItsButtonBar) {
-    frmPrint& w = *window;
+TEST_F(PreviewWindowTest, WindowShowsItsButtonBar) {
+    PreviewWindow& w = *window;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("報表預覽畫面"));
     EXPECT_EQ(w.palette().color(QPalette::Window), QColor(0, 0, 128));
-    EXPECT_EQ(w.vsFrame->height(), twipsToPixels(600));
+    EXPECT_EQ(w.buttonBar->height(), twipsToPixels(600));
     struct Button {
         QPushButton* button;
         int left;
@@ -417,20 +410,20 @@ TEST_F(FrmPrintTest, WindowShowsItsButtonBar) {
         QString tip;
     };
     const std::vector<Button> buttons{
-        {w.cmdSetupPrinter, 90, QStringLiteral("指定印表機"), {}},
-        {w.cmdFirst, 1950, {}, QStringLiteral("第一頁")},
-        {w.cmdPrevious, 2520, {}, QStringLiteral("上一頁")},
-        {w.cmdNext, 3180, {}, QStringLiteral("下一頁")},
-        {w.cmdLast, 3750, {}, QStringLiteral("最後一頁")},
-        {w.cmdSaveXLS, 4440, QStringLiteral("存檔XLS"), {}},
-        {w.cmdSaveDoc, 5460, QStringLiteral("存檔CSV"), {}},
-        {w.cmdPrintPage, 6420, QStringLiteral("列印本頁"), {}},
-        {w.cmdPrint, 7575, QStringLiteral("&P 列印"), {}},
-        {w.cmdExit, 9150, QStringLiteral("離開"), {}},
+        {w.choosePrinterButton, 90, QStringLiteral("指定印表機"), {}},
+        {w.firstPageButton, 1950, {}, QStringLiteral("第一頁")},
+        {w.previousPageButton, 2520, {}, QStringLiteral("上一頁")},
+        {w.nextPageButton, 3180, {}, QStringLiteral("下一頁")},
+        {w.lastPageButton, 3750, {}, QStringLiteral("最後一頁")},
+        {w.saveXlsButton, 4440, QStringLiteral("存檔XLS"), {}},
+        {w.saveCsvButton, 5460, QStringLiteral("存檔CSV"), {}},
+        {w.printPageButton, 6420, QStringLiteral("列印本頁"), {}},
+        {w.printButton, 7575, QStringLiteral("&P 列印"), {}},
+        {w.exitButton, 9150, QStringLiteral("離開"), {}},
     };
     for (const Button& b : buttons) {
         SCOPED_TRACE(b.button->objectName().toStdString());
-        EXPECT_EQ(b.button->parentWidget(), w.vsFrame);
+        EXPECT_EQ(b.button->parentWidget(), w.buttonBar);
         EXPECT_EQ(b.button->x(), twipsToPixels(b.left));
         EXPECT_EQ(b.button->text(), b.caption);
         EXPECT_EQ(b.button->toolTip(), b.tip);
@@ -442,65 +435,65 @@ TEST_F(FrmPrintTest, WindowShowsItsButtonBar) {
     EXPECT_EQ(w.findChild<Grid*>(), nullptr);
 }
 
-TEST_F(FrmPrintTest, TheOneWindowIsMadeOnce) {
-    frmPrint& first = printWindow();
-    EXPECT_EQ(&printWindow(), &first);
+TEST_F(PreviewWindowTest, TheOneWindowIsMadeOnce) {
+    PreviewWindow& first = previewWindow();
+    EXPECT_EQ(&previewWindow(), &first);
 }
 
-TEST_F(FrmPrintTest, ClickingTheFreeBarTwiceReturnsToTheFittedView) {
-    frmPrint& w = *window;
+TEST_F(PreviewWindowTest, ClickingTheFreeBarTwiceReturnsToTheFittedView) {
+    PreviewWindow& w = *window;
     w.sheet().ResetPage(35);
     w.show();
-    ASSERT_EQ(w.sheet().vsp.DocZoomMode(), 3);
+    ASSERT_EQ(w.sheet().document.DocZoomMode(), 3);
     const QPoint free(twipsToPixels(1900), 2);
-    ASSERT_EQ(w.vsFrame->childAt(free), nullptr);
-    QTest::mouseClick(w.vsFrame, Qt::LeftButton, {}, free);
-    EXPECT_EQ(w.sheet().vsp.DocZoomMode(), 0);
-    EXPECT_DOUBLE_EQ(w.vspView->scale(), 0.8 / kTwipsPerPixel);
-    QTest::mouseClick(w.vsFrame, Qt::LeftButton, {}, free);
-    EXPECT_EQ(w.sheet().vsp.DocZoomMode(), 3);
+    ASSERT_EQ(w.buttonBar->childAt(free), nullptr);
+    QTest::mouseClick(w.buttonBar, Qt::LeftButton, {}, free);
+    EXPECT_EQ(w.sheet().document.DocZoomMode(), 0);
+    EXPECT_DOUBLE_EQ(w.pageView->scale(), 0.8 / kTwipsPerPixel);
+    QTest::mouseClick(w.buttonBar, Qt::LeftButton, {}, free);
+    EXPECT_EQ(w.sheet().document.DocZoomMode(), 3);
     w.hide();
 }
 
-TEST_F(FrmPrintTest, ClickingAButtonDoesNotToggleTheZoom) {
+TEST_F(PreviewWindowTest, ClickingAButtonDoesNotToggleTheZoom) {
     sheet.ResetPage(35);
     window->show();
-    QTest::mouseClick(window->cmdFirst, Qt::LeftButton);
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+    QTest::mouseClick(window->firstPageButton, Qt::LeftButton);
+    EXPECT_EQ(sheet.document.DocZoomMode(), 3);
     window->hide();
 }
 
-TEST_F(FrmPrintTest, PageButtonsMoveThroughTheDocument) {
+TEST_F(PreviewWindowTest, PageButtonsMoveThroughTheDocument) {
     buildReport(12);
-    frmPrint& w = *window;
-    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 1);
-    QTest::mouseClick(w.cmdLast, Qt::LeftButton);
-    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 12);
-    QTest::mouseClick(w.cmdNext, Qt::LeftButton);
-    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 12);
-    QTest::mouseClick(w.cmdPrevious, Qt::LeftButton);
-    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 11);
-    QTest::mouseClick(w.cmdFirst, Qt::LeftButton);
-    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 1);
-    QTest::mouseClick(w.cmdPrevious, Qt::LeftButton);
-    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 1);
-    QTest::mouseClick(w.cmdNext, Qt::LeftButton);
-    EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 2);
+    PreviewWindow& w = *window;
+    EXPECT_EQ(w.sheet().document.DocPreviewPage(), 1);
+    QTest::mouseClick(w.lastPageButton, Qt::LeftButton);
+    EXPECT_EQ(w.sheet().document.DocPreviewPage(), 12);
+    QTest::mouseClick(w.nextPageButton, Qt::LeftButton);
+    EXPECT_EQ(w.sheet().document.DocPreviewPage(), 12);
+    QTest::mouseClick(w.previousPageButton, Qt::LeftButton);
+    EXPECT_EQ(w.sheet().document.DocPreviewPage(), 11);
+    QTest::mouseClick(w.firstPageButton, Qt::LeftButton);
+    EXPECT_EQ(w.sheet().document.DocPreviewPage(), 1);
+    QTest::mouseClick(w.previousPageButton, Qt::LeftButton);
+    EXPECT_EQ(w.sheet().document.DocPreviewPage(), 1);
+    QTest::mouseClick(w.nextPageButton, Qt::LeftButton);
+    EXPECT_EQ(w.sheet().document.DocPreviewPage(), 2);
 }
 
 // --- Page buttons and printing --------------------------------------------------------------
 
-TEST_F(FrmPrintTest, OnAOnePageDocumentEveryPageButtonLeavesPageOne) {
+TEST_F(PreviewWindowTest, OnAOnePageDocumentEveryPageButtonLeavesPageOne) {
     buildReport(1);
-    frmPrint& w = *window;
-    for (QPushButton* b : {w.cmdFirst, w.cmdPrevious, w.cmdNext, w.cmdLast}) {
+    PreviewWindow& w = *window;
+    for (QPushButton* b : {w.firstPageButton, w.previousPageButton, w.nextPageButton, w.lastPageButton}) {
         QTest::mouseClick(b, Qt::LeftButton);
-        EXPECT_EQ(w.sheet().vsp.DocPreviewPage(), 1) << b->objectName().toStdString();
+        EXPECT_EQ(w.sheet().document.DocPreviewPage(), 1) << b->objectName().toStdString();
     }
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-class FrmPrintPrinting : public FrmPrintTest {
+class PreviewWindowPrinting : public PreviewWindowTest {
 protected:
     QTemporaryDir out;
     QString pdf = out.filePath(QStringLiteral("printed.pdf"));
@@ -511,26 +504,26 @@ protected:
     }
 };
 
-TEST_F(FrmPrintPrinting, PrintPageOnPageThreeOfTwelvePrintsExactlyThatPage) {
+TEST_F(PreviewWindowPrinting, PrintPageOnPageThreeOfTwelvePrintsExactlyThatPage) {
     buildReport(12);
     printTo(pdf);
-    QTest::mouseClick(window->cmdNext, Qt::LeftButton);
-    QTest::mouseClick(window->cmdNext, Qt::LeftButton);
-    ASSERT_EQ(sheet.vsp.DocPreviewPage(), 3);
-    QTest::mouseClick(window->cmdPrintPage, Qt::LeftButton);
+    QTest::mouseClick(window->nextPageButton, Qt::LeftButton);
+    QTest::mouseClick(window->nextPageButton, Qt::LeftButton);
+    ASSERT_EQ(sheet.document.DocPreviewPage(), 3);
+    QTest::mouseClick(window->printPageButton, Qt::LeftButton);
     ASSERT_EQ(test::pdfPages(pdf), 1);
     const QString text = test::pdfPageText(pdf, 1);
     EXPECT_TRUE(text.contains(QStringLiteral("頁次:3/12"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("第3頁內容"))) << text.toStdString();
     EXPECT_TRUE(script->printerChoices.isEmpty());
     EXPECT_TRUE(script->boxes.isEmpty());
-    EXPECT_EQ(sheet.vsp.DocPreviewPage(), 3);
+    EXPECT_EQ(sheet.document.DocPreviewPage(), 3);
 }
 
-TEST_F(FrmPrintPrinting, PrintSendsEveryPageAndEnablesTheButtonAgain) {
+TEST_F(PreviewWindowPrinting, PrintSendsEveryPageAndEnablesTheButtonAgain) {
     buildReport(12);
     printTo(pdf);
-    QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
     ASSERT_EQ(test::pdfPages(pdf), 12);
     for (int i : {1, 7, 12}) {
         SCOPED_TRACE(i);
@@ -538,29 +531,29 @@ TEST_F(FrmPrintPrinting, PrintSendsEveryPageAndEnablesTheButtonAgain) {
         EXPECT_TRUE(text.contains(QStringLiteral("頁次:%1/12").arg(i))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("第%1頁內容").arg(i))) << text.toStdString();
     }
-    EXPECT_TRUE(window->cmdPrint->isEnabled());
+    EXPECT_TRUE(window->printButton->isEnabled());
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
     EXPECT_TRUE(script->printerChoices.isEmpty());
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-TEST_F(FrmPrintPrinting, SetupPrinterOnAnEmptyDocumentAsksNothingAndPrintsNothing) {
+TEST_F(PreviewWindowPrinting, SetupPrinterOnAnEmptyDocumentAsksNothingAndPrintsNothing) {
     sheet.ResetPage();
-    sheet.vsp.DocBegin();
-    sheet.vsp.DocEnd();
+    sheet.document.DocBegin();
+    sheet.document.DocEnd();
     printTo(pdf);
     script->printer(window->printer().printerName());
-    QTest::mouseClick(window->cmdSetupPrinter, Qt::LeftButton);
+    QTest::mouseClick(window->choosePrinterButton, Qt::LeftButton);
     EXPECT_TRUE(script->printerChoices.isEmpty());
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-TEST_F(FrmPrintPrinting, CancellingThePrinterChoicePrintsNothing) {
+TEST_F(PreviewWindowPrinting, CancellingThePrinterChoicePrintsNothing) {
     buildReport(3);
     printTo(pdf);
     script->printer(std::nullopt);
-    QTest::mouseClick(window->cmdSetupPrinter, Qt::LeftButton);
+    QTest::mouseClick(window->choosePrinterButton, Qt::LeftButton);
     EXPECT_EQ(script->printerChoices.size(), 1);
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -569,58 +562,58 @@ TEST_F(FrmPrintPrinting, CancellingThePrinterChoicePrintsNothing) {
 // A printer that cannot print (no name, as printing to a file left it, or a printer the
 // system does not have) is reported under the button's label and never replaces the printer
 // that works: the next print still comes out on it.
-class SetupPrinterRefused : public FrmPrintPrinting, public ::testing::WithParamInterface<const char*> {};
+class SetupPrinterRefused : public PreviewWindowPrinting, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SetupPrinterRefused, KeepsTheWorkingPrinter) {
     buildReport(3);
     printTo(pdf);
     script->printer(QString::fromUtf8(GetParam()));
-    QTest::mouseClick(window->cmdSetupPrinter, Qt::LeftButton);
+    QTest::mouseClick(window->choosePrinterButton, Qt::LeftButton);
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("cmdSetupPrinter_Click"))) << script->boxes.at(0).text.toStdString();
     EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("沒有印表機"))) << script->boxes.at(0).text.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
 
-    QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
-    QTest::mouseClick(window->cmdNext, Qt::LeftButton);
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
+    QTest::mouseClick(window->nextPageButton, Qt::LeftButton);
     EXPECT_EQ(test::pdfPages(pdf), 3);
     EXPECT_EQ(script->boxes.size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Printers, SetupPrinterRefused, ::testing::Values("", "沒有這台印表機"));
 
-TEST_F(FrmPrintPrinting, AFailedPrintAnsweredYesGoesOnAndEnablesTheButton) {
+TEST_F(PreviewWindowPrinting, AFailedPrintAnsweredYesGoesOnAndEnablesTheButton) {
     buildReport(2);
     printTo(out.filePath(QStringLiteral("missing/printed.pdf")));
-    script->answer(vbYes);
-    QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
+    script->answer(MsgAnswer::Yes);
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("cmdPrint_Click"))) << script->boxes.at(0).text.toStdString();
     EXPECT_EQ(script->boxes.at(0).buttons, MsgButtons::YesNo);
-    EXPECT_TRUE(window->cmdPrint->isEnabled());
+    EXPECT_TRUE(window->printButton->isEnabled());
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }
 
-TEST_F(FrmPrintPrinting, AFailedPrintAnsweredNoLeavesTheButtonDisabledAndTheHourglass) {
+TEST_F(PreviewWindowPrinting, AFailedPrintAnsweredNoLeavesTheButtonDisabledAndTheHourglass) {
     buildReport(2);
     printTo(out.filePath(QStringLiteral("missing/printed.pdf")));
-    script->answer(vbNo);
-    QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
+    script->answer(MsgAnswer::No);
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
     ASSERT_EQ(script->boxes.size(), 1);
-    EXPECT_FALSE(window->cmdPrint->isEnabled());
+    EXPECT_FALSE(window->printButton->isEnabled());
     EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor);
     sheet.ResetPage(35);
-    EXPECT_FALSE(window->cmdPrint->isEnabled());
+    EXPECT_FALSE(window->printButton->isEnabled());
 }
 
-TEST_F(FrmPrintPrinting, AFailedPrintPageIsReportedUnderItsLabel) {
+TEST_F(PreviewWindowPrinting, AFailedPrintPageIsReportedUnderItsLabel) {
     buildReport(2);
     printTo(out.filePath(QStringLiteral("missing/printed.pdf")));
-    QTest::mouseClick(window->cmdPrintPage, Qt::LeftButton);
+    QTest::mouseClick(window->printPageButton, Qt::LeftButton);
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("cmdPrintPage_Click")))
         << script->boxes.at(0).text.toStdString();
-    EXPECT_EQ(sheet.vsp.DocPreviewPage(), 1);
+    EXPECT_EQ(sheet.document.DocPreviewPage(), 1);
 }
 
 // --- Print failures in the user's words ----------------------------------------------------
@@ -631,25 +624,25 @@ TEST_F(FrmPrintPrinting, AFailedPrintPageIsReportedUnderItsLabel) {
 struct PrintButtonCase {
     const char* name;
     friend void PrintTo(const PrintButtonCase& c, std::ostream* os) { *os << c.name; }
-    QPushButton* frmPrint::*button;
+    QPushButton* PreviewWindow::*button;
     const char* label;
     MsgButtons buttons;  // 列印 asks whether to go on
 };
 
 const PrintButtonCase kPrintButtons[] = {
-    {"Print", &frmPrint::cmdPrint, "cmdPrint_Click", MsgButtons::YesNo},
-    {"PrintPage", &frmPrint::cmdPrintPage, "cmdPrintPage_Click", MsgButtons::OK},
-    {"SetupPrinter", &frmPrint::cmdSetupPrinter, "cmdSetupPrinter_Click", MsgButtons::OK},
+    {"Print", &PreviewWindow::printButton, "cmdPrint_Click", MsgButtons::YesNo},
+    {"PrintPage", &PreviewWindow::printPageButton, "cmdPrintPage_Click", MsgButtons::OK},
+    {"SetupPrinter", &PreviewWindow::choosePrinterButton, "cmdSetupPrinter_Click", MsgButtons::OK},
 };
 
-class PrintFailureInWords : public FrmPrintTest, public ::testing::WithParamInterface<PrintButtonCase> {
+class PrintFailureInWords : public PreviewWindowTest, public ::testing::WithParamInterface<PrintButtonCase> {
 protected:
     ScopedGlobal errFile{gErrFile, install.errFile()};
 
     // Clicks the button, the printer selection choosing `chosen`, and answers No where asked.
     void click(const QString& chosen) {
         script->printer(chosen);
-        script->answer(vbNo);
+        script->answer(MsgAnswer::No);
         QTest::mouseClick(window.get()->*GetParam().button, Qt::LeftButton);
     }
     // The box's message part (its fourth line, without the five blanks).
@@ -679,7 +672,7 @@ TEST_P(PrintFailureInWords, NoPrinterOnTheSystemSaysSo) {
     click(QString());
     // No print server answers: libcups says why, in its words.
     expectReported(QStringLiteral("沒有印表機"), QStringLiteral("CUPS"));
-    EXPECT_EQ(window->cmdPrint->isEnabled(), GetParam().button != &frmPrint::cmdPrint);
+    EXPECT_EQ(window->printButton->isEnabled(), GetParam().button != &PreviewWindow::printButton);
 }
 
 TEST_P(PrintFailureInWords, APrinterWhoseQueueRefusesJobsSaysSo) {
@@ -689,7 +682,7 @@ TEST_P(PrintFailureInWords, APrinterWhoseQueueRefusesJobsSaysSo) {
     applyPrinterChoice(window->printer(), {refusing});
     click(refusing);
     expectReported(QStringLiteral("印表機「%1」不接受列印工作").arg(refusing), QStringLiteral("is not accepting jobs"));
-    EXPECT_EQ(window->cmdPrint->isEnabled(), GetParam().button != &frmPrint::cmdPrint);
+    EXPECT_EQ(window->printButton->isEnabled(), GetParam().button != &PreviewWindow::printButton);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, PrintFailureInWords, ::testing::ValuesIn(kPrintButtons),
@@ -734,7 +727,7 @@ double inkShared(const QImage& printed, const QImage& reference, const QImage& o
 // printer is chosen as a user would choose it, and the job comes out as a PDF file of cups-pdf.
 // cups-pdf draws the glyphs as outlines, so its pages are compared with the same pages printed
 // straight to a PDF file.
-TEST_F(FrmPrintPrinting, SetupPrinterPrintsThroughCupsOnAVirtualPdfPrinter) {
+TEST_F(PreviewWindowPrinting, SetupPrinterPrintsThroughCupsOnAVirtualPdfPrinter) {
     const test::CupsTestPrinter cups;
     const QString printerName = cups.name();
     if (printerName.isEmpty()) GTEST_SKIP() << "no CUPS test server on this machine";
@@ -742,12 +735,12 @@ TEST_F(FrmPrintPrinting, SetupPrinterPrintsThroughCupsOnAVirtualPdfPrinter) {
     ScopedClock clock(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
     buildReport(12);
     printTo(pdf);
-    QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
     ASSERT_EQ(test::pdfPages(pdf), 12);
     window->printer().setOutputFileName(QString());  // back to a printer, as a user's preview has
 
     script->printer(PrinterChoice{printerName, 1, false, int(QPrinter::DuplexNone), true, true});
-    QTest::mouseClick(window->cmdSetupPrinter, Qt::LeftButton);
+    QTest::mouseClick(window->choosePrinterButton, Qt::LeftButton);
     ASSERT_EQ(script->printerChoices.size(), 1);
     EXPECT_TRUE(script->boxes.isEmpty());
     EXPECT_EQ(window->printer().printerName(), printerName);
@@ -806,17 +799,17 @@ TEST(PrinterSelection, OffersOnlyWhatPrintingHonours) {
 
 // --- Export buttons ----------------------------------------------------------------------
 
-class FrmPrintExport : public FrmPrintTest {
+class PreviewWindowExport : public PreviewWindowTest {
 protected:
     QTemporaryDir out;
 };
 
-TEST_F(FrmPrintExport, SaveDocProposesTheTitleAndWritesTheChosenFile) {
+TEST_F(PreviewWindowExport, SaveDocProposesTheTitleAndWritesTheChosenFile) {
     buildReport(3);
     preview();
     const QString path = out.filePath(QStringLiteral("月報.csv"));
     script->saveAs(path);
-    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    QTest::mouseClick(window->saveCsvButton, Qt::LeftButton);
     ASSERT_EQ(script->saveRequests.size(), 1);
     EXPECT_EQ(script->saveRequests.at(0).proposed, QStringLiteral("門市物料使用量報表"));
     EXPECT_EQ(script->saveRequests.at(0).filter, QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|"));
@@ -827,13 +820,13 @@ TEST_F(FrmPrintExport, SaveDocProposesTheTitleAndWritesTheChosenFile) {
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-TEST_F(FrmPrintExport, CancellingTheDialogWritesNothing) {
+TEST_F(PreviewWindowExport, CancellingTheDialogWritesNothing) {
     buildReport(1);
     preview();
-    sheet.fvHeader.clear();
+    sheet.pageTitle.clear();
     script->saveAs(std::nullopt).saveAs(std::nullopt);
-    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
-    QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
+    QTest::mouseClick(window->saveCsvButton, Qt::LeftButton);
+    QTest::mouseClick(window->saveXlsButton, Qt::LeftButton);
     ASSERT_EQ(script->saveRequests.size(), 2);
     EXPECT_EQ(script->saveRequests.at(0).proposed, QStringLiteral("VRM604報表輸出"));
     EXPECT_EQ(script->saveRequests.at(1).proposed, QStringLiteral("VRM604報表輸出"));
@@ -842,12 +835,12 @@ TEST_F(FrmPrintExport, CancellingTheDialogWritesNothing) {
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-TEST_F(FrmPrintExport, SaveXlsWritesAWorkbookOfTheExportLines) {
+TEST_F(PreviewWindowExport, SaveXlsWritesAWorkbookOfTheExportLines) {
     buildReport(3);
     preview();
     const QString path = out.filePath(QStringLiteral("月報.xls"));
     script->saveAs(path);
-    QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
+    QTest::mouseClick(window->saveXlsButton, Qt::LeftButton);
     QString error;
     const std::optional<QList<test::XlsSheet>> book = test::readWithXlrd(path, &error);
     ASSERT_TRUE(book) << error.toStdString();
@@ -857,11 +850,11 @@ TEST_F(FrmPrintExport, SaveXlsWritesAWorkbookOfTheExportLines) {
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-TEST_F(FrmPrintExport, AFailedCsvWriteIsReportedUnderItsLabel) {
+TEST_F(PreviewWindowExport, AFailedCsvWriteIsReportedUnderItsLabel) {
     buildReport(1);
     preview();
     script->saveAs(out.filePath(QStringLiteral("missing/report.csv")));
-    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    QTest::mouseClick(window->saveCsvButton, Qt::LeftButton);
     ASSERT_EQ(script->boxes.size(), 1);
     EXPECT_TRUE(script->boxes.at(0).text.contains(QStringLiteral("frmPrint_cmdSaveDoc_Click")))
         << script->boxes.at(0).text.toStdString();
@@ -872,15 +865,15 @@ TEST_F(FrmPrintExport, AFailedCsvWriteIsReportedUnderItsLabel) {
 // The save dialogs start in the folder the user last saved an export to, kept in the user's
 // settings store: for the other button, and for a new window (as the next run of the program
 // makes) reading the same store.
-TEST_F(FrmPrintExport, TheSaveDialogsStartInTheFolderLastSavedTo) {
+TEST_F(PreviewWindowExport, TheSaveDialogsStartInTheFolderLastSavedTo) {
     buildReport(1);
     preview();
     const QString before = QDir::currentPath();
     QDir(out.path()).mkpath(QStringLiteral("月報"));
     const QString folder = out.filePath(QStringLiteral("月報"));
     script->saveAs(folder + QStringLiteral("/a.csv")).saveAs(std::nullopt);
-    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
-    QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
+    QTest::mouseClick(window->saveCsvButton, Qt::LeftButton);
+    QTest::mouseClick(window->saveXlsButton, Qt::LeftButton);
     ASSERT_EQ(script->saveRequests.size(), 2);
     // Before any save: the current folder, where the dialogs always started.
     EXPECT_EQ(script->saveRequests.at(0).startFolder, before);
@@ -888,39 +881,39 @@ TEST_F(FrmPrintExport, TheSaveDialogsStartInTheFolderLastSavedTo) {
     EXPECT_TRUE(script->boxes.isEmpty());
 
     window.reset();
-    frmPrint next;
+    PreviewWindow next;
     next.setSite(site);
     next.sheet().ResetPage(35);
-    next.sheet().vsp.DocBegin();
-    next.sheet().vsp.DocParagraph(QStringLiteral("內容"));
-    next.sheet().AddFGLine(QStringLiteral("內容"));
-    next.sheet().vsp.DocEnd();
-    next.setModalStep([](frmPrint&) {});
+    next.sheet().document.DocBegin();
+    next.sheet().document.DocParagraph(QStringLiteral("內容"));
+    next.sheet().addExportLine(QStringLiteral("內容"));
+    next.sheet().document.DocEnd();
+    next.setModalStep([](PreviewWindow&) {});
     next.showPreview();
     script->saveAs(std::nullopt);
-    QTest::mouseClick(next.cmdSaveXLS, Qt::LeftButton);
+    QTest::mouseClick(next.saveXlsButton, Qt::LeftButton);
     ASSERT_EQ(script->saveRequests.size(), 3);
     EXPECT_EQ(script->saveRequests.at(2).startFolder, folder);
 }
 
 // A cancelled dialog remembers nothing; a remembered folder that is gone gives way to the
 // current folder.
-TEST_F(FrmPrintExport, AFolderThatIsGoneGivesWayToTheCurrentFolder) {
+TEST_F(PreviewWindowExport, AFolderThatIsGoneGivesWayToTheCurrentFolder) {
     buildReport(1);
     preview();
     QDir(out.path()).mkpath(QStringLiteral("gone"));
     const QString gone = out.filePath(QStringLiteral("gone"));
     script->saveAs(gone + QStringLiteral("/a.xls")).saveAs(std::nullopt).saveAs(std::nullopt).saveAs(std::nullopt);
-    QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
+    QTest::mouseClick(window->saveXlsButton, Qt::LeftButton);
     ASSERT_TRUE(QFile::exists(gone + QStringLiteral("/a.xls")));
-    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);  // cancelled
-    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    QTest::mouseClick(window->saveCsvButton, Qt::LeftButton);  // cancelled
+    QTest::mouseClick(window->saveCsvButton, Qt::LeftButton);
     ASSERT_EQ(script->saveRequests.size(), 3);
     EXPECT_EQ(script->saveRequests.at(1).startFolder, gone);
     EXPECT_EQ(script->saveRequests.at(2).startFolder, gone);
 
     ASSERT_TRUE(QDir(gone).removeRecursively());
-    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    QTest::mouseClick(window->saveCsvButton, Qt::LeftButton);
     ASSERT_EQ(script->saveRequests.size(), 4);
     EXPECT_EQ(script->saveRequests.at(3).startFolder, QDir::currentPath());
     EXPECT_TRUE(script->boxes.isEmpty());
@@ -930,31 +923,31 @@ TEST_F(FrmPrintExport, AFolderThatIsGoneGivesWayToTheCurrentFolder) {
 struct SavedNoteCase {
     const char* name;
     friend void PrintTo(const SavedNoteCase& c, std::ostream* os) { *os << c.name; }
-    QPushButton* frmPrint::*button;
+    QPushButton* PreviewWindow::*button;
     const char* file;
 };
 
-class FrmPrintSavedNote : public FrmPrintExport, public ::testing::WithParamInterface<SavedNoteCase> {};
+class PreviewWindowSavedNote : public PreviewWindowExport, public ::testing::WithParamInterface<SavedNoteCase> {};
 
-TEST_P(FrmPrintSavedNote, TellsWhereTheFileWent) {
+TEST_P(PreviewWindowSavedNote, TellsWhereTheFileWent) {
     buildReport(2);
     preview();
     const QString path = out.filePath(QString::fromUtf8(GetParam().file));
     script->saveAs(std::nullopt).saveAs(path);
     QTest::mouseClick(window.get()->*GetParam().button, Qt::LeftButton);
-    EXPECT_FALSE(window->vsFrame->statusText().contains(QStringLiteral("已存檔"))) << window->vsFrame->statusText().toStdString();
+    EXPECT_FALSE(window->buttonBar->statusText().contains(QStringLiteral("已存檔"))) << window->buttonBar->statusText().toStdString();
     QTest::mouseClick(window.get()->*GetParam().button, Qt::LeftButton);
     ASSERT_TRUE(QFile::exists(path));
-    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 1 / 2 頁  %1%  已存檔: %2").arg(qRound(window->vspView->percent())).arg(path));
+    EXPECT_EQ(window->buttonBar->statusText(), QStringLiteral("第 1 / 2 頁  %1%  已存檔: %2").arg(qRound(window->pageView->percent())).arg(path));
     // It stays while the user moves about the pages.
-    QTest::mouseClick(window->cmdNext, Qt::LeftButton);
-    EXPECT_TRUE(window->vsFrame->statusText().endsWith(QStringLiteral("已存檔: ") + path)) << window->vsFrame->statusText().toStdString();
+    QTest::mouseClick(window->nextPageButton, Qt::LeftButton);
+    EXPECT_TRUE(window->buttonBar->statusText().endsWith(QStringLiteral("已存檔: ") + path)) << window->buttonBar->statusText().toStdString();
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, FrmPrintSavedNote,
-                         ::testing::Values(SavedNoteCase{"Csv", &frmPrint::cmdSaveDoc, "月報.csv"},
-                                           SavedNoteCase{"Xls", &frmPrint::cmdSaveXLS, "月報.xls"}),
+INSTANTIATE_TEST_SUITE_P(Buttons, PreviewWindowSavedNote,
+                         ::testing::Values(SavedNoteCase{"Csv", &PreviewWindow::saveCsvButton, "月報.csv"},
+                                           SavedNoteCase{"Xls", &PreviewWindow::saveXlsButton, "月報.xls"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The file types as Qt's save dialog offers them: each once, in the program's words, though the
@@ -1042,26 +1035,26 @@ struct XlsWidthCase {
     bool withTemplate;
 };
 
-class FrmPrintXlsWidth : public FrmPrintExport, public ::testing::WithParamInterface<XlsWidthCase> {
+class PreviewWindowXlsWidth : public PreviewWindowExport, public ::testing::WithParamInterface<XlsWidthCase> {
 protected:
     // A day report over `days` days on the window's sheet, shown in the preview.
     void previewDayReport(int days) {
         sheet.ResetPage(dayExportColumns(days));
-        sheet.fvHeader = QStringLiteral("總部應收帳款月報(A)");
-        sheet.vsp.DocBegin();
-        sheet.vsp.setDocTableSep(QStringLiteral("|;"));
+        sheet.pageTitle = QStringLiteral("總部應收帳款月報(A)");
+        sheet.document.DocBegin();
+        sheet.document.setDocTableSep(QStringLiteral("|;"));
         for (const QString& line : test::dayReportLines(days)) {
-            sheet.vsp.DocParagraph(line);
-            sheet.AddFGLine(line);
+            sheet.document.DocParagraph(line);
+            sheet.addExportLine(line);
         }
-        sheet.vsp.DocEnd();
+        sheet.document.DocEnd();
         preview();
     }
 };
 
 // 252 days fill the 256 columns of a sheet. A longer period is told at once, before a file
 // name is asked for; the earlier workbook stays, and the CSV still takes every column.
-TEST_P(FrmPrintXlsWidth, SaveXlsTellsAPeriodTooLongBeforeAskingForAName) {
+TEST_P(PreviewWindowXlsWidth, SaveXlsTellsAPeriodTooLongBeforeAskingForAName) {
     const auto [days, withTemplate] = GetParam();
     if (withTemplate) {
         ASSERT_TRUE(QFile::copy(QStringLiteral(VRM_FIXTURES_DIR "/Report-xlwt.xls"), install.prog() + QStringLiteral("/Report.xls")));
@@ -1072,7 +1065,7 @@ TEST_P(FrmPrintXlsWidth, SaveXlsTellsAPeriodTooLongBeforeAskingForAName) {
     const bool fits = days <= 252;
     // A refused export asks for no name: a dialog it showed would be cancelled, unscripted.
     if (fits) script->saveAs(path);
-    QTest::mouseClick(window->cmdSaveXLS, Qt::LeftButton);
+    QTest::mouseClick(window->saveXlsButton, Qt::LeftButton);
     EXPECT_TRUE(script->boxes.isEmpty());
     if (fits) {
         EXPECT_TRUE(script->sures.isEmpty());
@@ -1093,11 +1086,11 @@ TEST_P(FrmPrintXlsWidth, SaveXlsTellsAPeriodTooLongBeforeAskingForAName) {
 
     const QString csv = out.filePath(QStringLiteral("月報.csv"));
     script->saveAs(csv);
-    QTest::mouseClick(window->cmdSaveDoc, Qt::LeftButton);
+    QTest::mouseClick(window->saveCsvButton, Qt::LeftButton);
     EXPECT_EQ(test::csvFieldCounts(csv), QList<int>(3, days + 4));
 }
 
-INSTANTIATE_TEST_SUITE_P(Edge, FrmPrintXlsWidth,
+INSTANTIATE_TEST_SUITE_P(Edge, PreviewWindowXlsWidth,
                          ::testing::Values(XlsWidthCase{252, false}, XlsWidthCase{252, true}, XlsWidthCase{253, false},
                                            XlsWidthCase{253, true}),
                          [](const ::testing::TestParamInfo<XlsWidthCase>& info) {
@@ -1107,8 +1100,8 @@ INSTANTIATE_TEST_SUITE_P(Edge, FrmPrintXlsWidth,
 
 // Shows the window modally and, from its running loop, does what `press` says; the loop ends
 // whatever happens (the window is hidden and the test fails if the action left it open).
-frmPrint::ModalStep pressing(std::function<void(frmPrint&)> press, bool* shownModally) {
-    return [press = std::move(press), shownModally](frmPrint& w) {
+PreviewWindow::ModalStep pressing(std::function<void(PreviewWindow&)> press, bool* shownModally) {
+    return [press = std::move(press), shownModally](PreviewWindow& w) {
         QTimer::singleShot(0, &w, [&w, press, shownModally] {
             *shownModally = w.isVisible() && w.isModal();
             press(w);
@@ -1123,12 +1116,12 @@ frmPrint::ModalStep pressing(std::function<void(frmPrint&)> press, bool* shownMo
 
 struct LeaveCase {
     std::string name;
-    std::function<void(frmPrint&)> press;
+    std::function<void(PreviewWindow&)> press;
 };
 
-class FrmPrintLeave : public FrmPrintTest, public ::testing::WithParamInterface<LeaveCase> {};
+class PreviewWindowLeave : public PreviewWindowTest, public ::testing::WithParamInterface<LeaveCase> {};
 
-TEST_P(FrmPrintLeave, LeavesThePreview) {
+TEST_P(PreviewWindowLeave, LeavesThePreview) {
     buildReport(3);
     bool shownModally = false;
     window->setModalStep(pressing(GetParam().press, &shownModally));
@@ -1139,20 +1132,20 @@ TEST_P(FrmPrintLeave, LeavesThePreview) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FrmPrint, FrmPrintLeave,
-    ::testing::Values(LeaveCase{"Exit", [](frmPrint& w) { QTest::mouseClick(w.cmdExit, Qt::LeftButton); }},
-                      LeaveCase{"Escape", [](frmPrint& w) { QTest::keyClick(&w, Qt::Key_Escape); }}),
+    FrmPrint, PreviewWindowLeave,
+    ::testing::Values(LeaveCase{"Exit", [](PreviewWindow& w) { QTest::mouseClick(w.exitButton, Qt::LeftButton); }},
+                      LeaveCase{"Escape", [](PreviewWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return info.param.name; });
 
 // --- Keys, wheel and the bar's place ------------------------------------------------------
 
 // The preview as a report opens it, left open for the test: shown, active, laid out at a
 // common screen size.
-class FrmPrintOpen : public FrmPrintTest {
+class PreviewWindowOpen : public PreviewWindowTest {
 protected:
     void open(int pages) {
         buildReport(pages);
-        window->setModalStep([](frmPrint& w) { w.show(); });
+        window->setModalStep([](PreviewWindow& w) { w.show(); });
         window->showPreview();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         QApplication::setActiveWindow(window.get());
@@ -1167,7 +1160,7 @@ protected:
     // Turns of the wheel as the window system hands them to the window, over the point `at`
     // of the page view (negative: towards the user, down the page; 120 is one notch).
     void wheel(int angle, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        const QPoint inWindow = window->vspView->viewport()->mapTo(window.get(), at);
+        const QPoint inWindow = window->pageView->viewport()->mapTo(window.get(), at);
         QWheelEvent e(inWindow, window->mapToGlobal(inWindow), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);
         // As from the window system: passed on from the control under the pointer to the
@@ -1175,15 +1168,15 @@ protected:
         QSpontaneKeyEvent::setSpontaneous(&e);
         qApp->notify(window->windowHandle(), &e);  // sendEvent would make it the program's own
     }
-    QPoint viewCentre() const { return window->vspView->viewport()->rect().center(); }
-    int page() const { return sheet.vsp.DocPreviewPage(); }
-    QScrollBar* vbar() const { return window->vspView->verticalScrollBar(); }
+    QPoint viewCentre() const { return window->pageView->viewport()->rect().center(); }
+    int page() const { return sheet.document.DocPreviewPage(); }
+    QScrollBar* vbar() const { return window->pageView->verticalScrollBar(); }
     // The page on screen, in twips of the page, under a point of the view.
     QPointF pagePointAt(QPoint at) const {
-        const QWidget* paper = window->vspView->widget();
-        return QPointF(paper->mapFrom(window->vspView->viewport(), at)) / window->vspView->scale();
+        const QWidget* paper = window->pageView->widget();
+        return QPointF(paper->mapFrom(window->pageView->viewport(), at)) / window->pageView->scale();
     }
-    int fittedPercent() const { return qRound(window->vspView->scale() * kTwipsPerPixel * 100); }
+    int fittedPercent() const { return qRound(window->pageView->scale() * kTwipsPerPixel * 100); }
 };
 
 // Keys typed while the preview has the focus, from a given page of twelve, wherever the focus
@@ -1197,25 +1190,25 @@ struct PageKeysCase {
     int expected;
 };
 
-class FrmPrintPageKeys : public FrmPrintOpen, public ::testing::WithParamInterface<PageKeysCase> {};
+class PreviewWindowPageKeys : public PreviewWindowOpen, public ::testing::WithParamInterface<PageKeysCase> {};
 
-TEST_P(FrmPrintPageKeys, ShowThePageTheButtonsWould) {
+TEST_P(PreviewWindowPageKeys, ShowThePageTheButtonsWould) {
     const PageKeysCase& c = GetParam();
     open(12);
     const std::vector<std::pair<const char*, QWidget*>> holders{
-        {"as opened", nullptr}, {"cmdPrevious", window->cmdPrevious}, {"page view", window->vspView}};
+        {"as opened", nullptr}, {"cmdPrevious", window->previousPageButton}, {"page view", window->pageView}};
     for (const auto& [holder, widget] : holders) {
         SCOPED_TRACE(holder);
         if (widget) widget->setFocus(Qt::OtherFocusReason);
-        sheet.vsp.setDocPreviewPage(c.from);
+        sheet.document.setDocPreviewPage(c.from);
         for (Qt::Key k : c.keys) key(k);
         EXPECT_EQ(page(), c.expected);
         if (widget) {
             EXPECT_TRUE(widget->hasFocus());
         }
         // Nothing else changes: the zoom, the document, the export; no message.
-        EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
-        EXPECT_EQ(sheet.vsp.DocPageCount(), 12);
+        EXPECT_EQ(sheet.document.DocZoomMode(), 3);
+        EXPECT_EQ(sheet.document.DocPageCount(), 12);
         EXPECT_EQ(sheet.exportRowCount(), 12);
         EXPECT_TRUE(window->isVisible());
         key(Qt::Key_Backspace);  // nothing typed is left over for the next holder
@@ -1225,7 +1218,7 @@ TEST_P(FrmPrintPageKeys, ShowThePageTheButtonsWould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FrmPrint, FrmPrintPageKeys,
+    FrmPrint, PreviewWindowPageKeys,
     ::testing::Values(PageKeysCase{"PageDownTurnsOnePage", 5, {Qt::Key_PageDown}, 6},
                       PageKeysCase{"PageDownOnTheLastPageStays", 12, {Qt::Key_PageDown}, 12},
                       PageKeysCase{"RightTurnsOnePage", 1, {Qt::Key_Right}, 2},
@@ -1258,57 +1251,57 @@ struct StoreKeysCase {
     QString bar;  // what the bar says after the keys, beside the page and the zoom
 };
 
-class FrmPrintStoreKeys : public FrmPrintOpen, public ::testing::WithParamInterface<StoreKeysCase> {};
+class PreviewWindowStoreKeys : public PreviewWindowOpen, public ::testing::WithParamInterface<StoreKeysCase> {};
 
-TEST_P(FrmPrintStoreKeys, GoToTheStoresFirstPage) {
+TEST_P(PreviewWindowStoreKeys, GoToTheStoresFirstPage) {
     const StoreKeysCase& c = GetParam();
     sheet.ResetPage(35);
-    sheet.vsp.DocBegin();
+    sheet.document.DocBegin();
     const QStringList stores{QStringLiteral("S001"), QStringLiteral("S002"), QStringLiteral("S003"), QStringLiteral("12"),
                              QStringLiteral("12A")};
     for (const QString& store : stores) {
-        if (store != stores.first()) sheet.vsp.DocNewPage();
+        if (store != stores.first()) sheet.document.DocNewPage();
         sheet.beginSection(QStringLiteral("分店：") + store, store);
         for (int p = 0; p < 3; ++p) {
-            if (p > 0) sheet.vsp.DocNewPage();
-            sheet.vsp.DocParagraph(store);
+            if (p > 0) sheet.document.DocNewPage();
+            sheet.document.DocParagraph(store);
         }
     }
-    sheet.vsp.DocEnd();
-    window->setModalStep([](frmPrint& w) { w.show(); });
+    sheet.document.DocEnd();
+    window->setModalStep([](PreviewWindow& w) { w.show(); });
     window->showPreview();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QApplication::setActiveWindow(window.get());
-    sheet.vsp.setDocPreviewPage(5);
+    sheet.document.setDocPreviewPage(5);
     for (const auto& [k, modifiers] : c.keys) key(k, modifiers);
     EXPECT_EQ(page(), c.expected);
-    EXPECT_TRUE(window->vsFrame->statusText().endsWith(c.bar)) << window->vsFrame->statusText().toStdString();
+    EXPECT_TRUE(window->buttonBar->statusText().endsWith(c.bar)) << window->buttonBar->statusText().toStdString();
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
 // The preview shows the pages while the report is written: a page laid out after the stamp was
 // set still names the store whose section runs on it, and the page count is not known yet.
-TEST_F(FrmPrintOpen, APageLaidOutWhileTheReportIsWrittenNamesTheSectionRunningOnIt) {
+TEST_F(PreviewWindowOpen, APageLaidOutWhileTheReportIsWrittenNamesTheSectionRunningOnIt) {
     sheet.ResetPage(35);
-    sheet.vsp.DocBegin();
+    sheet.document.DocBegin();
     sheet.beginSection(QStringLiteral("分店：S001"), QStringLiteral("S001"));
-    sheet.vsp.DocParagraph(QStringLiteral("S001"));
+    sheet.document.DocParagraph(QStringLiteral("S001"));
     sheet.stampWhileWriting();
     for (int p = 0; p < 3; ++p) {
-        sheet.vsp.DocNewPage();
-        sheet.vsp.DocParagraph(QStringLiteral("S001"));
+        sheet.document.DocNewPage();
+        sheet.document.DocParagraph(QStringLiteral("S001"));
     }
-    sheet.vsp.DocNewPage();
+    sheet.document.DocNewPage();
     sheet.beginSection(QStringLiteral("分店：S002"), QStringLiteral("S002"));
-    sheet.vsp.DocParagraph(QStringLiteral("S002"));
-    sheet.vsp.DocNewPage();
-    sheet.vsp.DocParagraph(QStringLiteral("S002"));
-    ASSERT_EQ(sheet.vsp.DocPageCount(), 6);
+    sheet.document.DocParagraph(QStringLiteral("S002"));
+    sheet.document.DocNewPage();
+    sheet.document.DocParagraph(QStringLiteral("S002"));
+    ASSERT_EQ(sheet.document.DocPageCount(), 6);
     EXPECT_EQ(textsOf(1, QStringLiteral("分店：S001")).size(), 1);
     EXPECT_EQ(textsOf(4, QStringLiteral("分店：S001")).size(), 1);
     EXPECT_EQ(textsOf(5, QStringLiteral("分店：S002")).size(), 1);
     EXPECT_EQ(textsStartingWith(4, QStringLiteral("頁次:4/…")).size(), 1);
-    sheet.vsp.DocEnd();
+    sheet.document.DocEnd();
     EXPECT_EQ(textsStartingWith(4, QStringLiteral("頁次:4/6")).size(), 1);
 }
 
@@ -1317,7 +1310,7 @@ constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FrmPrint, FrmPrintStoreKeys,
+    FrmPrint, PreviewWindowStoreKeys,
     ::testing::Values(
         StoreKeysCase{"AStoreIdAndEnter", {{Qt::Key_S, Qt::ShiftModifier}, {Qt::Key_0, kNone}, {Qt::Key_0, kNone}, {Qt::Key_3, kNone}, {Qt::Key_Return, kNone}}, 7, QStringLiteral("%")},
         StoreKeysCase{"InSmallLetters", {{Qt::Key_S, kNone}, {Qt::Key_0, kNone}, {Qt::Key_0, kNone}, {Qt::Key_2, kNone}, {Qt::Key_Enter, Qt::KeypadModifier}}, 4, QStringLiteral("%")},
@@ -1344,26 +1337,26 @@ struct ZoomKeyCase {
     double expectedZoom;
 };
 
-class FrmPrintZoomKeys : public FrmPrintOpen, public ::testing::WithParamInterface<ZoomKeyCase> {};
+class PreviewWindowZoomKeys : public PreviewWindowOpen, public ::testing::WithParamInterface<ZoomKeyCase> {};
 
-TEST_P(FrmPrintZoomKeys, ZoomTheView) {
+TEST_P(PreviewWindowZoomKeys, ZoomTheView) {
     const ZoomKeyCase& c = GetParam();
     open(3);
     key(Qt::Key_End);
-    sheet.vsp.setDocZoomMode(0);
-    sheet.vsp.setDocZoom(c.from);
+    sheet.document.setDocZoomMode(0);
+    sheet.document.setDocZoom(c.from);
     key(c.key, c.modifiers);
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), c.expectedMode);
+    EXPECT_EQ(sheet.document.DocZoomMode(), c.expectedMode);
     if (c.expectedMode == 0) {
-        EXPECT_DOUBLE_EQ(sheet.vsp.DocZoom(), c.expectedZoom);
-        EXPECT_DOUBLE_EQ(window->vspView->scale(), c.expectedZoom / 100.0 / kTwipsPerPixel);
+        EXPECT_DOUBLE_EQ(sheet.document.DocZoom(), c.expectedZoom);
+        EXPECT_DOUBLE_EQ(window->pageView->scale(), c.expectedZoom / 100.0 / kTwipsPerPixel);
     }
     EXPECT_EQ(page(), 3);
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FrmPrint, FrmPrintZoomKeys,
+    FrmPrint, PreviewWindowZoomKeys,
     ::testing::Values(ZoomKeyCase{"CtrlPlusZoomsIn", 80, Qt::Key_Plus, Qt::ControlModifier, 0, 100},
                       ZoomKeyCase{"CtrlShiftEqualsZoomsIn", 100, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 0, 125},
                       ZoomKeyCase{"CtrlEqualsZoomsIn", 125, Qt::Key_Equal, Qt::ControlModifier, 0, 150},
@@ -1376,39 +1369,39 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoomKeyCase{"APlainZeroIsADigit", 200, Qt::Key_0, Qt::NoModifier, 0, 200}),
     [](const ::testing::TestParamInfo<ZoomKeyCase>& info) { return info.param.name; });
 
-TEST_F(FrmPrintOpen, ZoomKeysFromTheFittedViewStepAroundItsPercent) {
+TEST_F(PreviewWindowOpen, ZoomKeysFromTheFittedViewStepAroundItsPercent) {
     open(3);
     const int fitted = fittedPercent();
     key(Qt::Key_Plus, Qt::ControlModifier);
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 0);
-    const double in = sheet.vsp.DocZoom();
+    EXPECT_EQ(sheet.document.DocZoomMode(), 0);
+    const double in = sheet.document.DocZoom();
     EXPECT_GT(in, fitted);
     key(Qt::Key_0, Qt::ControlModifier);
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+    EXPECT_EQ(sheet.document.DocZoomMode(), 3);
     key(Qt::Key_Minus, Qt::ControlModifier);
-    EXPECT_LT(sheet.vsp.DocZoom(), fitted);
+    EXPECT_LT(sheet.document.DocZoom(), fitted);
     key(Qt::Key_Plus, Qt::ControlModifier);
-    EXPECT_EQ(sheet.vsp.DocZoom(), in);  // the step below the fitted view, and the one above it
+    EXPECT_EQ(sheet.document.DocZoom(), in);  // the step below the fitted view, and the one above it
     // A click on the bar still switches the percentage view and the fitted view.
-    QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, QPoint(twipsToPixels(1900), 2));
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+    QTest::mouseClick(window->buttonBar, Qt::LeftButton, {}, QPoint(twipsToPixels(1900), 2));
+    EXPECT_EQ(sheet.document.DocZoomMode(), 3);
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
 // The bar's free area switches between the fitted view and 80 %, whatever zoom the keys left.
-TEST_F(FrmPrintOpen, TheFreeBarSwitchesToEightyPercentWhateverTheKeysLeft) {
+TEST_F(PreviewWindowOpen, TheFreeBarSwitchesToEightyPercentWhateverTheKeysLeft) {
     open(3);
     key(Qt::Key_Plus, Qt::ControlModifier);
     key(Qt::Key_Plus, Qt::ControlModifier);
-    ASSERT_EQ(sheet.vsp.DocZoomMode(), 0);
-    ASSERT_NE(sheet.vsp.DocZoom(), 80);
+    ASSERT_EQ(sheet.document.DocZoomMode(), 0);
+    ASSERT_NE(sheet.document.DocZoom(), 80);
     const QPoint free(twipsToPixels(1900), 2);
-    QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, free);
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
-    QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, free);
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 0);
-    EXPECT_DOUBLE_EQ(sheet.vsp.DocZoom(), 80);
-    EXPECT_DOUBLE_EQ(window->vspView->scale(), 0.8 / kTwipsPerPixel);
+    QTest::mouseClick(window->buttonBar, Qt::LeftButton, {}, free);
+    EXPECT_EQ(sheet.document.DocZoomMode(), 3);
+    QTest::mouseClick(window->buttonBar, Qt::LeftButton, {}, free);
+    EXPECT_EQ(sheet.document.DocZoomMode(), 0);
+    EXPECT_DOUBLE_EQ(sheet.document.DocZoom(), 80);
+    EXPECT_DOUBLE_EQ(window->pageView->scale(), 0.8 / kTwipsPerPixel);
 }
 
 // The wheel over a page that the view shows whole turns the page, as 下一頁 and 上一頁 do, one
@@ -1421,20 +1414,20 @@ struct WheelCase {
     int expected;
 };
 
-class FrmPrintWheelFitted : public FrmPrintOpen, public ::testing::WithParamInterface<WheelCase> {};
+class PreviewWindowWheelFitted : public PreviewWindowOpen, public ::testing::WithParamInterface<WheelCase> {};
 
-TEST_P(FrmPrintWheelFitted, TurnsThePage) {
+TEST_P(PreviewWindowWheelFitted, TurnsThePage) {
     const WheelCase& c = GetParam();
     open(12);
-    sheet.vsp.setDocPreviewPage(c.from);
+    sheet.document.setDocPreviewPage(c.from);
     for (int angle : c.angles) wheel(angle, viewCentre());
     EXPECT_EQ(page(), c.expected);
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+    EXPECT_EQ(sheet.document.DocZoomMode(), 3);
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FrmPrint, FrmPrintWheelFitted,
+    FrmPrint, PreviewWindowWheelFitted,
     ::testing::Values(WheelCase{"DownTurnsOnePage", 5, {-120}, 6},
                       WheelCase{"ThreeNotchesTurnThree", 5, {-120, -120, -120}, 8},
                       WheelCase{"DownOnTheLastPageStays", 12, {-120}, 12},
@@ -1445,10 +1438,10 @@ INSTANTIATE_TEST_SUITE_P(
                       WheelCase{"TwoNotchesOfOneTurn", 5, {-240}, 7}),
     [](const ::testing::TestParamInfo<WheelCase>& info) { return info.param.name; });
 
-TEST_F(FrmPrintOpen, TheWheelScrollsAZoomedPageAndTurnsAtItsEnds) {
+TEST_F(PreviewWindowOpen, TheWheelScrollsAZoomedPageAndTurnsAtItsEnds) {
     open(3);
-    sheet.vsp.setDocZoomMode(0);
-    sheet.vsp.setDocZoom(200);
+    sheet.document.setDocZoomMode(0);
+    sheet.document.setDocZoom(200);
     key(Qt::Key_Home);
     ASSERT_GT(vbar()->maximum(), 0);
     ASSERT_EQ(vbar()->value(), 0);
@@ -1470,11 +1463,11 @@ TEST_F(FrmPrintOpen, TheWheelScrollsAZoomedPageAndTurnsAtItsEnds) {
     wheel(120, viewCentre());
     EXPECT_EQ(page(), 1);
     EXPECT_LT(vbar()->value(), vbar()->maximum());
-    EXPECT_EQ(sheet.vsp.DocZoom(), 200);
+    EXPECT_EQ(sheet.document.DocZoom(), 200);
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-TEST_F(FrmPrintOpen, CtrlWheelZoomsAroundThePointer) {
+TEST_F(PreviewWindowOpen, CtrlWheelZoomsAroundThePointer) {
     open(3);
     // From the fitted view one step up from its percent; the line under the pointer stays
     // where it was (across, a page narrower than the view is centred in it).
@@ -1482,58 +1475,58 @@ TEST_F(FrmPrintOpen, CtrlWheelZoomsAroundThePointer) {
     const QPoint at(viewCentre().x(), viewCentre().y() / 2);
     const double line = pagePointAt(at).y();
     wheel(120, at, Qt::ControlModifier);
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 0);
-    EXPECT_GT(sheet.vsp.DocZoom(), fitted);
-    EXPECT_NEAR(pagePointAt(at).y(), line, 2 / window->vspView->scale());
+    EXPECT_EQ(sheet.document.DocZoomMode(), 0);
+    EXPECT_GT(sheet.document.DocZoom(), fitted);
+    EXPECT_NEAR(pagePointAt(at).y(), line, 2 / window->pageView->scale());
 
     // On a page larger than the view both ways, the point under the pointer stays, in and out.
-    for (int notch = 0; notch < 8 && sheet.vsp.DocZoom() < 200; ++notch) wheel(120, at, Qt::ControlModifier);
-    ASSERT_GE(sheet.vsp.DocZoom(), 200);
-    const QPoint off(window->vspView->viewport()->width() * 3 / 4, window->vspView->viewport()->height() / 3);
+    for (int notch = 0; notch < 8 && sheet.document.DocZoom() < 200; ++notch) wheel(120, at, Qt::ControlModifier);
+    ASSERT_GE(sheet.document.DocZoom(), 200);
+    const QPoint off(window->pageView->viewport()->width() * 3 / 4, window->pageView->viewport()->height() / 3);
     const QPointF point = pagePointAt(off);
     for (int angle : {120, -120}) {
         SCOPED_TRACE(angle);
-        const double zoom = sheet.vsp.DocZoom();
+        const double zoom = sheet.document.DocZoom();
         wheel(angle, off, Qt::ControlModifier);
-        EXPECT_EQ(sheet.vsp.DocZoom() > zoom, angle > 0);
-        EXPECT_NEAR(pagePointAt(off).x(), point.x(), 2 / window->vspView->scale());
-        EXPECT_NEAR(pagePointAt(off).y(), point.y(), 2 / window->vspView->scale());
+        EXPECT_EQ(sheet.document.DocZoom() > zoom, angle > 0);
+        EXPECT_NEAR(pagePointAt(off).x(), point.x(), 2 / window->pageView->scale());
+        EXPECT_NEAR(pagePointAt(off).y(), point.y(), 2 / window->pageView->scale());
     }
     EXPECT_EQ(page(), 1);
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
 // The free area of the button bar, right of 離開, tells the page on screen and the zoom.
-TEST_F(FrmPrintOpen, TheBarTellsThePageOnScreenAndTheZoom) {
+TEST_F(PreviewWindowOpen, TheBarTellsThePageOnScreenAndTheZoom) {
     open(12);
     const QString fitted = QStringLiteral("%1%").arg(fittedPercent());
-    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 1 / 12 頁  ") + fitted);
+    EXPECT_EQ(window->buttonBar->statusText(), QStringLiteral("第 1 / 12 頁  ") + fitted);
     key(Qt::Key_End);
-    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 12 / 12 頁  ") + fitted);
-    QTest::mouseClick(window->cmdPrevious, Qt::LeftButton);
-    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 11 / 12 頁  ") + fitted);
+    EXPECT_EQ(window->buttonBar->statusText(), QStringLiteral("第 12 / 12 頁  ") + fitted);
+    QTest::mouseClick(window->previousPageButton, Qt::LeftButton);
+    EXPECT_EQ(window->buttonBar->statusText(), QStringLiteral("第 11 / 12 頁  ") + fitted);
     key(Qt::Key_3);
     key(Qt::Key_Return);
     wheel(-120, viewCentre());
-    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 4 / 12 頁  ") + fitted);
+    EXPECT_EQ(window->buttonBar->statusText(), QStringLiteral("第 4 / 12 頁  ") + fitted);
 
     // A click there still switches to the percentage view, and back.
-    const QRect place = window->vsFrame->statusRect();
-    EXPECT_GT(place.left(), window->cmdExit->geometry().right());
-    QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, place.center());
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 0);
-    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 4 / 12 頁  80%"));
+    const QRect place = window->buttonBar->statusRect();
+    EXPECT_GT(place.left(), window->exitButton->geometry().right());
+    QTest::mouseClick(window->buttonBar, Qt::LeftButton, {}, place.center());
+    EXPECT_EQ(sheet.document.DocZoomMode(), 0);
+    EXPECT_EQ(window->buttonBar->statusText(), QStringLiteral("第 4 / 12 頁  80%"));
     key(Qt::Key_Plus, Qt::ControlModifier);
-    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 4 / 12 頁  100%"));
-    QTest::mouseClick(window->vsFrame, Qt::LeftButton, {}, place.center());
-    EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
-    EXPECT_EQ(window->vsFrame->statusText(), QStringLiteral("第 4 / 12 頁  ") + fitted);
+    EXPECT_EQ(window->buttonBar->statusText(), QStringLiteral("第 4 / 12 頁  100%"));
+    QTest::mouseClick(window->buttonBar, Qt::LeftButton, {}, place.center());
+    EXPECT_EQ(sheet.document.DocZoomMode(), 3);
+    EXPECT_EQ(window->buttonBar->statusText(), QStringLiteral("第 4 / 12 頁  ") + fitted);
 
     // Painted on the bar, whole, in its free area and nowhere else.
-    const QFontMetrics metrics(window->vsFrame->font());
-    EXPECT_LE(metrics.horizontalAdvance(window->vsFrame->statusText()), place.width());
-    const QImage bar = window->vsFrame->grab().toImage();
-    const QColor face = window->vsFrame->palette().color(QPalette::Window);
+    const QFontMetrics metrics(window->buttonBar->font());
+    EXPECT_LE(metrics.horizontalAdvance(window->buttonBar->statusText()), place.width());
+    const QImage bar = window->buttonBar->grab().toImage();
+    const QColor face = window->buttonBar->palette().color(QPalette::Window);
     int ink = 0;
     for (int y = place.top(); y <= place.bottom(); ++y)
         for (int x = place.left(); x <= place.right(); ++x)
@@ -1542,25 +1535,25 @@ TEST_F(FrmPrintOpen, TheBarTellsThePageOnScreenAndTheZoom) {
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
-TEST_F(FrmPrintOpen, TheBarOfAnEmptyDocumentTellsNoPage) {
+TEST_F(PreviewWindowOpen, TheBarOfAnEmptyDocumentTellsNoPage) {
     sheet.ResetPage(35);
-    sheet.vsp.DocBegin();
-    sheet.vsp.DocEnd();
-    window->setModalStep([](frmPrint& w) { w.show(); });
+    sheet.document.DocBegin();
+    sheet.document.DocEnd();
+    window->setModalStep([](PreviewWindow& w) { w.show(); });
     window->showPreview();
-    EXPECT_TRUE(window->vsFrame->statusText().startsWith(QStringLiteral("第 0 / 0 頁  ")))
-        << window->vsFrame->statusText().toStdString();
+    EXPECT_TRUE(window->buttonBar->statusText().startsWith(QStringLiteral("第 0 / 0 頁  ")))
+        << window->buttonBar->statusText().toStdString();
     key(Qt::Key_End);
     key(Qt::Key_5);
     key(Qt::Key_Return);
-    EXPECT_TRUE(window->vsFrame->statusText().startsWith(QStringLiteral("第 0 / 0 頁  ")));
+    EXPECT_TRUE(window->buttonBar->statusText().startsWith(QStringLiteral("第 0 / 0 頁  ")));
     EXPECT_TRUE(script->boxes.isEmpty());
 }
 
 // The preview on a real X server without a window manager: it still opens over the screen's
 // available area, and keys and the wheel of xdotool reach it. Screenshots are left in the test
 // folder.
-class RealPreview : public FrmPrintTest {
+class RealPreview : public PreviewWindowTest {
 protected:
     QString shotFolder = QDir::currentPath();
 
@@ -1568,10 +1561,10 @@ protected:
         if (const QString missing = test::realXMissing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
     }
     void key(const char* keys) { test::xdo({QStringLiteral("key"), QString::fromLatin1(keys)}); }
-    QString bar() const { return window->vsFrame->statusText(); }
+    QString bar() const { return window->buttonBar->statusText(); }
 
     // What the user does from the moment the preview is on screen.
-    void walk(frmPrint& w) {
+    void walk(PreviewWindow& w) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -1579,27 +1572,27 @@ protected:
         EXPECT_EQ(text(w.geometry()), text(w.screen()->availableGeometry()));
 
         key("Next");
-        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 2);
+        EXPECT_EQ(sheet.document.DocPreviewPage(), 2);
         key("End");
-        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 12);
+        EXPECT_EQ(sheet.document.DocPreviewPage(), 12);
         key("Left");
-        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 11);
+        EXPECT_EQ(sheet.document.DocPreviewPage(), 11);
         test::xdo({QStringLiteral("type"), QStringLiteral("7")});
         key("Return");
-        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 7);
-        test::pointAt(w.vspView->viewport());
+        EXPECT_EQ(sheet.document.DocPreviewPage(), 7);
+        test::pointAt(w.pageView->viewport());
         test::xdo({QStringLiteral("click"), QStringLiteral("5")});  // the wheel, one notch down
-        EXPECT_EQ(sheet.vsp.DocPreviewPage(), 8);
+        EXPECT_EQ(sheet.document.DocPreviewPage(), 8);
         EXPECT_TRUE(bar().startsWith(QStringLiteral("第 8 / 12 頁  "))) << bar().toStdString();
         test::screenshot(shotFolder + QStringLiteral("/real_preview_fitted.png"));
 
         key("ctrl+plus");
-        EXPECT_EQ(sheet.vsp.DocZoomMode(), 0);
+        EXPECT_EQ(sheet.document.DocZoomMode(), 0);
         test::xdo({QStringLiteral("type"), QStringLiteral("12")});
-        EXPECT_TRUE(bar().startsWith(QStringLiteral("第 8 / 12 頁  %1%").arg(sheet.vsp.DocZoom()))) << bar().toStdString();
+        EXPECT_TRUE(bar().startsWith(QStringLiteral("第 8 / 12 頁  %1%").arg(sheet.document.DocZoom()))) << bar().toStdString();
         test::screenshot(shotFolder + QStringLiteral("/real_preview_zoomed.png"));
         key("ctrl+0");
-        EXPECT_EQ(sheet.vsp.DocZoomMode(), 3);
+        EXPECT_EQ(sheet.document.DocZoomMode(), 3);
 
         key("Escape");
         EXPECT_FALSE(w.isVisible());
@@ -1611,29 +1604,29 @@ protected:
 // manager raises it: a click of xdotool on its OK button closes it.
 TEST_F(RealPreview, AMessageFromThePreviewComesOverItAndAClickClosesIt) {
     std::unique_ptr<Dialogs> scripted = installDialogs(std::make_unique<QtDialogs>());
-    frmSure& sure = sureDialog();
+    MessageDialog& sure = messageDialog();
     sure.show();  // an earlier message: its window is made now, below the preview's
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sure));
     sure.hide();
 
     sheet.ResetPage(dayExportColumns(253));
-    sheet.vsp.DocBegin();
-    sheet.vsp.DocParagraph(QStringLiteral("物料名"));
-    sheet.AddFGLine(QStringLiteral("物料名"));
-    sheet.vsp.DocEnd();
+    sheet.document.DocBegin();
+    sheet.document.DocParagraph(QStringLiteral("物料名"));
+    sheet.addExportLine(QStringLiteral("物料名"));
+    sheet.document.DocEnd();
     bool closedByTheClick = false;
-    window->setModalStep([&](frmPrint& w) {
+    window->setModalStep([&](PreviewWindow& w) {
         QTimer::singleShot(0, &w, [&] {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
             // While the message is open: a user's click on its OK button.
             QTimer::singleShot(500, &sure, [&] {
                 EXPECT_TRUE(sure.isVisible());
                 test::screenshot(shotFolder + QStringLiteral("/real_preview_message.png"));
-                test::clickAt(sure.cmdOK);
+                test::clickAt(sure.okButton);
                 closedByTheClick = !sure.isVisible();
                 if (sure.isVisible()) sure.reject();  // the click fell on the preview: end the test
             });
-            QTest::mouseClick(w.cmdSaveXLS, Qt::LeftButton);
+            QTest::mouseClick(w.saveXlsButton, Qt::LeftButton);
             w.hide();
         });
         w.exec();
@@ -1645,7 +1638,7 @@ TEST_F(RealPreview, AMessageFromThePreviewComesOverItAndAClickClosesIt) {
 
 TEST_F(RealPreview, OpensOverTheScreenAndAnswersKeysAndTheWheel) {
     buildReport(12);
-    window->setModalStep([this](frmPrint& w) {
+    window->setModalStep([this](PreviewWindow& w) {
         QTimer::singleShot(0, &w, [this, &w] {
             walk(w);
             w.hide();

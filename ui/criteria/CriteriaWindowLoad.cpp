@@ -1,6 +1,7 @@
 // The main window's load and set-up.
 
-#include "ui/criteria/fmVRM604.h"
+#include "ui/criteria/CriteriaWindow.h"
+#include "ui/criteria/CriteriaLabels.h"
 
 #include "platform/sql/AdoConnection.h"
 #include "core/AppInfo.h"
@@ -42,47 +43,47 @@ std::pair<QDate, QDate> monthOf(const QDate& day) {
     return {first, first.addMonths(1).addDays(-1)};
 }
 
-void fmVRM604::Form_Load() {
+void CriteriaWindow::load() {
     if (m_loaded) return;
     m_loaded = true;
-    Guard(QStringLiteral("Form_Load"), [&] {
+    Guard(kCriteriaLoadLabel, [&] {
         const QString exe = m_site.programFolder + u'/' + m_site.programName;
         if (FileExists(exe))
-            lblHead[0]->setToolTip(QStringLiteral("檔案日期:") +
+            headerLabels[0]->setToolTip(QStringLiteral("檔案日期:") +
                                    QFileInfo(exe).lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
-        lblHead[1]->setToolTip(u'V' + versionText());
-        lblHead[2]->setText(DBDateDisp(Now().date(), m_site.dates));
-        lblStatus->setText(m_session.userID);
-        lblStatus->setToolTip(m_session.connection ? m_session.connection->dataSource() : QString());
-        lblMode->setText(QString());
-        elaMsg->setCaption(QStringLiteral("V.") + versionText());
+        headerLabels[1]->setToolTip(u'V' + versionText());
+        headerLabels[2]->setText(DBDateDisp(Now().date(), m_site.dates));
+        userLabel->setText(m_session.userID);
+        userLabel->setToolTip(m_session.connection ? m_session.connection->dataSource() : QString());
+        modeLabel->setText(QString());
+        statusLine->setCaption(QStringLiteral("V.") + versionText());
         // Drawn before the slow steps of the set-up start.
         show();
         QApplication::processEvents();
-        InitForm();
+        setUpForm();
     });
 }
 
-void fmVRM604::InitForm() {
-    Guard(QStringLiteral("InitForm"), [&] {
+void CriteriaWindow::setUpForm() {
+    Guard(kSetUpFormLabel, [&] {
         orderTableLacks = UpdateDB(m_site, m_session);
 
-        fvShiftMatRpt = readShiftMatRpt(m_session);
+        shiftMatRpt = readShiftMatRpt(m_session);
 
         // A box that changes here stores the same value again, as a click would.
-        chkNoPrintQty0->setChecked(storedOption(m_site.programName, QStringLiteral("chkNoPrintQty0")));
-        chkPriceP2->setChecked(storedOption(m_site.programName, QStringLiteral("chkPriceP2")));
+        skipZeroQuantities->setChecked(storedOption(m_site.programName, QStringLiteral("chkNoPrintQty0")));
+        twoDecimalPrices->setChecked(storedOption(m_site.programName, QStringLiteral("chkPriceP2")));
 
-        lblHead[2]->setText(DBDateDisp(Now().date(), m_site.dates));
+        headerLabels[2]->setText(DBDateDisp(Now().date(), m_site.dates));
 
-        SetUpStoreGrid(*fgStore);
-        LoadStoreList(*fgStore, m_session);
+        SetUpStoreGrid(*storeGrid);
+        LoadStoreList(*storeGrid, m_session);
 
-        tabPage->setCurrentIndex(0);
+        tabs->setCurrentIndex(0);
         const auto [first, last] = monthOf(Now().date());
-        txtDateB->setText(dateBoxDisplay(first, m_site.dates));
-        txtDateE->setText(dateBoxDisplay(last, m_site.dates));
-        tabPage->setTabVisible(1, false);
+        fromDate->setText(dateBoxDisplay(first, m_site.dates));
+        toDate->setText(dateBoxDisplay(last, m_site.dates));
+        tabs->setTabVisible(1, false);
         SetCtrlColor(this);
     });
 }

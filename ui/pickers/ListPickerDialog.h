@@ -18,10 +18,10 @@ namespace vrm {
 class Grid;
 class RecordSet;
 
-class frmPickF1 : public QDialog {
+class ListPickerDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmPickF1(QWidget* parent = nullptr);
+    explicit ListPickerDialog(QWidget* parent = nullptr);
 
     // Lists the first field of every remaining record (leaving the record set at its end),
     // shows the list modally and waits; true with the clicked text in pvItem. Without a
@@ -33,18 +33,18 @@ public:
     // Whether the last showing ended with a click on an item.
     bool Picked() const { return m_picked; }
 
-    void fgCode_Click();
-    void cmdCancel_Click();
+    void itemClicked();
+    void cancel();
     // The window's own key handling, ahead of its controls: Escape leaves without a pick.
-    void Form_KeyDown(int key);
+    void handleKey(int key);
 
     // How the filled window is shown and waited for; exec() unless replaced. Tests put in a
     // step that clicks from the running modal loop. Answers the step replaced.
-    using ModalStep = vrm::ModalStep<frmPickF1>::Step;
+    using ModalStep = vrm::ModalStep<ListPickerDialog>::Step;
     ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }
 
-    Grid* fgCode = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    Grid* itemGrid = nullptr;
+    QPushButton* cancelButton = nullptr;
 
 public Q_SLOTS:
     // The close box leaves as the cancel button does.
@@ -54,13 +54,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Form_Load();
+    void load();
 
     bool m_picked = false;
-    vrm::ModalStep<frmPickF1> m_modalStep;
+    vrm::ModalStep<ListPickerDialog> m_modalStep;
 };
 
 // The one list picker: created (and placed) at its first use, afterwards only hidden and shown.
-frmPickF1& listPicker();
+ListPickerDialog& listPicker();
 
 }  // namespace vrm

@@ -1,4 +1,5 @@
-#include "ui/pickers/frmFgDate.h"
+#include "ui/pickers/CalendarDialog.h"
+#include "ui/pickers/PickerLabels.h"
 
 #include "db/Dates.h"
 #include "platform/widgets/Grid.h"
@@ -95,7 +96,7 @@ QString calendarTitle(const QDate& date, const QString& calendarCode) {
     return QString::number(year) + QStringLiteral("年 ") + QString::number(date.month()) + QStringLiteral("月");
 }
 
-frmFgDate::frmFgDate(const DateFormat& dates, QWidget* parent)
+CalendarDialog::CalendarDialog(const DateFormat& dates, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       m_dates(dates) {
@@ -109,61 +110,61 @@ frmFgDate::frmFgDate(const DateFormat& dates, QWidget* parent)
     setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
 
     // The grid first, so that it is first in the tab order and has the keys when shown.
-    fgCal = new Grid(this);
-    fgCal->setObjectName(QStringLiteral("fgCal"));
-    placeTwips(fgCal, 30, 570, 6975, 4455);
-    fgCal->setCols(7);
-    fgCal->setRows(1 + kWeekRows);
-    fgCal->setHighlight(false);  // the current cell is marked instead of its week
-    for (int c = 0; c < 7; ++c) fgCal->setColAlignment(c, Qt::AlignCenter);
+    dayGrid = new Grid(this);
+    dayGrid->setObjectName(QStringLiteral("fgCal"));
+    placeTwips(dayGrid, 30, 570, 6975, 4455);
+    dayGrid->setCols(7);
+    dayGrid->setRows(1 + kWeekRows);
+    dayGrid->setHighlight(false);  // the current cell is marked instead of its week
+    for (int c = 0; c < 7; ++c) dayGrid->setColAlignment(c, Qt::AlignCenter);
     // The rows are sized to the grid; a five-week month keeps its empty sixth row out of view.
-    fgCal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    fgCal->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    fgCal->viewport()->installEventFilter(this);
+    dayGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dayGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dayGrid->viewport()->installEventFilter(this);
 
-    imgPrev = arrowButton(this, QStringLiteral("imgPrev"), true);
-    placeTwips(imgPrev, 60, 0, 600, 570);
-    Label1 = label(this, QStringLiteral("Label1"), tahoma(18, true), kYellow, kBlue);
-    placeTwips(Label1, 690, 30, 2730, 465);
-    imgNext = arrowButton(this, QStringLiteral("imgNext"), false);
-    placeTwips(imgNext, 3420, 0, 600, 570);
-    lblDate = label(this, QStringLiteral("lblDate"), tahoma(12), kMagenta, kLightCyan);
-    placeTwips(lblDate, 4050, 210, 2100, 345);
-    cmdExit = new QPushButton(QStringLiteral("離開"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    placeTwips(cmdExit, 6150, 60, 885, 525);
+    previousMonthButton = arrowButton(this, QStringLiteral("imgPrev"), true);
+    placeTwips(previousMonthButton, 60, 0, 600, 570);
+    monthTitle = label(this, QStringLiteral("Label1"), tahoma(18, true), kYellow, kBlue);
+    placeTwips(monthTitle, 690, 30, 2730, 465);
+    nextMonthButton = arrowButton(this, QStringLiteral("imgNext"), false);
+    placeTwips(nextMonthButton, 3420, 0, 600, 570);
+    dateLabel = label(this, QStringLiteral("lblDate"), tahoma(12), kMagenta, kLightCyan);
+    placeTwips(dateLabel, 4050, 210, 2100, 345);
+    exitButton = new QPushButton(QStringLiteral("離開"), this);
+    exitButton->setObjectName(QStringLiteral("cmdExit"));
+    placeTwips(exitButton, 6150, 60, 885, 525);
     // Enter on the grid picks the current day: 離開 is no default that it could press (Enter
     // presses 離開 only when the button itself has the focus).
-    cmdExit->setAutoDefault(false);
-    cmdExit->setDefault(false);
+    exitButton->setAutoDefault(false);
+    exitButton->setDefault(false);
 
-    connect(fgCal, &Grid::clicked, this, &frmFgDate::fgCal_Click);
-    connect(fgCal, &Grid::keyPressed, this, &frmFgDate::fgCal_KeyDown);
-    connect(fgCal, &Grid::rowColChanged, this, &frmFgDate::markCurrentCell);
-    connect(imgNext, &QToolButton::clicked, this, &frmFgDate::imgNext_Click);
-    connect(imgPrev, &QToolButton::clicked, this, &frmFgDate::imgPrev_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &frmFgDate::cmdExit_Click);
+    connect(dayGrid, &Grid::clicked, this, &CalendarDialog::dayClicked);
+    connect(dayGrid, &Grid::keyPressed, this, &CalendarDialog::dayKey);
+    connect(dayGrid, &Grid::rowColChanged, this, &CalendarDialog::markCurrentCell);
+    connect(nextMonthButton, &QToolButton::clicked, this, &CalendarDialog::nextMonth);
+    connect(previousMonthButton, &QToolButton::clicked, this, &CalendarDialog::previousMonth);
+    connect(exitButton, &QPushButton::clicked, this, &CalendarDialog::leave);
 
-    Form_Load();
+    load();
 }
 
-void frmFgDate::Form_Load() { DoCalendar(Now().date()); }
+void CalendarDialog::load() { fillMonth(Now().date()); }
 
-void frmFgDate::setDates(const DateFormat& dates) {
+void CalendarDialog::setDates(const DateFormat& dates) {
     if (dates.calendar == m_dates.calendar && dates.separator == m_dates.separator) return;
     m_dates = dates;
-    if (m_shown.isValid()) DoCalendar(m_shown);
+    if (m_shown.isValid()) fillMonth(m_shown);
 }
 
-bool frmFgDate::PickDate(std::optional<QVariant> pvDate) {
+bool CalendarDialog::PickDate(std::optional<QVariant> pvDate) {
     bool picked = false;
-    Guard(QStringLiteral("frmFgDate_PickDate"), [&] {
+    Guard(kPickDateLabel, [&] {
         m_tag.clear();
         if (pvDate) {
             const std::optional<QDate> given = readDate(*pvDate);
-            DoCalendar(given ? *given : Now().date());
+            fillMonth(given ? *given : Now().date());
         }
-        fgCal->setFocus();
+        dayGrid->setFocus();
         m_modalStep.run(*this);
         if (m_tag.isEmpty()) return;
         const std::optional<QDate> day = readDate(m_tag);
@@ -174,20 +175,20 @@ bool frmFgDate::PickDate(std::optional<QVariant> pvDate) {
     return picked;
 }
 
-void frmFgDate::DoCalendar(const QDate& date) {
-    Guard(QStringLiteral("DoCalendar"), [&] {
+void CalendarDialog::fillMonth(const QDate& date) {
+    Guard(kCalendarLabel, [&] {
         if (!date.isValid()) throw Failure(ErrCode::TypeMismatch);
         m_shown = date;
         const int markedDay = date.day();
-        lblDate->setText(fieldText(date));
+        dateLabel->setText(fieldText(date));
 
         const QDate first(date.year(), date.month(), 1);
         const int days = static_cast<int>(first.daysTo(first.addMonths(1)));
         const int firstWeekday = first.dayOfWeek() % 7;  // Sunday 0 to Saturday 6
 
-        fgCal->Clear();
-        for (int c = 0; c < 7; ++c) fgCal->setTextMatrix(0, c, kWeekdays[static_cast<size_t>(c)]);
-        fgCal->setRowBackColor(0, kHeaderBack);
+        dayGrid->Clear();
+        for (int c = 0; c < 7; ++c) dayGrid->setTextMatrix(0, c, kWeekdays[static_cast<size_t>(c)]);
+        dayGrid->setRowBackColor(0, kHeaderBack);
         m_month = first.toString(QStringLiteral("yyyy/MM"));
 
         int row = 1;
@@ -201,91 +202,91 @@ void frmFgDate::DoCalendar(const QDate& date) {
             } else {
                 ++col;
             }
-            fgCal->setTextMatrix(row, col, dayText(d));
+            dayGrid->setTextMatrix(row, col, dayText(d));
             if (d == markedDay) {
                 markedRow = row;
                 markedCol = col;
             }
         }
 
-        Label1->setText(calendarTitle(date, m_dates.calendar));
+        monthTitle->setText(calendarTitle(date, m_dates.calendar));
 
         // A month reaching into the sixth week shares the height in sixths; every other month
         // in fifths, even a February that fills exactly four weeks.
         const int weeks = row == kWeekRows ? 6 : 5;
-        const int colWidth = pixelsToTwips(fgCal->width()) / 7;
-        const int rowHeight = (pixelsToTwips(fgCal->height()) - fgCal->RowHeight(0)) / weeks;
-        for (int c = 0; c < 7; ++c) fgCal->setColWidth(c, colWidth);
-        for (int r = 1; r <= kWeekRows; ++r) fgCal->setRowHeight(r, rowHeight);
+        const int colWidth = pixelsToTwips(dayGrid->width()) / 7;
+        const int rowHeight = (pixelsToTwips(dayGrid->height()) - dayGrid->RowHeight(0)) / weeks;
+        for (int c = 0; c < 7; ++c) dayGrid->setColWidth(c, colWidth);
+        for (int r = 1; r <= kWeekRows; ++r) dayGrid->setRowHeight(r, rowHeight);
 
-        fgCal->setRow(markedRow);
-        fgCal->setCol(markedCol);
-        fgCal->setTopRow(0);
+        dayGrid->setRow(markedRow);
+        dayGrid->setCol(markedCol);
+        dayGrid->setTopRow(0);
         markCurrentCell();  // emptying the grid took the mark with the colours
     });
 }
 
-void frmFgDate::fgCal_Click() {
-    Guard(QStringLiteral("fgCal_Click"), [&] {
-        const int row = fgCal->Row();
-        const int col = fgCal->Col();
+void CalendarDialog::dayClicked() {
+    Guard(kCalendarDayLabel, [&] {
+        const int row = dayGrid->Row();
+        const int col = dayGrid->Col();
         if (row <= 0 || col < 0) return;  // the weekday header
-        const QString cell = fgCal->TextMatrix(row, col).trimmed();
+        const QString cell = dayGrid->TextMatrix(row, col).trimmed();
         if (cell.isEmpty()) return;  // a cell before the first or after the last day
         const QString picked = m_month + QLatin1Char('/') + QStringLiteral("%1").arg(cell.toInt(), 2, 10, QLatin1Char('0'));
-        lblDate->setText(picked);
+        dateLabel->setText(picked);
         m_tag = picked;
         hide();
     });
 }
 
-void frmFgDate::fgCal_KeyDown(int key) {
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && fgCal->Row() > 0) fgCal_Click();
+void CalendarDialog::dayKey(int key) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && dayGrid->Row() > 0) dayClicked();
 }
 
-void frmFgDate::stepMonth(int months, const QString& label) {
+void CalendarDialog::stepMonth(int months, const QString& label) {
     Guard(label, [&] {
-        const std::optional<QDate> shown = readDate(lblDate->text());
+        const std::optional<QDate> shown = readDate(dateLabel->text());
         if (!shown) throw Failure(ErrCode::TypeMismatch);
         // addMonths keeps the day where the new month has it, else takes its last day.
-        DoCalendar(shown->addMonths(months));
+        fillMonth(shown->addMonths(months));
     });
 }
 
-void frmFgDate::imgNext_Click() { stepMonth(1, QStringLiteral("imgNext_Click")); }
+void CalendarDialog::nextMonth() { stepMonth(1, QStringLiteral("imgNext_Click")); }
 
-void frmFgDate::imgPrev_Click() { stepMonth(-1, QStringLiteral("imgPrev_Click")); }
+void CalendarDialog::previousMonth() { stepMonth(-1, QStringLiteral("imgPrev_Click")); }
 
-void frmFgDate::cmdExit_Click() { hide(); }
+void CalendarDialog::leave() { hide(); }
 
-void frmFgDate::reject() { cmdExit_Click(); }
+void CalendarDialog::reject() { leave(); }
 
-bool frmFgDate::eventFilter(QObject* watched, QEvent* event) {
+bool CalendarDialog::eventFilter(QObject* watched, QEvent* event) {
     // The month changes with the arrows, not by scrolling the grid.
-    if (watched == fgCal->viewport() && event->type() == QEvent::Wheel) return true;
+    if (watched == dayGrid->viewport() && event->type() == QEvent::Wheel) return true;
     return QDialog::eventFilter(watched, event);
 }
 
-void frmFgDate::markCurrentCell() {
-    if (m_markedRow >= 0 && m_markedRow < fgCal->Rows() && m_markedCol >= 0 && m_markedCol < fgCal->Cols()) {
-        fgCal->setCellBackColor(m_markedRow, m_markedCol, QColor());
-        fgCal->setCellForeColor(m_markedRow, m_markedCol, QColor());
+void CalendarDialog::markCurrentCell() {
+    if (m_markedRow >= 0 && m_markedRow < dayGrid->Rows() && m_markedCol >= 0 && m_markedCol < dayGrid->Cols()) {
+        dayGrid->setCellBackColor(m_markedRow, m_markedCol, QColor());
+        dayGrid->setCellForeColor(m_markedRow, m_markedCol, QColor());
     }
     m_markedRow = -1;
     m_markedCol = -1;
-    const int row = fgCal->Row();
-    const int col = fgCal->Col();
+    const int row = dayGrid->Row();
+    const int col = dayGrid->Col();
     if (row <= 0 || col < 0) return;
-    fgCal->setCellBackColor(row, col, kCurrentBack);
-    fgCal->setCellForeColor(row, col, kCurrentFore);
+    dayGrid->setCellBackColor(row, col, kCurrentBack);
+    dayGrid->setCellForeColor(row, col, kCurrentFore);
     m_markedRow = row;
     m_markedCol = col;
 }
 
-frmFgDate& calendarDialog() {
+CalendarDialog& calendarDialog() {
     // Lives to the end of the program; hidden, never closed for good.
-    static QPointer<frmFgDate> dialog;
-    if (!dialog) dialog = new frmFgDate;
+    static QPointer<CalendarDialog> dialog;
+    if (!dialog) dialog = new CalendarDialog;
     return *dialog;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The print-preview window. It holds the sheet the reports write to: every report lays out its
-// pages on the sheet's document `vsp`, mirrors each printed line into the sheet's export lines
-// as cells with AddFGRow, ends the document (which stamps the page header and footer on every
+// pages on the sheet's print document, mirrors each printed line into the sheet's export lines
+// as cells with addExportRow, ends the document (which stamps the page header and footer on every
 // page), and then the window shows the sheet modally: its pages, and its export when offered.
 
 #include "ui/preview/PreviewBar.h"
@@ -27,11 +27,11 @@ inline constexpr int kPrintBarHeight = 600;
 // printing buttons on them, and the export buttons when the sheet's export is offered. The
 // export buttons read the sheet's lines, cut into cells as they are read; nothing of the sheet
 // is copied into the window.
-class frmPrint : public QDialog {
+class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit frmPrint(QWidget* parent = nullptr);
-    ~frmPrint() override;
+    explicit PreviewWindow(QWidget* parent = nullptr);
+    ~PreviewWindow() override;
 
     // The site the reports are written for: the page header's customer and logo, the program
     // folder and name the exports use.
@@ -60,53 +60,53 @@ public:
     bool writingLeft() const { return m_writing && !isVisible(); }
     void abandonWriting();
     bool isWriting() const { return m_writing; }
-    using ModalStep = vrm::ModalStep<frmPrint>::Step;
+    using ModalStep = vrm::ModalStep<PreviewWindow>::Step;
     ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }
 
     // A click on the free area of the button bar: switches between the percentage view and
     // the fitted view.
-    void vsFrame_Click();
+    void switchZoom();
     // Page buttons.
-    void cmdFirst_Click();
-    void cmdPrevious_Click();
-    void cmdNext_Click();
-    void cmdLast_Click();
-    void cmdExit_Click();
+    void showFirstPage();
+    void showPreviousPage();
+    void showNextPage();
+    void showLastPage();
+    void leave();
     // Printing buttons: every page on the current printer; only the page on screen; choose a
     // printer, then every page on it.
-    void cmdPrint_Click();
-    void cmdPrintPage_Click();
-    void cmdSetupPrinter_Click();
+    void printAll();
+    void printPage();
+    void printOnChosenPrinter();
     // Export buttons: the sheet's export lines as a CSV file, or as an Excel 97-2003 workbook,
     // under a name the user chooses (the report title proposed), in a dialog that starts in the
     // folder last saved to. After a save the bar says where the file went.
-    void cmdSaveDoc_Click();
-    void cmdSaveXLS_Click();
+    void saveAsCsv();
+    void saveAsXls();
     // The workbook writers of the export button, on any export and path.
-    bool Save2XLS(const ReportSheet& source, const QString& psFileName);
-    bool Save2SampleXLS(const ReportSheet& source, const QString& psFileName);
+    bool writeXls(const ReportSheet& source, const QString& psFileName);
+    bool writeOntoTemplate(const ReportSheet& source, const QString& psFileName);
 
     // The current printer of the preview, made at its first use (a preview that is only looked
-    // at or saved loads nothing of the printing system); a printer chosen with cmdSetupPrinter
+    // at or saved loads nothing of the printing system); a printer chosen with choosePrinterButton
     // stays for the later prints of the run.
     QPrinter& printer();
 
-    PreviewBar* vsFrame = nullptr;
-    QPushButton* cmdSetupPrinter = nullptr;
-    QPushButton* cmdFirst = nullptr;
-    QPushButton* cmdPrevious = nullptr;
-    QPushButton* cmdNext = nullptr;
-    QPushButton* cmdLast = nullptr;
-    QPushButton* cmdSaveXLS = nullptr;
-    QPushButton* cmdSaveDoc = nullptr;
-    QPushButton* cmdPrintPage = nullptr;
-    QPushButton* cmdPrint = nullptr;
-    QPushButton* cmdExit = nullptr;
-    QFrame* elaMin = nullptr;
-    PreviewView* vspView = nullptr;
+    PreviewBar* buttonBar = nullptr;
+    QPushButton* choosePrinterButton = nullptr;
+    QPushButton* firstPageButton = nullptr;
+    QPushButton* previousPageButton = nullptr;
+    QPushButton* nextPageButton = nullptr;
+    QPushButton* lastPageButton = nullptr;
+    QPushButton* saveXlsButton = nullptr;
+    QPushButton* saveCsvButton = nullptr;
+    QPushButton* printPageButton = nullptr;
+    QPushButton* printButton = nullptr;
+    QPushButton* exitButton = nullptr;
+    QFrame* pageFrame = nullptr;
+    PreviewView* pageView = nullptr;
 
 public Q_SLOTS:
-    // Escape and the close box leave the preview like cmdExit.
+    // Escape and the close box leave the preview like exitButton.
     void reject() override;
 
 protected:
@@ -117,7 +117,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Form_Load();
+    void load();
     // The report title, or the program's name followed by "報表輸出".
     QString proposedFileName() const;
     void layoutBands();
@@ -145,7 +145,7 @@ private:
     // Made before the widgets; the page view, which paints its document, is deleted first.
     ReportSheet m_sheet;
     std::unique_ptr<QPrinter> m_printer;
-    vrm::ModalStep<frmPrint> m_modalStep;
+    vrm::ModalStep<PreviewWindow> m_modalStep;
     // What is being typed: a page number (digits alone), or a store ID (begun with a letter, or
     // after Ctrl+F); and the store last looked for in vain.
     enum class Typing { Nothing, Page, Store };
@@ -170,6 +170,6 @@ private:
 };
 
 // The one preview window: created at its first use, afterwards only hidden and shown again.
-frmPrint& printWindow();
+PreviewWindow& previewWindow();
 
 }  // namespace vrm

@@ -1,4 +1,6 @@
-#include "ui/preview/frmPrint.h"
+#include "ui/preview/PreviewWindow.h"
+#include "ui/preview/PreviewLabels.h"
+#include "sheet/SheetLabels.h"
 
 #include "platform/base/Twips.h"
 #include "sheet/CsvExport.h"
@@ -84,17 +86,17 @@ bool resumable(const QString& label, Step&& step) {
     } catch (const ProgramEnded&) {
         throw;
     } catch (const Failure& f) {
-        return WriteErrRet(label, f) == vbYes;
+        return WriteErrRet(label, f) == MsgAnswer::Yes;
     } catch (const std::exception& e) {
-        return WriteErrRet(label, failureOf(e)) == vbYes;
+        return WriteErrRet(label, failureOf(e)) == MsgAnswer::Yes;
     } catch (...) {
-        return WriteErrRet(label, Failure(ErrCode::Internal)) == vbYes;
+        return WriteErrRet(label, Failure(ErrCode::Internal)) == MsgAnswer::Yes;
     }
 }
 
 }  // namespace
 
-frmPrint::frmPrint(QWidget* parent)
+PreviewWindow::PreviewWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmPrint"));
@@ -104,89 +106,89 @@ frmPrint::frmPrint(QWidget* parent)
     setPalette(pal);
     setAutoFillBackground(true);
 
-    vsFrame = new PreviewBar(this);
-    vsFrame->setObjectName(QStringLiteral("vsFrame"));
-    vsFrame->setFrameShape(QFrame::Panel);
-    vsFrame->setFrameShadow(QFrame::Raised);
-    vsFrame->setAutoFillBackground(true);
-    QPalette barPal = vsFrame->palette();
+    buttonBar = new PreviewBar(this);
+    buttonBar->setObjectName(QStringLiteral("vsFrame"));
+    buttonBar->setFrameShape(QFrame::Panel);
+    buttonBar->setFrameShadow(QFrame::Raised);
+    buttonBar->setAutoFillBackground(true);
+    QPalette barPal = buttonBar->palette();
     barPal.setColor(QPalette::Window, QColor(192, 192, 192));
-    vsFrame->setPalette(barPal);
-    vsFrame->installEventFilter(this);
+    buttonBar->setPalette(barPal);
+    buttonBar->installEventFilter(this);
 
-    cmdSetupPrinter = button(vsFrame, QStringLiteral("cmdSetupPrinter"), QStringLiteral("指定印表機"), 90, 1755);
-    cmdFirst = button(vsFrame, QStringLiteral("cmdFirst"), {}, 1950, 495);
-    cmdPrevious = button(vsFrame, QStringLiteral("cmdPrevious"), {}, 2520, 495);
-    cmdNext = button(vsFrame, QStringLiteral("cmdNext"), {}, 3180, 495);
-    cmdLast = button(vsFrame, QStringLiteral("cmdLast"), {}, 3750, 495);
-    cmdSaveXLS = button(vsFrame, QStringLiteral("cmdSaveXLS"), QStringLiteral("存檔XLS"), 4440, 930);
-    cmdSaveDoc = button(vsFrame, QStringLiteral("cmdSaveDoc"), QStringLiteral("存檔CSV"), 5460, 870);
-    cmdPrintPage = button(vsFrame, QStringLiteral("cmdPrintPage"), QStringLiteral("列印本頁"), 6420, 1065);
-    cmdPrint = button(vsFrame, QStringLiteral("cmdPrint"), QStringLiteral("&P 列印"), 7575, 1470);
-    cmdExit = button(vsFrame, QStringLiteral("cmdExit"), QStringLiteral("離開"), 9150, 1095);
-    cmdFirst->setIcon(arrowIcon(false, true));
-    cmdFirst->setToolTip(QStringLiteral("第一頁"));
-    cmdPrevious->setIcon(arrowIcon(false, false));
-    cmdPrevious->setToolTip(QStringLiteral("上一頁"));
-    cmdNext->setIcon(arrowIcon(true, false));
-    cmdNext->setToolTip(QStringLiteral("下一頁"));
-    cmdLast->setIcon(arrowIcon(true, true));
-    cmdLast->setToolTip(QStringLiteral("最後一頁"));
-    cmdSaveXLS->hide();
-    cmdSaveDoc->hide();
+    choosePrinterButton = button(buttonBar, QStringLiteral("cmdSetupPrinter"), QStringLiteral("指定印表機"), 90, 1755);
+    firstPageButton = button(buttonBar, QStringLiteral("cmdFirst"), {}, 1950, 495);
+    previousPageButton = button(buttonBar, QStringLiteral("cmdPrevious"), {}, 2520, 495);
+    nextPageButton = button(buttonBar, QStringLiteral("cmdNext"), {}, 3180, 495);
+    lastPageButton = button(buttonBar, QStringLiteral("cmdLast"), {}, 3750, 495);
+    saveXlsButton = button(buttonBar, QStringLiteral("cmdSaveXLS"), QStringLiteral("存檔XLS"), 4440, 930);
+    saveCsvButton = button(buttonBar, QStringLiteral("cmdSaveDoc"), QStringLiteral("存檔CSV"), 5460, 870);
+    printPageButton = button(buttonBar, QStringLiteral("cmdPrintPage"), QStringLiteral("列印本頁"), 6420, 1065);
+    printButton = button(buttonBar, QStringLiteral("cmdPrint"), QStringLiteral("&P 列印"), 7575, 1470);
+    exitButton = button(buttonBar, QStringLiteral("cmdExit"), QStringLiteral("離開"), 9150, 1095);
+    firstPageButton->setIcon(arrowIcon(false, true));
+    firstPageButton->setToolTip(QStringLiteral("第一頁"));
+    previousPageButton->setIcon(arrowIcon(false, false));
+    previousPageButton->setToolTip(QStringLiteral("上一頁"));
+    nextPageButton->setIcon(arrowIcon(true, false));
+    nextPageButton->setToolTip(QStringLiteral("下一頁"));
+    lastPageButton->setIcon(arrowIcon(true, true));
+    lastPageButton->setToolTip(QStringLiteral("最後一頁"));
+    saveXlsButton->hide();
+    saveCsvButton->hide();
 
-    elaMin = new QFrame(this);
-    elaMin->setObjectName(QStringLiteral("elaMin"));
-    vspView = new PreviewView(m_sheet.vsp, elaMin);
-    connect(vspView, &PreviewView::refreshed, this, &frmPrint::showWhereAmI);
-    connect(vspView, &PreviewView::pageTurnWanted, this, &frmPrint::turnByWheel);
-    connect(vspView, &PreviewView::zoomWanted, this, &frmPrint::zoomBy);
+    pageFrame = new QFrame(this);
+    pageFrame->setObjectName(QStringLiteral("elaMin"));
+    pageView = new PreviewView(m_sheet.document, pageFrame);
+    connect(pageView, &PreviewView::refreshed, this, &PreviewWindow::showWhereAmI);
+    connect(pageView, &PreviewView::pageTurnWanted, this, &PreviewWindow::turnByWheel);
+    connect(pageView, &PreviewView::zoomWanted, this, &PreviewWindow::zoomBy);
     for (QWidget* control : findChildren<QWidget*>())
         if (control->focusPolicy() != Qt::NoFocus) control->installEventFilter(this);
 
-    connect(cmdFirst, &QPushButton::clicked, this, &frmPrint::cmdFirst_Click);
-    connect(cmdPrevious, &QPushButton::clicked, this, &frmPrint::cmdPrevious_Click);
-    connect(cmdNext, &QPushButton::clicked, this, &frmPrint::cmdNext_Click);
-    connect(cmdLast, &QPushButton::clicked, this, &frmPrint::cmdLast_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &frmPrint::cmdExit_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmPrint::cmdPrint_Click);
-    connect(cmdPrintPage, &QPushButton::clicked, this, &frmPrint::cmdPrintPage_Click);
-    connect(cmdSetupPrinter, &QPushButton::clicked, this, &frmPrint::cmdSetupPrinter_Click);
-    connect(cmdSaveDoc, &QPushButton::clicked, this, &frmPrint::cmdSaveDoc_Click);
-    connect(cmdSaveXLS, &QPushButton::clicked, this, &frmPrint::cmdSaveXLS_Click);
+    connect(firstPageButton, &QPushButton::clicked, this, &PreviewWindow::showFirstPage);
+    connect(previousPageButton, &QPushButton::clicked, this, &PreviewWindow::showPreviousPage);
+    connect(nextPageButton, &QPushButton::clicked, this, &PreviewWindow::showNextPage);
+    connect(lastPageButton, &QPushButton::clicked, this, &PreviewWindow::showLastPage);
+    connect(exitButton, &QPushButton::clicked, this, &PreviewWindow::leave);
+    connect(printButton, &QPushButton::clicked, this, &PreviewWindow::printAll);
+    connect(printPageButton, &QPushButton::clicked, this, &PreviewWindow::printPage);
+    connect(choosePrinterButton, &QPushButton::clicked, this, &PreviewWindow::printOnChosenPrinter);
+    connect(saveCsvButton, &QPushButton::clicked, this, &PreviewWindow::saveAsCsv);
+    connect(saveXlsButton, &QPushButton::clicked, this, &PreviewWindow::saveAsXls);
 
     resize(twipsToPixels(10335), twipsToPixels(7500));
     layoutBands();
-    Form_Load();
+    load();
 }
 
-frmPrint::~frmPrint() {
+PreviewWindow::~PreviewWindow() {
     // The view paints the sheet's document: it goes before the sheet does.
-    delete vspView;
-    vspView = nullptr;
+    delete pageView;
+    pageView = nullptr;
 }
 
-QPrinter& frmPrint::printer() {
+QPrinter& PreviewWindow::printer() {
     if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *m_printer;
 }
 
-void frmPrint::Form_Load() {
-    Guard(QStringLiteral("frmPrint_Form_Load"), [&] {
+void PreviewWindow::load() {
+    Guard(kSheetLoadLabel, [&] {
         setWindowTitle(QStringLiteral("報表預覽畫面"));
-        vspView->refresh();
+        pageView->refresh();
     });
 }
 
-void frmPrint::showSheet() {
+void PreviewWindow::showSheet() {
     forgetTyped();
     m_savedNote.clear();
-    cmdSaveDoc->setVisible(m_sheet.exportOffered());
-    cmdSaveXLS->setVisible(m_sheet.exportOffered());
-    vspView->refresh();
+    saveCsvButton->setVisible(m_sheet.exportOffered());
+    saveXlsButton->setVisible(m_sheet.exportOffered());
+    pageView->refresh();
 }
 
-void frmPrint::placeOverScreen() {
+void PreviewWindow::placeOverScreen() {
     // A window manager maximises the window; where none does (a bare X server) it still opens
     // over the screen's available area, on the screen of the window that runs the report,
     // rather than at its design size.
@@ -195,7 +197,7 @@ void frmPrint::placeOverScreen() {
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void frmPrint::showPreview() {
+void PreviewWindow::showPreview() {
     if (!m_writing) {
         placeOverScreen();
         showSheet();
@@ -205,23 +207,23 @@ void frmPrint::showPreview() {
     // Shown since its first page: now whole, and waited for until the user leaves it.
     endWriting();
     showWhereAmI();
-    vspView->refresh();
+    pageView->refresh();
     m_modalStep.run(*this);
     hide();
 }
 
-void frmPrint::endWriting() {
+void PreviewWindow::endWriting() {
     m_writing = false;
     m_askToLeave = {};
     for (const auto& [button, enabled] : std::exchange(m_waitingButtons, {})) button->setEnabled(enabled);
 }
 
-void frmPrint::showWhileWriting(std::function<bool()> askToLeave) {
+void PreviewWindow::showWhileWriting(std::function<bool()> askToLeave) {
     placeOverScreen();
     m_writing = true;
     m_askToLeave = std::move(askToLeave);
     m_waitingButtons.clear();
-    for (QPushButton* button : {cmdSetupPrinter, cmdSaveXLS, cmdSaveDoc, cmdPrintPage, cmdPrint}) {
+    for (QPushButton* button : {choosePrinterButton, saveXlsButton, saveCsvButton, printPageButton, printButton}) {
         m_waitingButtons.emplace_back(button, button->isEnabled());
         button->setEnabled(false);
     }
@@ -237,90 +239,90 @@ void frmPrint::showWhileWriting(std::function<bool()> askToLeave) {
     });
 }
 
-void frmPrint::wroteMore() {
+void PreviewWindow::wroteMore() {
     if (readablePages() == m_pagesOnBar) return;
     showWhereAmI();
 }
 
-bool frmPrint::followWriting(std::function<bool()> askToLeave) {
+bool PreviewWindow::followWriting(std::function<bool()> askToLeave) {
     if (m_writing) {
         if (writingLeft()) return true;
         wroteMore();
-    } else if (m_sheet.vsp.DocPageCount() > 1) {
+    } else if (m_sheet.document.DocPageCount() > 1) {
         showWhileWriting(std::move(askToLeave));
     }
     return false;
 }
 
-void frmPrint::abandonWriting() {
+void PreviewWindow::abandonWriting() {
     if (!m_writing) return;
     endWriting();
     hide();
 }
 
-int frmPrint::readablePages() const {
-    const int pages = m_sheet.vsp.DocPageCount();
+int PreviewWindow::readablePages() const {
+    const int pages = m_sheet.document.DocPageCount();
     return m_writing ? std::max(0, pages - 1) : pages;
 }
 
-void frmPrint::vsFrame_Click() {
+void PreviewWindow::switchZoom() {
     SkipOnFailure([&] {
         // The bar's switch is between the fitted view and 80 %, whatever zoom the keys left.
-        if (m_sheet.vsp.DocZoomMode() != 0) m_sheet.vsp.setDocZoom(kPreviewPercent);
-        m_sheet.vsp.setDocZoomMode(m_sheet.vsp.DocZoomMode() != 0 ? 0 : 3);
-        vspView->refresh();
+        if (m_sheet.document.DocZoomMode() != 0) m_sheet.document.setDocZoom(kPreviewPercent);
+        m_sheet.document.setDocZoomMode(m_sheet.document.DocZoomMode() != 0 ? 0 : 3);
+        pageView->refresh();
     });
 }
 
-void frmPrint::showPage(int page) {
+void PreviewWindow::showPage(int page) {
     const int pages = readablePages();
     if (pages < 1) return;
-    m_sheet.vsp.setDocPreviewPage(std::clamp(page, 1, pages));
-    vspView->refresh();
+    m_sheet.document.setDocPreviewPage(std::clamp(page, 1, pages));
+    pageView->refresh();
 }
 
-void frmPrint::turnByWheel(int direction) {
-    const int before = m_sheet.vsp.DocPreviewPage();
+void PreviewWindow::turnByWheel(int direction) {
+    const int before = m_sheet.document.DocPreviewPage();
     if (direction > 0) {
-        cmdNext_Click();
-        if (m_sheet.vsp.DocPreviewPage() != before) vspView->showHead();
+        showNextPage();
+        if (m_sheet.document.DocPreviewPage() != before) pageView->showHead();
     } else {
-        cmdPrevious_Click();
-        if (m_sheet.vsp.DocPreviewPage() != before) vspView->showFoot();
+        showPreviousPage();
+        if (m_sheet.document.DocPreviewPage() != before) pageView->showFoot();
     }
 }
 
-void frmPrint::zoomBy(int steps, QPoint at) {
+void PreviewWindow::zoomBy(int steps, QPoint at) {
     // Like the bar's zoom switch, a zoom that fails changes nothing and says nothing.
     SkipOnFailure([&] {
-        const double now = vspView->percent();
+        const double now = pageView->percent();
         const double next = zoomStepFrom(now, steps);
         if (next == now) return;
-        m_sheet.vsp.setDocZoom(next);
-        m_sheet.vsp.setDocZoomMode(0);
-        vspView->refreshAround(at);
+        m_sheet.document.setDocZoom(next);
+        m_sheet.document.setDocZoomMode(0);
+        pageView->refreshAround(at);
     });
 }
 
-void frmPrint::zoomToFit() {
+void PreviewWindow::zoomToFit() {
     SkipOnFailure([&] {
-        m_sheet.vsp.setDocZoomMode(3);
-        vspView->refresh();
+        m_sheet.document.setDocZoomMode(3);
+        pageView->refresh();
     });
 }
 
-void frmPrint::forgetTyped() {
+void PreviewWindow::forgetTyped() {
     m_typing = Typing::Nothing;
     m_typed.clear();
     m_storeNotFound.clear();
 }
 
-void frmPrint::goToTyped() {
+void PreviewWindow::goToTyped() {
     const Typing typing = m_typing;
     const QString typed = m_typed;
     forgetTyped();
     if (typing == Typing::Page) {
-        Guard(QStringLiteral("frmPrint_GoToPage"), [&] { showPage(typed.toInt()); });
+        Guard(kGoToPageLabel, [&] { showPage(typed.toInt()); });
         return;
     }
     const std::optional<int> page = m_sheet.sectionPage(typed);
@@ -328,10 +330,10 @@ void frmPrint::goToTyped() {
         m_storeNotFound = typed;
         return;
     }
-    Guard(QStringLiteral("frmPrint_GoToStore"), [&] { showPage(*page); });
+    Guard(kGoToStoreLabel, [&] { showPage(*page); });
 }
 
-bool frmPrint::previewKey(const QKeyEvent& event) {
+bool PreviewWindow::previewKey(const QKeyEvent& event) {
     const PreviewKey key = previewKeyOf(event.key(), event.modifiers());
     switch (key) {
     case PreviewKey::None:
@@ -370,19 +372,19 @@ bool frmPrint::previewKey(const QKeyEvent& event) {
         break;
     }
     forgetTyped();
-    const QPoint middle = vspView->viewport()->rect().center();
+    const QPoint middle = pageView->viewport()->rect().center();
     switch (key) {
     case PreviewKey::FirstPage:
-        cmdFirst_Click();
+        showFirstPage();
         break;
     case PreviewKey::PreviousPage:
-        cmdPrevious_Click();
+        showPreviousPage();
         break;
     case PreviewKey::NextPage:
-        cmdNext_Click();
+        showNextPage();
         break;
     case PreviewKey::LastPage:
-        cmdLast_Click();
+        showLastPage();
         break;
     case PreviewKey::ZoomIn:
         zoomBy(1, middle);
@@ -400,85 +402,85 @@ bool frmPrint::previewKey(const QKeyEvent& event) {
     return true;
 }
 
-void frmPrint::showWhereAmI() {
+void PreviewWindow::showWhereAmI() {
     const int pages = readablePages();
     m_pagesOnBar = pages;
-    const int page = pages < 1 ? 0 : std::clamp(m_sheet.vsp.DocPreviewPage(), 1, pages);
+    const int page = pages < 1 ? 0 : std::clamp(m_sheet.document.DocPreviewPage(), 1, pages);
     // Counts with their thousands marked, as the program writes figures; a count still growing
     // ends in an ellipsis.
     const QLocale taiwan(QLocale::Chinese, QLocale::Taiwan);
     QString text = QStringLiteral("第 %1 / %2%3 頁  %4%")
                        .arg(taiwan.toString(page), taiwan.toString(pages), m_writing ? QStringLiteral("…") : QString())
-                       .arg(qRound(vspView->percent()));
+                       .arg(qRound(pageView->percent()));
     if (m_typing == Typing::Page) text += QStringLiteral("  跳至第 %1 頁").arg(m_typed);
     if (m_typing == Typing::Store) text += QStringLiteral("  跳至分店 %1_").arg(m_typed);
     if (!m_storeNotFound.isEmpty()) text += QStringLiteral("  找不到分店 %1").arg(m_storeNotFound);
     if (!m_savedNote.isEmpty()) text += QStringLiteral("  ") + m_savedNote;
-    vsFrame->setStatusText(text);
+    buttonBar->setStatusText(text);
 }
 
-void frmPrint::cmdFirst_Click() {
+void PreviewWindow::showFirstPage() {
     resumable(QStringLiteral("cmdFirst_Click"), [&] { showPage(1); });
 }
 
-void frmPrint::cmdPrevious_Click() {
+void PreviewWindow::showPreviousPage() {
     resumable(QStringLiteral("cmdPrevious_Click"), [&] {
-        if (m_sheet.vsp.DocPreviewPage() != 1) showPage(m_sheet.vsp.DocPreviewPage() - 1);
+        if (m_sheet.document.DocPreviewPage() != 1) showPage(m_sheet.document.DocPreviewPage() - 1);
     });
 }
 
-void frmPrint::cmdNext_Click() {
+void PreviewWindow::showNextPage() {
     resumable(QStringLiteral("cmdNext_Click"), [&] {
-        if (m_sheet.vsp.DocPreviewPage() < readablePages()) showPage(m_sheet.vsp.DocPreviewPage() + 1);
+        if (m_sheet.document.DocPreviewPage() < readablePages()) showPage(m_sheet.document.DocPreviewPage() + 1);
     });
 }
 
-void frmPrint::cmdLast_Click() {
+void PreviewWindow::showLastPage() {
     resumable(QStringLiteral("cmdLast_Click"), [&] { showPage(readablePages()); });
 }
 
-void frmPrint::cmdPrint_Click() {
-    const QString label = QStringLiteral("cmdPrint_Click");
+void PreviewWindow::printAll() {
+    const QString label = kPrintAllLabel;
     // A failed step answered No ends the handler with the button and pointer as they are.
-    if (!resumable(label, [&] { cmdPrint->setEnabled(false); })) return;
+    if (!resumable(label, [&] { printButton->setEnabled(false); })) return;
     if (!resumable(label, [&] { setCursor(Qt::WaitCursor); })) return;
-    if (!resumable(label, [&] { DocPrint(m_sheet.vsp, printer()); })) return;
-    if (!resumable(label, [&] { cmdPrint->setEnabled(true); })) return;
+    if (!resumable(label, [&] { DocPrint(m_sheet.document, printer()); })) return;
+    if (!resumable(label, [&] { printButton->setEnabled(true); })) return;
     resumable(label, [&] { unsetCursor(); });
 }
 
-void frmPrint::cmdPrintPage_Click() {
-    Guard(QStringLiteral("cmdPrintPage_Click"), [&] {
-        const int page = m_sheet.vsp.DocPreviewPage();
-        DocPrint(m_sheet.vsp, printer(), page, page);
+void PreviewWindow::printPage() {
+    Guard(kPrintPageLabel, [&] {
+        const int page = m_sheet.document.DocPreviewPage();
+        DocPrint(m_sheet.document, printer(), page, page);
     });
 }
 
-void frmPrint::cmdSetupPrinter_Click() {
-    Guard(QStringLiteral("cmdSetupPrinter_Click"), [&] {
-        if (m_sheet.vsp.DocPageCount() == 0) return;
+void PreviewWindow::printOnChosenPrinter() {
+    Guard(kPrintOnChosenPrinterLabel, [&] {
+        if (m_sheet.document.DocPageCount() == 0) return;
         const std::optional<PrinterChoice> chosen = dialogs().choosePrinter(printerChoiceOf(printer()));
         if (!chosen) return;
         // The chosen printer becomes the preview's once it has printed: one that cannot print
         // is reported, and the printer that worked stays for the later prints.
         QPrinter candidate(QPrinter::HighResolution);
         applyPrinterChoice(candidate, *chosen);
-        DocPrint(m_sheet.vsp, candidate);
+        DocPrint(m_sheet.document, candidate);
         applyPrinterChoice(printer(), *chosen);
     });
 }
 
-QString frmPrint::proposedFileName() const {
-    return m_sheet.fvHeader.isEmpty() ? m_site.programName + QStringLiteral("報表輸出") : m_sheet.fvHeader;
+QString PreviewWindow::proposedFileName() const {
+    return m_sheet.pageTitle.isEmpty() ? m_site.programName + QStringLiteral("報表輸出") : m_sheet.pageTitle;
 }
 
-void frmPrint::setSite(const Site& site) {
+void PreviewWindow::setSite(const Site& site) {
     m_site = site;
     m_sheet.setSite(site);
 }
 
-void frmPrint::cmdSaveDoc_Click() {
-    Guard(QStringLiteral("frmPrint_cmdSaveDoc_Click"), [&] {
+void PreviewWindow::saveAsCsv() {
+    Guard(kSaveCsvLabel, [&] {
         const std::optional<QString> chosen =
             dialogs().saveFileName(proposedFileName(), QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|"), saveDialogFolder(m_site.programName));
         if (!chosen) return;
@@ -487,8 +489,8 @@ void frmPrint::cmdSaveDoc_Click() {
     });
 }
 
-void frmPrint::cmdSaveXLS_Click() {
-    Guard(QStringLiteral("frmPrint_cmdSaveXLS_Click"), [&] {
+void PreviewWindow::saveAsXls() {
+    Guard(kSaveXlsLabel, [&] {
         // An export wider than a sheet is told before a name is asked for, as no workbook could
         // hold it; the button stays enabled so that a click always says why.
         if (const QString tooWide = xlsWidthProblem(m_sheet.exportColumns()); !tooWide.isEmpty()) {
@@ -502,66 +504,66 @@ void frmPrint::cmdSaveXLS_Click() {
     });
 }
 
-void frmPrint::saved(const QString& path) {
+void PreviewWindow::saved(const QString& path) {
     rememberSaveFolder(m_site.programName, path);
     m_savedNote = QStringLiteral("已存檔: ") + QDir::toNativeSeparators(path);
     showWhereAmI();
 }
 
-bool frmPrint::Save2XLS(const ReportSheet& source, const QString& psFileName) {
-    return vrm::Save2XLS(source, psFileName);
+bool PreviewWindow::writeXls(const ReportSheet& source, const QString& psFileName) {
+    return vrm::writeXls(source, psFileName);
 }
 
-bool frmPrint::Save2SampleXLS(const ReportSheet& source, const QString& psFileName) {
-    return vrm::Save2SampleXLS(source, psFileName);
+bool PreviewWindow::writeOntoTemplate(const ReportSheet& source, const QString& psFileName) {
+    return vrm::writeOntoTemplate(source, psFileName);
 }
 
-bool frmPrint::mayLeave() { return !m_writing || !m_askToLeave || m_askToLeave(); }
+bool PreviewWindow::mayLeave() { return !m_writing || !m_askToLeave || m_askToLeave(); }
 
-void frmPrint::cmdExit_Click() {
+void PreviewWindow::leave() {
     if (mayLeave()) hide();
 }
 
-void frmPrint::reject() {
+void PreviewWindow::reject() {
     if (!mayLeave()) return;
     hide();
     QDialog::reject();
 }
 
-void frmPrint::keyPressEvent(QKeyEvent* event) {
+void PreviewWindow::keyPressEvent(QKeyEvent* event) {
     if (previewKey(*event)) return;
     QDialog::keyPressEvent(event);
 }
 
-bool frmPrint::eventFilter(QObject* watched, QEvent* event) {
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && previewKey(*static_cast<QKeyEvent*>(event))) return true;
-    if (watched == vsFrame && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == buttonBar && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && vsFrame->rect().contains(mouse->position().toPoint())) {
-            vsFrame_Click();
+        if (mouse->button() == Qt::LeftButton && buttonBar->rect().contains(mouse->position().toPoint())) {
+            switchZoom();
             return true;
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void frmPrint::layoutBands() {
+void PreviewWindow::layoutBands() {
     const int w = width();
     const int bar = twipsToPixels(kPrintBarHeight);
-    vsFrame->setGeometry(0, 0, w, bar);
-    elaMin->setGeometry(0, bar, w, std::max(0, height() - bar));
-    vspView->setGeometry(elaMin->rect());
+    buttonBar->setGeometry(0, 0, w, bar);
+    pageFrame->setGeometry(0, bar, w, std::max(0, height() - bar));
+    pageView->setGeometry(pageFrame->rect());
 }
 
-void frmPrint::resizeEvent(QResizeEvent* event) {
+void PreviewWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     layoutBands();
 }
 
-frmPrint& printWindow() {
+PreviewWindow& previewWindow() {
     // Lives to the end of the program; hidden, never closed for good.
-    static QPointer<frmPrint> window;
-    if (!window) window = new frmPrint;
+    static QPointer<PreviewWindow> window;
+    if (!window) window = new PreviewWindow;
     return *window;
 }
 

@@ -28,48 +28,48 @@ struct SureButtonPlaces {
 // "N" in any case: OK alone, centred; otherwise OK and Cancel with three equal gaps.
 SureButtonPlaces sureButtonPlaces(const QString& pvReturn, int barWidth, int okWidth, int cancelWidth);
 
-class frmSure : public QDialog {
+class MessageDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSure(QWidget* parent = nullptr);
+    explicit MessageDialog(QWidget* parent = nullptr);
 
-    // Shows the message modally and waits; true when it was closed with cmdOK. A failure is
+    // Shows the message modally and waits; true when it was closed with okButton. A failure is
     // logged, the window is not shown and the answer is false.
-    bool SHOWMSG(const QString& pvMsg, const QString& pvTitle = {}, const QString& pvReturn = {},
+    bool showMessage(const QString& pvMsg, const QString& pvTitle = {}, const QString& pvReturn = {},
                  RecordSet* pRST = nullptr, const QString& pvButtonOKTitle = QStringLiteral("確定"),
                  const QString& pvButtonCancelTitle = QStringLiteral("取消"), bool pbShortSize = false);
 
-    // Everything SHOWMSG does before it shows the window: text, list, buttons, size and
-    // place. False when it failed (logged as SHOWMSG's failure).
-    bool PrepareMsg(const QString& pvMsg, const QString& pvTitle = {}, const QString& pvReturn = {},
+    // Everything showMessage does before it shows the window: text, list, buttons, size and
+    // place. False when it failed (logged as showMessage's failure).
+    bool prepareMessage(const QString& pvMsg, const QString& pvTitle = {}, const QString& pvReturn = {},
                     RecordSet* pRST = nullptr, const QString& pvButtonOKTitle = QStringLiteral("確定"),
                     const QString& pvButtonCancelTitle = QStringLiteral("取消"), bool pbShortSize = false);
 
     // Fills the list with the records side by side: the field names as a fixed first column,
     // then one column per record. Leaves the record set at its end.
-    void PickRST(RecordSet& pRST);
+    void fillRecords(RecordSet& pRST);
 
-    // The answer of the last showing (true: cmdOK); it keeps its value between showings.
+    // The answer of the last showing (true: okButton); it keeps its value between showings.
     bool Answer() const { return m_answer; }
     // The window's height in twips, title bar and borders included, as the last showing set it.
     int HeightTwips() const { return m_heightTwips; }
 
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    void confirm();
+    void cancel();
 
     // How the prepared window is shown and waited for; exec() unless replaced. Tests put in
     // a step that presses a button from the running modal loop. Answers the step replaced.
-    using ModalStep = vrm::ModalStep<frmSure>::Step;
+    using ModalStep = vrm::ModalStep<MessageDialog>::Step;
     ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }
 
-    QFrame* vsElastic2 = nullptr;
-    QFrame* ela1 = nullptr;
-    QLabel* elaMsg = nullptr;
-    QFrame* elaList = nullptr;
-    Grid* fgList = nullptr;
-    QFrame* elaSure = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    QFrame* body = nullptr;
+    QFrame* messageFrame = nullptr;
+    QLabel* messageLabel = nullptr;
+    QFrame* listFrame = nullptr;
+    Grid* recordGrid = nullptr;
+    QFrame* buttonFrame = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
 public Q_SLOTS:
     // The close box and Escape: closed without a button, the answer is false.
@@ -79,17 +79,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void Form_Load();
+    void load();
     void prepare(const QString& pvMsg, const QString& pvTitle, const QString& pvReturn, RecordSet* pRST,
                  const QString& okTitle, const QString& cancelTitle, bool shortSize);
     void layoutBands();
 
     bool m_answer = false;
     int m_heightTwips = 0;
-    vrm::ModalStep<frmSure> m_modalStep;
+    vrm::ModalStep<MessageDialog> m_modalStep;
 };
 
 // The one message dialog: created at its first use, afterwards only hidden and shown again.
-frmSure& sureDialog();
+MessageDialog& messageDialog();
 
 }  // namespace vrm

@@ -21,10 +21,10 @@ namespace vrm {
 
 class Grid;
 
-class fmStoreDisp : public QDialog {
+class StoreSelectionWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit fmStoreDisp(QWidget* parent = nullptr);
+    explicit StoreSelectionWindow(QWidget* parent = nullptr);
 
     // The session whose stores the window lists, for its group and application system; told
     // before each use.
@@ -36,22 +36,22 @@ public:
     // SelectStore's answer; on false pGrid is left as it was.
     bool SelectStoreToGrid(Grid& pGrid);
     // Fills the list, shows the window modally and waits; true when it was confirmed (not left
-    // with cmdCancel or the close box) after a store row was clicked or "all" was ticked.
+    // with cancelButton or the close box) after a store row was clicked or "all" was ticked.
     bool SelectStore();
-    // Fills fgList: each zone as an outline node, followed by the zone's stores that
+    // Fills storeGrid: each zone as an outline node, followed by the zone's stores that
     // StoreRight does not withhold from the session's group in its application system.
-    void StoreDisp();
+    void listStoresByZone();
     // The window's load step, run once at the first SelectStore: list set-up, place on the
     // screen, and whether the table StoreRight exists.
-    void Form_Load();
+    void load();
 
     // The events.
-    void fgList_Click();
-    void chkSelectStoreAll_Click();
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    void storeClicked();
+    void allToggled();
+    void confirm();
+    void cancel();
 
-    // Whether the store row is chosen (its selected flag in fgList).
+    // Whether the store row is chosen (its selected flag in storeGrid).
     bool IsChosen(int row) const;
     // "Y" after a store row was clicked or "all" was ticked, "N" after "all" was cleared, ""
     // from the opening of the window until then.
@@ -62,7 +62,7 @@ public:
 
     // How the filled window is shown and waited for; exec() unless replaced. Tests put in a
     // step that works the window from the running modal loop. Answers the step replaced.
-    using ModalStep = vrm::ModalStep<fmStoreDisp>::Step;
+    using ModalStep = vrm::ModalStep<StoreSelectionWindow>::Step;
     ModalStep setModalStep(ModalStep step) { return m_modalStep.replace(std::move(step)); }
 
     // The colour of a chosen row.
@@ -74,15 +74,15 @@ public:
     // "SelectStore" while the window is open for choosing several stores.
     QString Tag;
 
-    QFrame* elaList = nullptr;
-    Grid* fgList = nullptr;
-    QFrame* elaBar = nullptr;
-    QCheckBox* chkSelectStoreAll = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    QFrame* listFrame = nullptr;
+    Grid* storeGrid = nullptr;
+    QFrame* buttonBar = nullptr;
+    QCheckBox* allStores = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
 public Q_SLOTS:
-    // The close box and Escape leave the window as cmdCancel does.
+    // The close box and Escape leave the window as cancelButton does.
     void reject() override;
 
 private:
@@ -100,10 +100,10 @@ private:
     // the selected flags, which here only the window's rules may change.
     std::vector<bool> m_chosen;
     bool m_syncing = false;
-    vrm::ModalStep<fmStoreDisp> m_modalStep;
+    vrm::ModalStep<StoreSelectionWindow> m_modalStep;
 };
 
 // The one store selection window: created at its first use, afterwards only hidden and shown.
-fmStoreDisp& storeDispWindow();
+StoreSelectionWindow& storeSelectionWindow();
 
 }  // namespace vrm
