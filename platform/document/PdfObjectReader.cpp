@@ -31,7 +31,7 @@ qint64 numberAfter(const QByteArray& text, QByteArrayView name) {
 
 }  // namespace
 
-std::optional<PdfObjectReader> PdfObjectReader::open(QFile& file) {
+std::optional<qint64> PdfObjectReader::lastXref(QFile& file) {
     const qint64 tail = std::min<qint64>(file.size(), 1024);
     if (!file.seek(file.size() - tail)) return std::nullopt;
     const QByteArray end = file.read(tail);
@@ -40,9 +40,15 @@ std::optional<PdfObjectReader> PdfObjectReader::open(QFile& file) {
     bool ok = false;
     const qint64 table = end.mid(at + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
     if (!ok) return std::nullopt;
+    return table;
+}
+
+std::optional<PdfObjectReader> PdfObjectReader::open(QFile& file) {
+    const std::optional<qint64> table = lastXref(file);
+    if (!table) return std::nullopt;
     PdfObjectReader reader(file);
-    reader.m_lastTable = table;
-    if (!reader.readTable(table, 0)) return std::nullopt;
+    reader.m_lastTable = *table;
+    if (!reader.readTable(*table, 0)) return std::nullopt;
     return reader;
 }
 

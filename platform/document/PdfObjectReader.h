@@ -16,6 +16,9 @@ public:
     // The reader of an open file, or nothing when its cross-reference is not a chain of
     // classic tables (a cross-reference stream, or a damaged file).
     static std::optional<PdfObjectReader> open(QFile& file);
+    // Where the file's last cross-reference section starts, as its last "startxref" says;
+    // nothing when the file's end says none.
+    static std::optional<qint64> lastXref(QFile& file);
 
     // The newest trailer's dictionary, as its text.
     const QByteArray& trailer() const { return m_trailer; }

@@ -189,14 +189,11 @@ FileFacts readByQpdf(const QString& path, const std::vector<PdfOutlineEntry>& en
     return facts;
 }
 
-// Where the file's last cross-reference section starts, as its last "startxref" says.
-qint64 lastXref(QFile& file) {
-    const qint64 tail = std::min<qint64>(file.size(), 1024);
-    file.seek(file.size() - tail);
-    const QByteArray end = file.read(tail);
-    const qsizetype at = end.lastIndexOf("startxref");
-    if (at < 0) throw std::runtime_error("no startxref");
-    return end.mid(at + 9).trimmed().split('\n').value(0).trimmed().toLongLong();
+// Where the file's last cross-reference section starts.
+qint64 xrefOf(QFile& file) {
+    const std::optional<qint64> at = PdfObjectReader::lastXref(file);
+    if (!at) throw std::runtime_error("no startxref");
+    return *at;
 }
 
 }  // namespace
@@ -210,7 +207,7 @@ void writeWithOutline(const QString& source, QIODevice& target, const std::vecto
         QFile file(source);
         if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
         std::optional<FileFacts> read = readByTables(file, entries);
-        const FileFacts facts = read ? *std::move(read) : readByQpdf(source, entries, lastXref(file));
+        const FileFacts facts = read ? *std::move(read) : readByQpdf(source, entries, xrefOf(file));
 
         // The new objects are numbered from the trailer's /Size on and written as text: asking
         // qpdf for new objects would make it read every object of the file first.
