@@ -1,5 +1,5 @@
 #pragma once
-// What the logs and the users see of the program's own dialogs: the labels its failures are
+// What the logs and the users see of the program's own dialogs: the labels their failures are
 // logged under. They are data, kept exactly as they are whatever the code is called now, so
 // that a reader of a log finds the code from the label through this table.
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the logs and the users see of the pickers: the calendar, the list picker and the store
-// selection window: the labels its failures are logged under. They are data, kept exactly as
+// What the logs and the users see of the pickers (the calendar, the list picker and the store
+// selection window): the labels their failures are logged under. They are data, kept exactly as
 // they are whatever the code is called now, so that a reader of a log finds the code from the
 // label through this table.
 
