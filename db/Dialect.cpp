@@ -14,18 +14,16 @@ namespace {
 struct KeyedRow {
     QStringView key;
     Dialect kind;
-    QStringView dateQuot;
-    QStringView dbNow;
 };
 
 // The detected key picks the row; any other key takes the last row.
 constexpr std::array<KeyedRow, 6> kDialects = {{
-    {u"SQLOLED", Dialect::SqlServer, u"'", u"getDate()"},
-    {u"MSDAORA", Dialect::Oracle, u"TO_DATE", u"SYSDATE"},
-    {u"MSDASQL", Dialect::PostgreSQL, u"'", u"now()"},
-    {u"MICROSO", Dialect::Access, u"#", u"now()"},
-    {u"POSTGRE", Dialect::PostgreSQL, u"'", u"now()"},
-    {u"", Dialect::Other, u"'", u"getDate()"},
+    {u"SQLOLED", Dialect::SqlServer},
+    {u"MSDAORA", Dialect::Oracle},
+    {u"MSDASQL", Dialect::PostgreSQL},
+    {u"MICROSO", Dialect::Access},
+    {u"POSTGRE", Dialect::PostgreSQL},
+    {u"", Dialect::Other},
 }};
 
 }  // namespace
@@ -39,7 +37,29 @@ DialectRow dialectFor(const QString& providerName, const QString& connectionStri
     const KeyedRow* row = &kDialects.back();
     for (const KeyedRow& r : kDialects)
         if (!r.key.isEmpty() && r.key == key) row = &r;
-    return {row->kind, row->dateQuot.toString(), row->dbNow.toString()};
+    return {row->kind};
+}
+
+QString DialectRow::dateQuot() const {
+    switch (kind) {
+    case Dialect::Oracle: return QStringLiteral("TO_DATE");
+    case Dialect::Access: return QStringLiteral("#");
+    case Dialect::SqlServer:
+    case Dialect::PostgreSQL:
+    case Dialect::Other: break;
+    }
+    return QStringLiteral("'");
+}
+
+QString DialectRow::dbNow() const {
+    switch (kind) {
+    case Dialect::Oracle: return QStringLiteral("SYSDATE");
+    case Dialect::PostgreSQL:
+    case Dialect::Access: return QStringLiteral("now()");
+    case Dialect::SqlServer:
+    case Dialect::Other: break;
+    }
+    return QStringLiteral("getDate()");
 }
 
 QString dialectName(Dialect dialect) {
@@ -94,18 +114,18 @@ QString QuotDate(const QVariant& value, const DialectRow& dialect) {
         }
         const QString text = at->date.toString(QStringLiteral("yyyy/MM/dd")) + u' ' +
                              at->time.toString(QStringLiteral("HH:mm:ss"));
-        if (dialect.dateQuot == u"TO_DATE")
+        if (dialect.kind == Dialect::Oracle)
             result = QStringLiteral("TO_DATE('") + text + QStringLiteral("','YYYY/MM/DD HH24:MI:SS')");
         else
-            result = dialect.dateQuot + text + dialect.dateQuot;
+            result = dialect.dateQuot() + text + dialect.dateQuot();
     });
     return result;
 }
 
 QString dayLiteral(const QDate& day, const DialectRow& dialect) {
     const QString text = day.toString(QStringLiteral("yyyy/MM/dd"));
-    if (dialect.dateQuot == u"TO_DATE") return QStringLiteral("TO_DATE('") + text + QStringLiteral("','YYYY/MM/DD')");
-    return dialect.dateQuot + text + dialect.dateQuot;
+    if (dialect.kind == Dialect::Oracle) return QStringLiteral("TO_DATE('") + text + QStringLiteral("','YYYY/MM/DD')");
+    return dialect.dateQuot() + text + dialect.dateQuot();
 }
 
 

@@ -19,8 +19,9 @@ QString dialectName(Dialect dialect);
 struct DialectRow {
     Dialect kind = Dialect::Other;
     // How dates are quoted: "'", "#", or the marker "TO_DATE" for TO_DATE('…','YYYY/MM/DD').
-    QString dateQuot = QStringLiteral("'");
-    QString dbNow;  // the expression for the server's current time
+    QString dateQuot() const;
+    // The expression for the server's current time.
+    QString dbNow() const;
 };
 
 // The dialect row for a provider name and connection string.

@@ -143,7 +143,7 @@ void WriteAPLog(const Site& site, const Session& session, const QString& actionI
                QStringLiteral(" ProgID, ") + QStringLiteral(" ActionID, ") + QStringLiteral(" LogMsg, ") +
                QStringLiteral(" FileDate ") + QStringLiteral(" ) VALUES ( ") + QuotStr(session.userID) + QStringLiteral(", ") +
                QuotStr(site.computerName.left(20)) + QStringLiteral(", ") + QuotStr(site.programName) + QStringLiteral(", ") +
-               QuotStr(actionID) + QStringLiteral(", ") + QuotStr(message) + QStringLiteral(", ") + session.dialect.dbNow +
+               QuotStr(actionID) + QStringLiteral(", ") + QuotStr(message) + QStringLiteral(", ") + session.dialect.dbNow() +
                QStringLiteral(") ");
         session.database().execute(sql);
     }, OnFailure::Quiet);

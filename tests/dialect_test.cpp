@@ -28,8 +28,8 @@ TEST_P(Dialects, FollowTheProviderAndAPostgreSqlConnectionString) {
     const DialectCase& c = GetParam();
     const DialectRow row = dialectFor(QString::fromUtf8(c.provider), QString::fromUtf8(c.connectionString));
     EXPECT_EQ(dialectName(row.kind), QString::fromUtf8(c.dbType));
-    EXPECT_EQ(row.dateQuot, QString::fromUtf8(c.dateQuot));
-    EXPECT_EQ(row.dbNow, QString::fromUtf8(c.dbNow));
+    EXPECT_EQ(row.dateQuot(), QString::fromUtf8(c.dateQuot));
+    EXPECT_EQ(row.dbNow(), QString::fromUtf8(c.dbNow));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,31 +76,29 @@ INSTANTIATE_TEST_SUITE_P(Table, QuotStrCases,
                                            QuotStrCase{QStringLiteral(" 'a b' "), "'''a b'''"}));
 
 struct QuotDateCase {
-    const char* dateQuot;
+    Dialect kind;
     QVariant value;
     const char* expected;
-    friend void PrintTo(const QuotDateCase& c, std::ostream* os) { *os << c.dateQuot << " " << c.expected; }
+    friend void PrintTo(const QuotDateCase& c, std::ostream* os) { *os << dialectName(c.kind).toStdString() << " " << c.expected; }
 };
 
 class QuotDateCases : public ::testing::TestWithParam<QuotDateCase> {};
 
 TEST_P(QuotDateCases, WritesTheDialectsLiteralOrNull) {
-    DialectRow dialect;
-    dialect.dateQuot = QString::fromUtf8(GetParam().dateQuot);
-    EXPECT_EQ(QuotDate(GetParam().value, dialect), QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(QuotDate(GetParam().value, DialectRow{GetParam().kind}), QString::fromUtf8(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, QuotDateCases,
     ::testing::Values(
-        QuotDateCase{"'", QStringLiteral("2024/01/31"), "'2024/01/31 00:00:00'"},
-        QuotDateCase{"#", QStringLiteral("2024/01/31"), "#2024/01/31 00:00:00#"},
-        QuotDateCase{"TO_DATE", QStringLiteral("2024/01/31"), "TO_DATE('2024/01/31 00:00:00','YYYY/MM/DD HH24:MI:SS')"},
-        QuotDateCase{"'", QStringLiteral("2024/01/31 13:05:09"), "'2024/01/31 13:05:09'"},
-        QuotDateCase{"'", QDate(2024, 2, 29), "'2024/02/29 00:00:00'"},
-        QuotDateCase{"'", QDateTime(QDate(2024, 12, 1), QTime(8, 0, 1)), "'2024/12/01 08:00:01'"},
-        QuotDateCase{"'", QString(), "NULL"}, QuotDateCase{"'", QVariant(), "NULL"},
-        QuotDateCase{"'", QStringLiteral("2024/02/30"), "NULL"}, QuotDateCase{"#", QStringLiteral("abc"), "NULL"}));
+        QuotDateCase{Dialect::Other, QStringLiteral("2024/01/31"), "'2024/01/31 00:00:00'"},
+        QuotDateCase{Dialect::Access, QStringLiteral("2024/01/31"), "#2024/01/31 00:00:00#"},
+        QuotDateCase{Dialect::Oracle, QStringLiteral("2024/01/31"), "TO_DATE('2024/01/31 00:00:00','YYYY/MM/DD HH24:MI:SS')"},
+        QuotDateCase{Dialect::Other, QStringLiteral("2024/01/31 13:05:09"), "'2024/01/31 13:05:09'"},
+        QuotDateCase{Dialect::Other, QDate(2024, 2, 29), "'2024/02/29 00:00:00'"},
+        QuotDateCase{Dialect::Other, QDateTime(QDate(2024, 12, 1), QTime(8, 0, 1)), "'2024/12/01 08:00:01'"},
+        QuotDateCase{Dialect::Other, QString(), "NULL"}, QuotDateCase{Dialect::Other, QVariant(), "NULL"},
+        QuotDateCase{Dialect::Other, QStringLiteral("2024/02/30"), "NULL"}, QuotDateCase{Dialect::Access, QStringLiteral("abc"), "NULL"}));
 
 // A day without its time of day, as the period's bounds are written, in each dialect's form.
 TEST(DayLiteral, WritesTheDayAloneInTheDialectsForm) {

@@ -55,7 +55,7 @@ TEST_P(InitGCNTEngines, OpensTheStoredConnectionWithItsPasswordAndFindsTheDialec
     EXPECT_EQ(session.applicationID, QStringLiteral("QX"));
     EXPECT_EQ(session.connectionString, db.connectionString() + QStringLiteral(";Password=s3cret;"));
     EXPECT_EQ(session.dialect.kind, GetParam() == Engine::SQLite ? Dialect::Other : Dialect::PostgreSQL);
-    EXPECT_EQ(session.dialect.dbNow, GetParam() == Engine::SQLite ? QStringLiteral("getDate()") : QStringLiteral("now()"));
+    EXPECT_EQ(session.dialect.dbNow(), GetParam() == Engine::SQLite ? QStringLiteral("getDate()") : QStringLiteral("now()"));
     EXPECT_TRUE(script->boxes.isEmpty());
     EXPECT_FALSE(session.database().execute(QStringLiteral("select 1 as one")).isEOF());
 }
